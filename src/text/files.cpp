@@ -1,0 +1,135 @@
+#include "text/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "text/error.h"
+
+namespace qto {
+
+namespace {
+
+std::string Reason(int err) { return std::strerror(err); }
+
+constexpr size_t kWriteBuffer = 1 << 20;
+
+}  // namespace
+
+std::string ReadWholeFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw FileError(path, "cannot open for reading: " + Reason(errno));
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const int err = errno;
+    ::close(fd);
+    throw FileError(path, "cannot read: " + Reason(err));
+  }
+  if (S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    throw FileError(path, "is a folder, not a file");
+  }
+  std::string content;
+  if (S_ISREG(info.st_mode) && info.st_size > 0) content.reserve(static_cast<size_t>(info.st_size));
+  char block[1 << 16];
+  for (;;) {
+    // Regular files are read straight into the string's storage; other files through a block.
+    if (S_ISREG(info.st_mode) && content.capacity() > content.size()) {
+      const size_t have = content.size();
+      content.resize(content.capacity());
+      const ssize_t got = ::read(fd, content.data() + have, content.size() - have);
+      if (got < 0) {
+        const int err = errno;
+        if (err == EINTR) { content.resize(have); continue; }
+        ::close(fd);
+        throw FileError(path, "cannot read: " + Reason(err));
+      }
+      content.resize(have + static_cast<size_t>(got));
+      if (got == 0) break;
+      continue;
+    }
+    const ssize_t got = ::read(fd, block, sizeof block);
+    if (got < 0) {
+      const int err = errno;
+      if (err == EINTR) continue;
+      ::close(fd);
+      throw FileError(path, "cannot read: " + Reason(err));
+    }
+    if (got == 0) break;
+    content.append(block, static_cast<size_t>(got));
+  }
+  ::close(fd);
+  return content;
+}
+
+SafeFileWriter::SafeFileWriter(std::string path) : path_(std::move(path)) {
+  struct stat info {};
+  if (::stat(path_.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    throw FileError(path_, "cannot write: a folder stands in the file's place");
+  tempPath_ = path_ + ".tmp-XXXXXX";
+  const int fd = ::mkstemp(tempPath_.data());
+  if (fd < 0) throw FileError(path_, "cannot create: " + Reason(errno));
+  ::fchmod(fd, 0644);
+  file_ = ::fdopen(fd, "wb");
+  if (!file_) {
+    const int err = errno;
+    ::close(fd);
+    ::unlink(tempPath_.c_str());
+    throw FileError(path_, "cannot create: " + Reason(err));
+  }
+  buffer_.reserve(kWriteBuffer);
+}
+
+SafeFileWriter::~SafeFileWriter() {
+  if (file_) {
+    std::fclose(file_);
+    ::unlink(tempPath_.c_str());
+  }
+}
+
+void SafeFileWriter::Write(std::string_view text) {
+  if (!file_) throw FileError(path_, "cannot write: the file is closed");
+  if (buffer_.size() + text.size() > kWriteBuffer) {
+    Flush();
+    if (text.size() > kWriteBuffer) {
+      if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) Fail("cannot write: " + Reason(errno));
+      return;
+    }
+  }
+  buffer_.append(text);
+}
+
+void SafeFileWriter::Flush() {
+  if (buffer_.empty()) return;
+  if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) Fail("cannot write: " + Reason(errno));
+  buffer_.clear();
+}
+
+void SafeFileWriter::Fail(const std::string& reason) {
+  std::fclose(file_);
+  file_ = nullptr;
+  ::unlink(tempPath_.c_str());
+  throw FileError(path_, reason);
+}
+
+void SafeFileWriter::Commit() {
+  Flush();
+  if (std::fflush(file_) != 0) Fail("cannot write: " + Reason(errno));
+  std::FILE* done = file_;
+  file_ = nullptr;
+  if (std::fclose(done) != 0) {
+    const int err = errno;
+    ::unlink(tempPath_.c_str());
+    throw FileError(path_, "cannot write: " + Reason(err));
+  }
+  if (::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(tempPath_.c_str());
+    throw FileError(path_, "cannot replace: " + Reason(err));
+  }
+}
+
+}  // namespace qto

@@ -1,0 +1,45 @@
+// Whole-file reading and safe writing. Every file the system reads is small enough, or read once
+// in full (the IFC file), so it is read in one piece; every file it writes is written to a
+// temporary file beside the target and renamed over it when complete, so that a failure never
+// leaves a half-written file in the target's place.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace qto {
+
+// The whole content of a file. Throws a file error naming `path` when it cannot be read (missing,
+// a folder, no right to read).
+std::string ReadWholeFile(const std::string& path);
+
+// Writes one file through a temporary file in the same folder. Lines written with WriteLine end
+// with CR LF. Commit() flushes, closes and renames over the target; a writer destroyed without
+// Commit() removes its temporary file and leaves any earlier target untouched.
+class SafeFileWriter {
+ public:
+  explicit SafeFileWriter(std::string path);
+  ~SafeFileWriter();
+  SafeFileWriter(const SafeFileWriter&) = delete;
+  SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+
+  void Write(std::string_view text);
+  void WriteLine(std::string_view line) {
+    Write(line);
+    Write("\r\n");
+  }
+  void Commit();
+  const std::string& path() const { return path_; }
+
+ private:
+  void Flush();
+  void Fail(const std::string& reason);
+
+  std::string path_;
+  std::string tempPath_;
+  std::FILE* file_ = nullptr;
+  std::string buffer_;
+};
+
+}  // namespace qto

@@ -1,0 +1,20 @@
+// The splitting helpers that every reader of a text file uses. Lines are split at the first
+// occurrence of a one-character delimiter, never with a general parser.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qto {
+
+// Cuts `StrLine` at the first `delimiter`: `extracted` is the text before it, `remainder` the text
+// after it. When the delimiter is missing both are empty (callers that need the whole line then
+// take it themselves) and the result is false. `StrLine` is taken by value, so a caller may pass
+// the same view as `StrLine` and as an output.
+bool ExtractFieldFromStrLine(char delimiter, std::string_view StrLine, std::string_view& extracted,
+                             std::string_view& remainder);
+
+// The text with every space (U+0020) removed; tabs and other white space stay.
+std::string StripBlanksFromStr(std::string_view text);
+
+}  // namespace qto

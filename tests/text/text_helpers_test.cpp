@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "text/lines.h"
+#include "text/text_helpers.h"
+
+namespace qto {
+namespace {
+
+struct SplitCase {
+  char delimiter;
+  std::string line, extracted, remainder;
+  bool found;
+};
+
+TEST(ExtractFieldFromStrLine, SplitsAtTheFirstDelimiterOnly) {
+  const std::vector<SplitCase> cases = {
+      {',', "a,b,c", "a", "b,c", true},
+      {',', "abc", "", "", false},           // missing: both parts empty
+      {',', ",rest", "", "rest", true},      // leading delimiter
+      {',', "text,", "text", "", true},      // trailing only delimiter
+      {',', "", "", "", false},
+      {' ', "x y z w", "x", "y z w", true},
+      {'=', "12= IFCWALL(", "12", " IFCWALL(", true},
+  };
+  for (const SplitCase& c : cases) {
+    std::string_view extracted = "stale", remainder = "stale";
+    EXPECT_EQ(ExtractFieldFromStrLine(c.delimiter, c.line, extracted, remainder), c.found) << c.line;
+    EXPECT_EQ(extracted, c.extracted) << c.line;
+    EXPECT_EQ(remainder, c.remainder) << c.line;
+  }
+}
+
+TEST(ExtractFieldFromStrLine, TheRemainderMayBeWrittenBackIntoTheLine) {
+  std::string_view line = "a,b,c", field;
+  ExtractFieldFromStrLine(',', line, field, line);
+  EXPECT_EQ(field, "a");
+  EXPECT_EQ(line, "b,c");
+  ExtractFieldFromStrLine(',', line, field, line);
+  EXPECT_EQ(field, "b");
+  EXPECT_EQ(line, "c");
+}
+
+TEST(StripBlanksFromStr, RemovesSpacesOnly) {
+  EXPECT_EQ(StripBlanksFromStr(" a b "), "ab");
+  EXPECT_EQ(StripBlanksFromStr("Net Floor Area"), "NetFloorArea");
+  EXPECT_EQ(StripBlanksFromStr("a\tb\r\n"), "a\tb\r\n");
+  EXPECT_EQ(StripBlanksFromStr(""), "");
+}
+
+std::vector<std::string> Lines(std::string_view text) {
+  std::vector<std::string> lines;
+  LineReader reader(text);
+  std::string_view line;
+  while (reader.Next(line)) lines.emplace_back(line);
+  return lines;
+}
+
+TEST(LineReader, AcceptsLfAndCrLfAndNoFinalBreak) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(Lines("a\r\nb\nc"), (V{"a", "b", "c"}));
+  EXPECT_EQ(Lines("a\r\n"), (V{"a"}));  // a final break adds no empty line
+  EXPECT_EQ(Lines("a\n\nb\n"), (V{"a", "", "b"}));
+  EXPECT_EQ(Lines(""), V{});
+  EXPECT_EQ(Lines("a\rb\n"), (V{"a\rb"}));  // a lone CR is no line break
+  EXPECT_EQ(Lines("end\r"), (V{"end\r"}));
+}
+
+}  // namespace
+}  // namespace qto
