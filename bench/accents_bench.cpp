@@ -25,8 +25,10 @@ const std::string kEscaped =
 
 void BM_ConvertAccents(benchmark::State& state, const std::string& text) {
   const qto::SubstitutionTables tables = ShippedTables();
+  std::string line;
+  line.reserve(4 * text.size());
   for (auto _ : state) {
-    std::string line = text;
+    line.assign(text);  // reuses the buffer: what is measured is the substitution
     qto::ConvertAccentsInPlace(tables.FromUnicodeToHtml, line);
     qto::ConvertAccentsInPlace(tables.FromHtmlToChar, line);
     benchmark::DoNotOptimize(line);

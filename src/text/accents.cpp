@@ -1,5 +1,7 @@
 #include "text/accents.h"
 
+#include <algorithm>
+
 #include "text/files.h"
 #include "text/lines.h"
 #include "text/text_helpers.h"
@@ -7,59 +9,94 @@
 namespace qto {
 
 void TFromToSet::Add(std::string fromStr, std::string toStr) {
-  if (!fromStr.empty()) firstBytes.set(static_cast<unsigned char>(fromStr.front()));
+  const auto index = static_cast<uint32_t>(pairs.size());
+  if (!fromStr.empty()) {
+    isFirstByte[static_cast<unsigned char>(fromStr.front())] = true;
+    if (trie.empty()) trie.emplace_back();
+    uint32_t node = 0;
+    for (unsigned char c : fromStr) {
+      auto& edges = trie[node].next;
+      auto edge = std::find_if(edges.begin(), edges.end(), [c](const auto& e) { return e.first == c; });
+      if (edge != edges.end()) {
+        node = edge->second;
+        continue;
+      }
+      const auto child = static_cast<uint32_t>(trie.size());
+      edges.emplace_back(c, child);
+      trie.emplace_back();
+      node = child;
+    }
+    trie[node].pairsEndingHere.push_back(index);
+  }
   pairs.push_back({std::move(fromStr), std::move(toStr)});
 }
 
 void TFromToSet::Clear() {
   pairs.clear();
-  firstBytes.reset();
+  isFirstByte.fill(false);
+  trie.clear();
 }
 
 namespace {
 
-bool HoldsAnyOf(std::string_view text, const std::bitset<256>& bytes) {
+bool HoldsAnyFirstByte(std::string_view text, const std::array<bool, 256>& isFirstByte) {
   for (unsigned char c : text)
-    if (bytes.test(c)) return true;
+    if (isFirstByte[c]) return true;
   return false;
 }
 
-// Replaces every occurrence of `from` in `text` by `to`; returns whether anything was replaced.
-bool ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-  size_t at = text.find(from);
-  if (at == std::string::npos) return false;
+constexpr uint32_t kNone = UINT32_MAX;
+
+// The lowest pair index >= `from` whose fromStr occurs somewhere in `text`, or kNone.
+uint32_t FirstOccurringPair(const TFromToSet& set, std::string_view text, uint32_t from) {
+  uint32_t best = kNone;
+  for (size_t start = 0; start < text.size(); ++start) {
+    if (!set.isFirstByte[static_cast<unsigned char>(text[start])]) continue;
+    uint32_t node = 0;
+    for (size_t at = start; at < text.size(); ++at) {
+      const auto& edges = set.trie[node].next;
+      const unsigned char c = static_cast<unsigned char>(text[at]);
+      auto edge = std::find_if(edges.begin(), edges.end(), [c](const auto& e) { return e.first == c; });
+      if (edge == edges.end()) break;
+      node = edge->second;
+      const auto& ending = set.trie[node].pairsEndingHere;
+      auto candidate = std::lower_bound(ending.begin(), ending.end(), from);
+      if (candidate != ending.end() && *candidate < best) best = *candidate;
+    }
+  }
+  return best;
+}
+
+// Replaces every occurrence of `from` in `text` by `to`, left to right without overlap.
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   std::string out;
-  out.reserve(text.size() + (to.size() > from.size() ? 16 * (to.size() - from.size()) : 0));
+  out.reserve(text.size() + 16);
   size_t copied = 0;
-  while (at != std::string::npos) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, copied)) {
     out.append(text, copied, at - copied);
     out.append(to);
     copied = at + from.size();
-    at = text.find(from, copied);
   }
   out.append(text, copied, std::string::npos);
   text.swap(out);
-  return true;
 }
 
 }  // namespace
 
 bool ConvertAccentsInPlace(const TFromToSet& FromToSet, std::string& text) {
   // Most texts hold no first byte of any pair: one scan and nothing else.
-  if (FromToSet.pairs.empty() || !HoldsAnyOf(text, FromToSet.firstBytes)) return false;
+  if (FromToSet.pairs.empty() || !HoldsAnyFirstByte(text, FromToSet.isFirstByte)) return false;
 
-  // A pair can only match when its first byte occurs in the text as it stands; the bytes present
-  // are recomputed only after a pair changed the text, so the result stays that of applying every
-  // pair in order.
-  std::bitset<256> present;
-  for (unsigned char c : text) present.set(c);
+  // Pairs are applied in order, but a pair that does not occur in the text as it stands changes
+  // nothing; so jump straight to the next pair that occurs, apply it and look again from the pair
+  // after it. The result is that of applying every pair one after another.
   bool changed = false;
-  for (const TFromTo& pair : FromToSet.pairs) {
-    if (pair.fromStr.empty() || !present.test(static_cast<unsigned char>(pair.fromStr.front()))) continue;
-    if (!ReplaceAll(text, pair.fromStr, pair.toStr)) continue;
+  for (uint32_t next = 0;;) {
+    const uint32_t pair = FirstOccurringPair(FromToSet, text, next);
+    if (pair == kNone) break;
+    ReplaceAll(text, FromToSet.pairs[pair].fromStr, FromToSet.pairs[pair].toStr);
     changed = true;
-    present.reset();
-    for (unsigned char c : text) present.set(c);
+    next = pair + 1;
   }
   return changed;
 }

@@ -4,7 +4,8 @@
 // class files into characters (FromHtmlToChar).
 #pragma once
 
-#include <bitset>
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,16 +19,24 @@ struct TFromTo {
   std::string toStr;
 };
 
-// An ordered sequence of pairs, applied first to last. It also keeps the set of the pairs' first
-// bytes, so that a text holding none of them is recognised in one pass and returned untouched.
+// An ordered sequence of pairs, applied first to last. Beside the pairs it keeps a table of their
+// first bytes, so that a text holding none of them is recognised in one pass, and a trie of the
+// texts to find, so that the pairs occurring in a text are found without searching for each one.
 struct TFromToSet {
   std::vector<TFromTo> pairs;
-  std::bitset<256> firstBytes;
 
   void Add(std::string fromStr, std::string toStr);
   void Clear();
   bool empty() const { return pairs.empty(); }
   size_t size() const { return pairs.size(); }
+
+  // Index kept by Add and Clear.
+  struct TrieNode {
+    std::vector<std::pair<unsigned char, uint32_t>> next;  // byte -> node
+    std::vector<uint32_t> pairsEndingHere;                 // ascending pair indexes
+  };
+  std::array<bool, 256> isFirstByte{};
+  std::vector<TrieNode> trie;  // trie[0] is the root
 };
 
 // The two tables of a run. A conversion or a load owns one and fills it afresh at its start.

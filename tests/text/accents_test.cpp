@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,24 @@ TEST(ConvertAccents, ShippedTableGivesTheSameAsApplyingEveryPair) {
   const std::string decoded =
       ConvertAccents(tables.FromHtmlToChar, ConvertAccents(tables.FromUnicodeToHtml, "\\X2\\00E9\\X0\\\\X\\E9\\S\\i"));
   EXPECT_EQ(decoded, "\xC3\xA9\xC3\xA9\xC3\xA9");
+}
+
+TEST(ConvertAccents, RandomTablesAndTextsGiveTheResultOfApplyingEveryPairInOrder) {
+  // Short pairs over a three-letter alphabet interact a lot: chains, shared prefixes, repeated
+  // fromStr, replacements that create matches for later pairs and for earlier ones.
+  std::mt19937 random(12345);
+  auto word = [&](size_t minLength, size_t maxLength) {
+    std::string w(std::uniform_int_distribution<size_t>(minLength, maxLength)(random), 'a');
+    for (char& c : w) c = static_cast<char>('a' + random() % 3);
+    return w;
+  };
+  for (int round = 0; round < 2000; ++round) {
+    TFromToSet set;
+    const int pairCount = 1 + static_cast<int>(random() % 6);
+    for (int i = 0; i < pairCount; ++i) set.Add(word(1, 3), word(0, 3));
+    const std::string text = word(0, 12);
+    ASSERT_EQ(ConvertAccents(set, text), ApplyPairsOneByOne(set, text)) << "round " << round << " text " << text;
+  }
 }
 
 struct AccentsLineCase {
