@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/controls.h"
+#include "app/controls/controls.h"
 #include "text/log.h"
 
 namespace qto {

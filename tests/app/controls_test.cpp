@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/controls.h"
+#include "app/controls/controls.h"
 #include "support/test_support.h"
 #include "text/error.h"
 

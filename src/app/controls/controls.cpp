@@ -1,6 +1,6 @@
 // The toolkit-neutral controls. The grid keeps its counts, current cell and selection consistent
 // after every change, as a toolkit grid does; the file controls read the real file system.
-#include "app/controls.h"
+#include "app/controls/controls.h"
 
 #include <algorithm>
 #include <cerrno>
