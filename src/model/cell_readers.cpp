@@ -1,0 +1,88 @@
+#include "model/cell_readers.h"
+
+#include <algorithm>
+
+namespace qto {
+
+namespace {
+
+// The text from position `from` on, empty when the text is shorter.
+std::string_view From(std::string_view text, size_t from) {
+  return from >= text.size() ? std::string_view() : text.substr(from);
+}
+
+}  // namespace
+
+void ExtractCSVValue(std::string_view csvline, std::string_view iFSep, std::string_view& csvnewvalue,
+                     std::string_view& csvremainder) {
+  std::string_view value;
+  std::string_view remainder;
+  if (!csvline.empty() && csvline.front() == '\'') {
+    const size_t close = csvline.find('\'', 1);
+    if (close == std::string_view::npos) {
+      remainder = From(csvline, 2);
+    } else {
+      value = csvline.substr(1, close - 1);
+      remainder = From(csvline, close + 2);
+    }
+  } else {
+    const size_t sep = iFSep.empty() ? std::string_view::npos : csvline.find(iFSep);
+    if (sep == std::string_view::npos) {
+      value = csvline;
+    } else {
+      value = csvline.substr(0, sep);
+      remainder = csvline.substr(sep + iFSep.size());
+    }
+    if (const size_t open = value.find('\''); open != std::string_view::npos) {
+      const size_t close = value.find('\'', open + 1);
+      value = close == std::string_view::npos ? std::string_view() : value.substr(open + 1, close - open - 1);
+    }
+  }
+  csvnewvalue = value;
+  csvremainder = remainder;
+}
+
+void ExtractCSV1LData(std::string_view csvfield, std::string& ifcRelClass, std::string& ifcRelClassId) {
+  const size_t blank = csvfield.find(' ');
+  if (blank == std::string_view::npos) return;
+  ifcRelClass.assign(csvfield.substr(0, blank));
+  ifcRelClassId.assign(csvfield.substr(blank + 1));
+}
+
+void ExtractCSVmLData(std::string_view csvfield, std::string& ifcRelClass, TRelIds& ifcRelClassIds) {
+  TRelIds ids;
+  std::string_view work;
+  if (const size_t paren = csvfield.find(')'); paren != std::string_view::npos) work = From(csvfield, paren + 2);
+  if (const size_t blank = work.find(' '); blank != std::string_view::npos) {
+    ifcRelClass.assign(work.substr(0, blank));
+    std::string_view rest = work.substr(blank + 1);
+    for (size_t next = rest.find(' '); next != std::string_view::npos; next = rest.find(' ')) {
+      ids.emplace_back(rest.substr(0, next));
+      rest.remove_prefix(next + 1);
+    }
+    if (!rest.empty()) ids.emplace_back(rest);
+  }
+  ifcRelClassIds = std::move(ids);
+}
+
+void ExtractCSVsLFieldSet(std::string_view csvfield, std::string_view& csvnewrelatedset,
+                          std::string_view& csvremainderset) {
+  const size_t blank = csvfield.find(' ');
+  if (blank == std::string_view::npos && !csvfield.empty() && csvfield.front() == '(') {
+    csvnewrelatedset = csvfield;
+    csvremainderset = {};
+    return;
+  }
+  const size_t searchFrom = blank == std::string_view::npos ? 0 : blank + 1;
+  const size_t paren = csvfield.find('(', searchFrom);
+  if (paren == std::string_view::npos) {
+    csvnewrelatedset = csvfield;
+    csvremainderset = {};
+    return;
+  }
+  // The three characters before the next group are its joint, whatever they are.
+  csvnewrelatedset = csvfield.substr(0, paren >= 3 ? paren - 3 : 0);
+  csvremainderset = csvfield.substr(paren);
+}
+
+}  // namespace qto

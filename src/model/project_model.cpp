@@ -1,0 +1,67 @@
+#include "model/project_model.h"
+
+#include <array>
+#include <utility>
+
+namespace qto {
+
+namespace {
+
+struct ClassHead {
+  std::string_view ifcClass;
+  TifcHead ProjectModel::*head;
+};
+
+constexpr std::array<ClassHead, 20> kClassHeads{{
+    {"IfcProject", &ProjectModel::ProjectHead},
+    {"IfcSite", &ProjectModel::SiteHead},
+    {"IfcBuilding", &ProjectModel::BuildingHead},
+    {"IfcBuildingStorey", &ProjectModel::BuildingStoreyHead},
+    {"IfcSpace", &ProjectModel::SpaceHead},
+    {"IfcRelAggregates", &ProjectModel::RelAggregatesHead},
+    {"IfcRelDefinesByProperties", &ProjectModel::RelDefinesByPropertiesHead},
+    {"IfcRelDefinesByType", &ProjectModel::RelDefinesByTypeHead},
+    {"IfcRelContainedInSpatialStructure", &ProjectModel::RelContainedInSpatialStructureHead},
+    {"IfcRelAssignsToGroup", &ProjectModel::RelAssignsToGroupHead},
+    {"IfcRelAssociatesClassification", &ProjectModel::RelAssociatesClassificationHead},
+    {"IfcClassificationReference", &ProjectModel::ClassificationReferenceHead},
+    {"IfcElementQuantity", &ProjectModel::ElementQuantityHead},
+    {"IfcPropertySet", &ProjectModel::PropertySetHead},
+    {"IfcPropertySingleValue", &ProjectModel::PropertySingleValueHead},
+    {"IfcQuantityArea", &ProjectModel::QuantityAreaHead},
+    {"IfcQuantityLength", &ProjectModel::QuantityLengthHead},
+    {"IfcQuantityVolume", &ProjectModel::QuantityVolumeHead},
+    {"IfcZone", &ProjectModel::SpaceTypeHead},
+    {"IfcSpaceType", &ProjectModel::SpaceTypeHead},
+}};
+
+}  // namespace
+
+TifcHead* HeadOfClass(ProjectModel& model, std::string_view ifcClass) {
+  for (const ClassHead& entry : kClassHeads)
+    if (entry.ifcClass == ifcClass) return &(model.*entry.head);
+  return nullptr;
+}
+
+bool IsShownColumn(const TifcCol& col) { return col.fieldused == "T" && col.fieldtype == "VC"; }
+
+TifcRow NewQuantityRow(std::string_view ifcClass, std::string_view id, const TifcHead& quantityHead) {
+  TifcRow row;
+  row.IfcClass = ifcClass;
+  row.values.resize(quantityHead.size() + 1);
+  row.values[0].value = id;
+  return row;
+}
+
+void GetActualMemberIndex(const TIfcMemberSet& mClass, std::string_view ClassOrType, std::string_view ifcClass,
+                          TArrayOfInteger& posSet) {
+  posSet.clear();
+  const bool byClass = ClassOrType == "Class";
+  if (!byClass && ClassOrType != "Type") return;
+  for (size_t i = 0; i < mClass.size(); ++i) {
+    const std::string& name = byClass ? mClass[i].IfcClass : mClass[i].TypeOrStyle;
+    if (name == ifcClass) posSet.push_back(static_cast<int32_t>(i));
+  }
+}
+
+}  // namespace qto

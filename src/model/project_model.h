@@ -1,0 +1,94 @@
+// The project model: the in-memory form of one converted project. Column-definition tables (...Head)
+// say what each cell of a class file means and which columns are shown; data tables (...Data) hold
+// one row per loaded instance; SpaceQuantity and BldgElementQuantity hold the take-off values of
+// every space and building element; a few configuration tables and the relationship store complete
+// it. The window or a command-line run owns one ProjectModel and passes it by reference; a load
+// starts from Clear().
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/records.h"
+#include "model/relationship_store.h"
+#include "model/tifc_data.h"
+
+namespace qto {
+
+struct ProjectModel {
+  // Rebuilt from "QTO-<class>.txt" whenever that class is loaded; entry k describes cell k of
+  // every row of the class file, entry 0 the id column.
+  TifcHead ProjectHead;
+  TifcHead SiteHead;
+  TifcHead BuildingHead;
+  TifcHead BuildingStoreyHead;
+  TifcHead SpaceHead;
+  TifcHead RelAggregatesHead;
+  TifcHead RelDefinesByPropertiesHead;
+  TifcHead RelDefinesByTypeHead;
+  TifcHead RelContainedInSpatialStructureHead;
+  TifcHead RelAssignsToGroupHead;
+  TifcHead RelAssociatesClassificationHead;
+  TifcHead ClassificationReferenceHead;
+  TifcHead ElementQuantityHead;
+  TifcHead PropertySetHead;
+  TifcHead PropertySingleValueHead;
+  TifcHead QuantityAreaHead;
+  TifcHead QuantityLengthHead;
+  TifcHead QuantityVolumeHead;
+  TifcHead SpaceTypeHead;  // "IfcZone" or "IfcSpaceType", whichever was loaded last
+
+  // Only appended to: the quantity columns of spaces and of building elements (configuration), and
+  // the combined descriptive columns of all building-element classes (class data loader).
+  TifcHead SpaceQuantityHead;
+  TifcHead CombBldgElementQuantityHead;
+  TifcHead CombBldgElementHead;
+
+  TifcData ProjectData;
+  TifcData SiteData;
+  TifcData BuildingData;
+  TifcData BuildingStoreyData;
+  TifcData SpaceData;
+  TifcData SpaceQuantity;  // row i belongs to SpaceData row i
+  TifcData BldgElementData;
+  TifcData BldgElementQuantity;  // row i belongs to BldgElementData row i
+  TifcData PropertySingleValueData;
+
+  TIfcMemberSet BldgElementClasses;
+  std::vector<TInfoClassSystemTable> InfoClassSystemTable;
+  TPSets PSets;
+
+  std::string iFSep;   // class-file cell separator
+  std::string oFSep;   // report field separator
+  std::string prjdir;  // folder the class files were read from, with a trailing "/"
+
+  TATIfcRels AIfcRels;
+
+  // Back to the empty model of start-up.
+  void Clear() { *this = ProjectModel{}; }
+};
+
+// The column-definition table that the class's "QTO-<class>.txt" fills, or null for a class with
+// none of its own (building-element classes and their types build CombBldgElementHead instead).
+TifcHead* HeadOfClass(ProjectModel& model, std::string_view ifcClass);
+
+// A column is shown in the grids and the descriptive part of the reports when fieldused is exactly
+// "T" and fieldtype exactly "VC".
+bool IsShownColumn(const TifcCol& col);
+
+// Quantity rows: values[0] is the object's id, values[k + 1] belongs to quantity column k.
+constexpr size_t QuantityValueIndex(size_t quantityCol) { return quantityCol + 1; }
+
+// A quantity row for an object, made when its data row is made: the id and one empty value per
+// quantity column.
+TifcRow NewQuantityRow(std::string_view ifcClass, std::string_view id, const TifcHead& quantityHead);
+
+// The indexes of the entries of mClass whose IfcClass (ClassOrType "Class") or TypeOrStyle
+// (ClassOrType "Type") equals ifcClass, ascending; any other ClassOrType gives none. Callers that
+// need one entry take posSet[0], the first configured.
+void GetActualMemberIndex(const TIfcMemberSet& mClass, std::string_view ClassOrType, std::string_view ifcClass,
+                          TArrayOfInteger& posSet);
+
+}  // namespace qto

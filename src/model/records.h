@@ -1,0 +1,76 @@
+// The record types of the project model: column definitions, rows, building-element classes,
+// classification systems and the small sequences the loader passes around. Plain data; the
+// tables that hold them live in ProjectModel (project_model.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qto {
+
+// One column definition. fieldused "T" marks a column the handlers take; fieldtype is a two-letter
+// code: "VC" value, "1L"/"mL"/"sL" reference cells, "ID" own id, "AT" a name, "VA" a quantity value.
+struct TifcCol {
+  std::string fieldused;
+  std::string fieldtype;
+  std::string prefix;
+  std::string fieldname;
+  std::string synonym;
+};
+
+using TifcHead = std::vector<TifcCol>;
+
+struct TifcValue {
+  std::string value;
+};
+
+// One row: the instance's IFC class and its cells; values[0] is the instance id.
+struct TifcRow {
+  std::string IfcClass;
+  std::vector<TifcValue> values;
+};
+
+// One column of a building-element class, mapped to a combined column (-1: none).
+struct TifcMemberCol {
+  std::string fieldname;
+  int32_t combCol = 0;
+};
+
+// One building-element class with its type (or style) class. Read "T" with a non-empty
+// TypeOrStyle makes the load read the type class too.
+struct TIfcMemberClass {
+  std::string IfcClass;
+  std::string TypeOrStyle;
+  std::string Read;
+  std::vector<TifcMemberCol> cols;
+  std::vector<TifcMemberCol> tcols;
+};
+
+using TIfcMemberSet = std::vector<TIfcMemberClass>;
+
+// One classification system. The two indexes are positions in SpaceQuantityHead when AppliesTo is
+// exactly "IfcSpace", else in CombBldgElementQuantityHead.
+struct TInfoClassSystemTable {
+  std::string ICSname;
+  std::string ICStable;
+  std::string AppliesTo;
+  int32_t IndexInQuantityHeadForName = 0;
+  int32_t IndexInQuantityHeadForCode = 0;
+  std::string SinglePropertyForName;
+  std::string SinglePropertyForCode;
+};
+
+// A value collected from a property set for a quantity column.
+struct TDimensionProperty {
+  int32_t DimensionCol = 0;
+  std::string DimensionValue;
+  std::string SinglePropertyValueId;
+  std::string PropertySetId;
+};
+
+using TPSets = std::vector<std::string>;
+using TRelIds = std::vector<std::string>;
+using TArrayOfInteger = std::vector<int32_t>;
+
+}  // namespace qto

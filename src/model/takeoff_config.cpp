@@ -1,0 +1,184 @@
+#include "model/takeoff_config.h"
+
+#include <array>
+#include <cstdint>
+
+#include "text/files.h"
+#include "text/lines.h"
+#include "text/text_helpers.h"
+
+namespace qto {
+
+namespace {
+
+template <typename OnLine>
+void ForEachLine(const std::string& path, OnLine onLine) {
+  const std::string text = ReadWholeFile(path);
+  LineReader lines(text);
+  std::string_view line;
+  while (lines.Next(line)) onLine(line);
+}
+
+TifcCol Column(std::string_view fieldtype, std::string_view prefix, std::string_view fieldname) {
+  return TifcCol{"T", std::string(fieldtype), std::string(prefix), std::string(fieldname), ""};
+}
+
+// The quantity head of a kind: "IfcSpace" gives the space head, anything else the element head.
+TifcHead& QuantityHeadOf(ProjectModel& model, std::string_view kind) {
+  return kind == "IfcSpace" ? model.SpaceQuantityHead : model.CombBldgElementQuantityHead;
+}
+
+std::string ClassificationPrefix(std::string_view ICSname, std::string_view ICStable) {
+  std::string prefix;
+  prefix.append(ICSname).append(" ").append(ICStable).append(" ");
+  return prefix;
+}
+
+void ExtractCommonColumns(TifcHead& head, const std::string& path) {
+  ForEachLine(path, [&](std::string_view line) {
+    if (!line.empty()) head.push_back(Column("AT", "", line));
+  });
+}
+
+}  // namespace
+
+void LoadInformationClassificationSystems(ProjectModel& model, const std::string& exedir) {
+  ForEachLine(exedir + "QTO-InformationClasssificationSystemsTables.txt", [&](std::string_view line) {
+    if (line.empty()) return;
+    std::string_view first;
+    std::string_view rest;
+    ExtractFieldFromStrLine(' ', line, first, rest);
+    if (first != "T") return;
+    std::string_view ICSname;
+    std::string_view ICStable;
+    std::string_view AppliesTo;
+    ExtractFieldFromStrLine(' ', rest, ICSname, rest);
+    ExtractFieldFromStrLine(' ', rest, ICStable, AppliesTo);
+
+    TifcHead& head = AppliesTo == "IfcSpace" ? model.SpaceQuantityHead : model.CombBldgElementQuantityHead;
+    const auto L = static_cast<int32_t>(head.size());
+    const std::string prefix = ClassificationPrefix(ICSname, ICStable);
+    head.push_back(Column("VC", prefix, "code"));
+    head.push_back(Column("VC", prefix, "name"));
+
+    TInfoClassSystemTable system;
+    system.ICSname = ICSname;
+    system.ICStable = ICStable;
+    system.AppliesTo = AppliesTo;
+    system.IndexInQuantityHeadForCode = L;
+    system.IndexInQuantityHeadForName = L + 1;
+    model.InfoClassSystemTable.push_back(std::move(system));
+  });
+}
+
+void ExtractQuantityColumns(ProjectModel& model, const std::string& exedir, std::string_view ifcClass) {
+  struct QuantityFile {
+    std::string_view suffix;
+    std::string_view fieldtype;
+    std::string_view prefix;
+  };
+  static constexpr std::array<QuantityFile, 4> kFiles{{
+      {"Type.txt", "VC", "Type"},
+      {"QuantityArea.txt", "AT", ""},
+      {"QuantityLength.txt", "AT", ""},
+      {"QuantityVolume.txt", "AT", ""},
+  }};
+  TifcHead* head = ifcClass == "IfcSpace"         ? &model.SpaceQuantityHead
+                   : ifcClass == "IfcBldgElement" ? &model.CombBldgElementQuantityHead
+                                                  : nullptr;
+  for (const QuantityFile& file : kFiles) {
+    const std::string path = exedir + "QTO-col-" + std::string(ifcClass) + std::string(file.suffix);
+    ForEachLine(path, [&](std::string_view line) {
+      if (head) head->push_back(Column(file.fieldtype, file.prefix, line));
+    });
+  }
+}
+
+void ExtractSpaceCommonColumns(ProjectModel& model, const std::string& exedir) {
+  ExtractCommonColumns(model.SpaceQuantityHead, exedir + "QTO-col-SpaceCommon.txt");
+}
+
+void ExtractBldgElementCommonColumns(ProjectModel& model, const std::string& exedir) {
+  ExtractCommonColumns(model.CombBldgElementQuantityHead, exedir + "QTO-col-BuildingElementCommon.txt");
+}
+
+void ExtractQuantitySynonyms(ProjectModel& model, const std::string& exedir, std::string_view ifcClass) {
+  TifcHead* head = ifcClass == "IfcSpace"         ? &model.SpaceQuantityHead
+                   : ifcClass == "IfcBldgElement" ? &model.CombBldgElementQuantityHead
+                                                  : nullptr;
+  const std::string path = exedir + "QTO-col-" + std::string(ifcClass) + "QuantitySynonyms.txt";
+  ForEachLine(path, [&](std::string_view line) {
+    if (!head) return;
+    std::string_view name;
+    std::string_view synonym;
+    ExtractFieldFromStrLine(';', line, name, synonym);
+    const std::string fieldname = StripBlanksFromStr(name);
+    for (TifcCol& col : *head) {
+      if (col.fieldname == fieldname) {
+        col.synonym = StripBlanksFromStr(synonym);
+        break;
+      }
+    }
+  });
+}
+
+void LoadSinglePropertyClassificationNamesAndCodes(ProjectModel& model, const std::string& exedir,
+                                                   std::string_view AppliesTo) {
+  const std::string path = exedir + "QTO-col-" + std::string(AppliesTo) + "Classification.txt";
+  TifcHead& head = QuantityHeadOf(model, AppliesTo);
+  ForEachLine(path, [&](std::string_view line) {
+    if (line.empty()) return;
+    std::string_view ICSname;
+    std::string_view ICStable;
+    std::string_view kind;
+    std::string_view property;
+    ExtractFieldFromStrLine(' ', line, ICSname, property);
+    ExtractFieldFromStrLine(' ', property, ICStable, property);
+    ExtractFieldFromStrLine(' ', property, kind, property);
+
+    for (TInfoClassSystemTable& system : model.InfoClassSystemTable) {
+      if (system.AppliesTo != AppliesTo || system.ICSname != ICSname || system.ICStable != ICStable) continue;
+      if (kind == "name") system.SinglePropertyForName = StripBlanksFromStr(property);
+      if (kind == "code") system.SinglePropertyForCode = StripBlanksFromStr(property);
+      const std::string prefix = ClassificationPrefix(ICSname, ICStable);
+      for (size_t k = 0; k < head.size(); ++k) {
+        if (head[k].prefix != prefix || head[k].fieldname != kind) continue;
+        if (kind == "name")
+          system.IndexInQuantityHeadForName = static_cast<int32_t>(k);
+        else
+          system.IndexInQuantityHeadForCode = static_cast<int32_t>(k);
+        break;
+      }
+      break;
+    }
+  });
+}
+
+void LoadBldgElementClasses(ProjectModel& model, const std::string& exedir) {
+  ForEachLine(exedir + "QTO-BldgElementClasses.txt", [&](std::string_view line) {
+    TIfcMemberClass& entry = model.BldgElementClasses.emplace_back();
+    if (line.find(' ') == std::string_view::npos) {
+      entry.IfcClass = line;
+      entry.Read = "F";
+      return;
+    }
+    std::string_view ifcClass;
+    std::string_view rest;
+    ExtractFieldFromStrLine(' ', line, ifcClass, rest);
+    if (ifcClass.empty()) return;
+    std::string_view typeOrStyle;
+    std::string_view read;
+    ExtractFieldFromStrLine(' ', rest, typeOrStyle, read);
+    entry.IfcClass = ifcClass;
+    entry.TypeOrStyle = typeOrStyle;
+    entry.Read = read;
+  });
+}
+
+void LoadPSetsToRead(ProjectModel& model, const std::string& exedir) {
+  ForEachLine(exedir + "QTO-PSetsToRead.txt", [&](std::string_view line) {
+    if (!line.empty()) model.PSets.emplace_back(line);
+  });
+}
+
+}  // namespace qto
