@@ -1,0 +1,219 @@
+#include "app/command_line.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <map>
+#include <string_view>
+
+#include "convert/conversion_run.h"
+#include "text/error.h"
+
+namespace qto {
+
+namespace {
+
+using Handler = int (*)(const ParsedArguments&, std::ostream& out, std::ostream& err,
+                        const CommandLineContext&);
+
+struct Subcommand {
+  std::string_view name;
+  std::string_view operand;  // its name in the usage text; every subcommand takes exactly one
+  std::vector<OptionEntry> options;
+  std::string_view summary;
+  Handler run;
+};
+
+// Files above this size show a progress line on a terminal.
+constexpr std::uint64_t kProgressThreshold = 4u << 20;
+
+// The progress line sits on the terminal's last line; a log line first clears it, so that the log
+// reads as if there were no progress line at all.
+class ProgressLine {
+ public:
+  ProgressLine(std::ostream& err, std::string name) : err_(err), name_(std::move(name)) {}
+  ~ProgressLine() { Clear(); }
+
+  void Show(std::uint64_t done, std::uint64_t total) {
+    const int percent = total ? static_cast<int>(done * 100 / total) : 100;
+    char text[96];
+    std::snprintf(text, sizeof text, ": %3d%% (%.1f of %.1f MB)", percent, done / 1048576.0, total / 1048576.0);
+    err_ << "\r\x1b[K" << name_ << text << std::flush;
+    shown_ = true;
+  }
+  void Clear() {
+    if (shown_) err_ << "\r\x1b[K" << std::flush;
+    shown_ = false;
+  }
+
+ private:
+  std::ostream& err_;
+  std::string name_;
+  bool shown_ = false;
+};
+
+int RunConvert(const ParsedArguments& arguments, std::ostream&, std::ostream& err,
+               const CommandLineContext& context) {
+  std::string path = arguments.operands.front();
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+
+  struct stat info {};
+  const bool showProgress = context.stderrIsTerminal && ::stat(path.c_str(), &info) == 0 &&
+                            static_cast<std::uint64_t>(info.st_size) > kProgressThreshold;
+  ProgressLine progressLine(err, "reading " + name);
+  const Log log = [&](std::string_view line) {
+    progressLine.Clear();
+    err << line << '\n' << std::flush;
+  };
+  Progress progress;
+  if (showProgress) progress = [&](std::uint64_t done, std::uint64_t total) { progressLine.Show(done, total); };
+
+  ConversionTables tables;
+  ConvertsIfcFileToCsv(tables, context.exedir, folder, name, log, progress);
+  return 0;
+}
+
+// The table of subcommands. Later jobs slot in as entries.
+const std::vector<Subcommand>& Subcommands() {
+  static const std::vector<Subcommand> table = {
+      {"convert", "FILE.ifc", {}, "convert an IFC file into class files in its folder", RunConvert},
+  };
+  return table;
+}
+
+std::string Usage() {
+  std::string text;
+  bool first = true;
+  for (const Subcommand& command : Subcommands()) {
+    text += first ? "usage: qto " : "       qto ";
+    first = false;
+    text += std::string(command.name) + " " + std::string(command.operand);
+    for (const OptionEntry& option : command.options) {
+      text += " [--" + std::string(option.name) + " ";
+      if (option.values.empty()) {
+        text += "VALUE";
+      } else {
+        for (size_t i = 0; i < option.values.size(); ++i) text += (i ? "|" : "") + std::string(option.values[i]);
+      }
+      text += "]";
+    }
+    text += "\n";
+  }
+  text += "       qto --help | --version\n";
+  return text;
+}
+
+std::string Help() {
+  std::string text = Usage() + "\n";
+  for (const Subcommand& command : Subcommands()) {
+    std::string left = "  " + std::string(command.name) + " " + std::string(command.operand);
+    if (left.size() < 24) left.resize(24, ' ');
+    text += left + " " + std::string(command.summary) + "\n";
+  }
+  text += "\nLog lines go to standard error. Exit status: 0 done, 1 failed, 2 usage error.\n";
+  return text;
+}
+
+bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
+
+}  // namespace
+
+ParsedArguments ParseArguments(const std::vector<OptionEntry>& options, const std::vector<std::string>& args,
+                               size_t first) {
+  ParsedArguments parsed;
+  bool optionsEnded = false;
+  for (size_t i = first; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      parsed.operands.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (!arg.starts_with("--")) throw UsageError("unknown option " + arg);
+    const size_t equals = arg.find('=');
+    const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+    const OptionEntry* option = nullptr;
+    for (const OptionEntry& candidate : options)
+      if (candidate.name == name) option = &candidate;
+    if (!option) throw UsageError("unknown option --" + name);
+    std::string value;
+    if (equals != std::string::npos) {
+      value = arg.substr(equals + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      throw UsageError("option --" + name + " needs a value");
+    }
+    if (!option->values.empty()) {
+      bool allowed = false;
+      for (std::string_view v : option->values) allowed = allowed || v == value;
+      if (!allowed) throw UsageError("invalid value '" + value + "' for --" + name);
+    }
+    if (!parsed.options.emplace(name, value).second) throw UsageError("option --" + name + " given twice");
+  }
+  return parsed;
+}
+
+CommandLineContext ProcessContext() {
+  CommandLineContext context;
+  std::string exe(4096, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
+  if (n > 0) {
+    exe.resize(static_cast<size_t>(n));
+    context.exedir = exe.substr(0, exe.rfind('/') + 1);
+  } else {
+    context.exedir = "./";
+  }
+  context.stderrIsTerminal = ::isatty(STDERR_FILENO) == 1;
+  return context;
+}
+
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   const CommandLineContext& context) {
+  try {
+    if (args.empty()) throw UsageError("no command given");
+    if (IsHelp(args[0])) {
+      out << Help();
+      return 0;
+    }
+    if (args[0] == "--version") {
+      out << "qto " << QTO_VERSION << "\n";
+      return 0;
+    }
+    const Subcommand* command = nullptr;
+    for (const Subcommand& candidate : Subcommands())
+      if (candidate.name == args[0]) command = &candidate;
+    if (!command) throw UsageError("unknown command '" + args[0] + "'");
+    for (size_t i = 1; i < args.size() && args[i] != "--"; ++i) {
+      if (IsHelp(args[i])) {
+        out << Help();
+        return 0;
+      }
+    }
+    const ParsedArguments parsed = ParseArguments(command->options, args, 1);
+    if (parsed.operands.empty())
+      throw UsageError(std::string(command->name) + " needs " + std::string(command->operand));
+    if (parsed.operands.size() > 1) throw UsageError("too many operands: " + parsed.operands[1]);
+    return command->run(parsed, out, err, context);
+  } catch (const UsageError& error) {
+    err << "qto: " << error.what() << "\n" << Usage() << "Try 'qto --help' for more.\n";
+    return 2;
+  } catch (const std::exception& error) {
+    err << "qto: " << error.what() << "\n";
+    return 1;
+  }
+}
+
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  return RunCommandLine(args, out, err, ProcessContext());
+}
+
+}  // namespace qto

@@ -1,0 +1,56 @@
+// The command line `qto`: subcommands that run the engine's jobs without the window. Each
+// subcommand is an entry of one table (its name, operand, options and handler), so that the
+// parsing, the usage text and the help are shared; options may stand before or after the operand,
+// as "--opt value" or "--opt=value".
+#pragma once
+
+#include <functional>
+#include <map>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qto {
+
+struct CommandLineContext {
+  std::string exedir;             // the executable's folder with a trailing "/"
+  bool stderrIsTerminal = false;  // a progress line is shown only on a terminal
+};
+
+// An option of a subcommand: "--name value" or "--name=value".
+struct OptionEntry {
+  std::string_view name;                 // without the leading "--"
+  std::vector<std::string_view> values;  // the values allowed; empty: any value
+};
+
+struct ParsedArguments {
+  std::vector<std::string> operands;
+  std::map<std::string, std::string, std::less<>> options;
+};
+
+// A command line that does not fit the table: exit 2 with the usage text.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Sorts `args[first...]` into operands and the options of `options`; "--" ends the options.
+// Throws a UsageError for an unknown option, a missing or disallowed value, or an option given
+// twice.
+ParsedArguments ParseArguments(const std::vector<OptionEntry>& options, const std::vector<std::string>& args,
+                               size_t first);
+
+// The context of this process: the folder of /proc/self/exe and whether standard error is a
+// terminal.
+CommandLineContext ProcessContext();
+
+// Runs the command line `args` (without the program name). Log lines and errors go to `err`.
+// Returns the exit code: 0 on success, 1 when the job fails ("qto: " and the message on `err`),
+// 2 for a usage error (a short usage text on `err`).
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   const CommandLineContext& context);
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace qto

@@ -1,0 +1,410 @@
+#include "convert/attribute_encoding.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace qto {
+
+namespace {
+
+constexpr size_t npos = std::string_view::npos;
+
+constexpr std::array<bool, 256> kQuoteOrBlank = [] {
+  std::array<bool, 256> table{};
+  for (unsigned char c : {'\'', ' ', '\t', '\r', '\n'}) table[c] = true;
+  return table;
+}();
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The number of `digits` hex digits at `at`, or -1.
+long ReadHex(std::string_view text, size_t at, size_t digits) {
+  if (at + digits > text.size()) return -1;
+  long value = 0;
+  for (size_t i = 0; i < digits; ++i) {
+    const int d = HexDigit(text[at + i]);
+    if (d < 0) return -1;
+    value = value * 16 + d;
+  }
+  return value;
+}
+
+// Characters that would change how a cell or a row is split, and code points that are no
+// characters: an escape that stands for one of them stays as written.
+bool StaysEncoded(long cp) {
+  return cp < 0x20 || cp == 0x7F || cp == '\'' || cp == ',' || cp == '(' || cp == ')' ||
+         (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF;
+}
+
+void AppendUtf8(long cp, std::string& out) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// "\X2\" or "\X4\" followed by groups of `width` hex digits and "\X0\". Returns the length of the
+// escape, or 0 when it is not well formed (it then stays as written).
+size_t DecodeWideEscape(std::string_view text, size_t at, size_t width, std::string& out) {
+  size_t end = at + 4;
+  while (end + 4 <= text.size() && text.compare(end, 4, "\\X0\\") != 0) {
+    if (ReadHex(text, end, width) < 0) return 0;
+    end += width;
+  }
+  if (end + 4 > text.size() || end == at + 4) return 0;
+  for (size_t i = at + 4; i < end; i += width) {
+    long cp = ReadHex(text, i, width);
+    size_t units = 1;
+    if (width == 4 && cp >= 0xD800 && cp <= 0xDBFF && i + 4 < end) {
+      const long low = ReadHex(text, i + 4, 4);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        units = 2;
+      }
+    }
+    if (StaysEncoded(cp)) {
+      out.append(text.substr(at, 4));
+      out.append(text.substr(i, units * width));
+      out.append("\\X0\\");
+    } else {
+      AppendUtf8(cp, out);
+    }
+    i += (units - 1) * width;
+  }
+  return end + 4 - at;
+}
+
+// Decodes the escapes of a piece of string content that holds no doubled quote.
+void DecodeEscapes(std::string_view text, std::string& out) {
+  char page = 'A';  // \S\ stands for ISO 8859-1 only under the default page
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t run = i;
+    while (run < text.size()) {
+      const char c = text[run];
+      if (c == '\\' || c == '\'' || c == '\t' || c == '\r' || c == '\n') break;
+      ++run;
+    }
+    out.append(text.substr(i, run - i));
+    i = run;
+    if (i == text.size()) break;
+    const char c = text[i];
+    if (c == '\'') {
+      out += "&#39;";
+      ++i;
+      continue;
+    }
+    if (c != '\\') {
+      out += ' ';
+      ++i;
+      continue;
+    }
+    const std::string_view rest = text.substr(i);
+    size_t used = 0;
+    if (rest.starts_with("\\\\")) {
+      out += '\\';
+      used = 2;
+    } else if (rest.starts_with("\\X2\\")) {
+      used = DecodeWideEscape(text, i, 4, out);
+    } else if (rest.starts_with("\\X4\\")) {
+      used = DecodeWideEscape(text, i, 8, out);
+    } else if (rest.starts_with("\\X\\")) {
+      const long cp = ReadHex(text, i + 3, 2);
+      if (cp >= 0) {
+        if (StaysEncoded(cp)) out.append(rest.substr(0, 5));
+        else AppendUtf8(cp, out);
+        used = 5;
+      }
+    } else if (rest.starts_with("\\S\\") && rest.size() > 3 && page == 'A' &&
+               static_cast<unsigned char>(rest[3]) < 0x80 && rest[3] >= 0x20) {
+      AppendUtf8(static_cast<unsigned char>(rest[3]) + 0x80, out);
+      used = 4;
+    } else if (rest.size() >= 4 && rest[1] == 'P' && rest[2] >= 'A' && rest[2] <= 'I' && rest[3] == '\\') {
+      page = rest[2];
+      used = 4;
+    }
+    if (used == 0) {
+      out += '\\';
+      used = 1;
+    }
+    i += used;
+  }
+}
+
+void SubstituteAndDecode(std::string_view piece, AttributeEncoder& encoder, std::string& out) {
+  std::uint8_t needs = 0;
+  for (unsigned char c : piece) needs |= encoder.stringBytes[c];
+  if (!(needs & AttributeEncoder::kSubstituted)) {
+    DecodeEscapes(piece, out);
+    return;
+  }
+  encoder.piece.assign(piece);
+  ConvertAccentsInPlace(encoder.substitution.FromUnicodeToHtml, encoder.piece);
+  ConvertAccentsInPlace(encoder.substitution.FromHtmlToChar, encoder.piece);
+  DecodeEscapes(encoder.piece, out);
+}
+
+// The end of the first attribute of a plain attribute text: the position of the "," after it, or
+// of the entity's closing ")" (or the end of the text) when it is the last; `more` tells which.
+size_t AttributeEnd(std::string_view text, bool& more) {
+  int depth = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    switch (text[i]) {
+      case '\'': {
+        const size_t close = text.find('\'', i + 1);
+        if (close == npos) {
+          more = false;
+          return text.size();
+        }
+        i = close;
+        break;
+      }
+      case '(':
+        ++depth;
+        break;
+      case ')':
+        if (depth == 0) {
+          more = false;
+          return i;
+        }
+        --depth;
+        break;
+      case ',':
+        if (depth == 0) {
+          more = true;
+          return i;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  more = false;
+  return text.size();
+}
+
+// The ")" that closes the "(" at `open`, outside strings, or npos.
+size_t ClosingParen(std::string_view text, size_t open) {
+  int depth = 0;
+  for (size_t i = open; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\'') {
+      i = text.find('\'', i + 1);
+      if (i == npos) return npos;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')' && --depth == 0) {
+      return i;
+    }
+  }
+  return npos;
+}
+
+// The text between the "(" at `open` and its ")"; empty when it is not closed.
+std::string_view Parenthesised(std::string_view text, size_t open) {
+  const size_t close = ClosingParen(text, open);
+  return close == npos ? std::string_view() : text.substr(open + 1, close - open - 1);
+}
+
+// The text between the first two dots of an attribute that begins with a dot; empty without a
+// second dot.
+std::string_view BetweenDots(std::string_view attribute) {
+  const size_t second = attribute.find('.', 1);
+  return second == npos ? std::string_view() : attribute.substr(1, second - 1);
+}
+
+// A number as written, with "0" after a final ".": 3. gives 3.0.
+void AppendNumber(std::string_view value, std::string& out) {
+  out.append(value);
+  if (!value.empty() && value.find('.') == value.size() - 1) out += '0';
+}
+
+void AppendCvalue(std::string_view attribute, std::string& out) {
+  // Not a typed value ("$", "*", a bare string or number): an empty cell.
+  if (attribute.empty() || cChar.find(attribute.front()) != npos) return;
+  const size_t open = attribute.find('(');
+  if (open == npos) return;
+  const std::string_view value = Parenthesised(attribute, open);
+  if (!value.empty() && value.front() == '.') {
+    out += BetweenDots(value) == "T" ? "TRUE" : "FALSE";
+    return;
+  }
+  AppendNumber(value, out);
+}
+
+}  // namespace
+
+void DecodeStepString(std::string_view content, AttributeEncoder& encoder, std::string& out) {
+  // A doubled quote is one quote of the text: the pieces between them are decoded apart, so that
+  // neither the tables nor the escapes can join or split them.
+  for (;;) {
+    const size_t quote = content.find("''");
+    SubstituteAndDecode(content.substr(0, quote), encoder, out);
+    if (quote == npos) return;
+    out += "&#39;";
+    content.remove_prefix(quote + 2);
+  }
+}
+
+void PlainAttributeText(std::string_view raw, AttributeEncoder& encoder, std::string& out) {
+  out.clear();
+  size_t i = 0;
+  while (i < raw.size()) {
+    size_t run = i;
+    while (run < raw.size() && !kQuoteOrBlank[static_cast<unsigned char>(raw[run])]) ++run;
+    out.append(raw.data() + i, run - i);
+    i = run;
+    if (i == raw.size()) break;
+    if (raw[i] != '\'') {
+      ++i;
+      continue;
+    }
+    // One pass finds the closing quote and tells whether the content needs more than a copy.
+    size_t close = i + 1;
+    std::uint8_t needs = 0;
+    for (;; ++close) {
+      if (close == raw.size()) {
+        close = npos;
+        break;
+      }
+      const std::uint8_t kind = encoder.stringBytes[static_cast<unsigned char>(raw[close])];
+      if (!(kind & AttributeEncoder::kQuote)) {
+        needs |= kind;
+        continue;
+      }
+      if (close + 1 < raw.size() && raw[close + 1] == '\'') {
+        needs |= AttributeEncoder::kQuote;
+        ++close;
+        continue;
+      }
+      break;
+    }
+    out += '\'';
+    if (close == npos) {  // cut off inside the string
+      DecodeStepString(raw.substr(i + 1), encoder, out);
+      return;
+    }
+    if (needs == 0) {
+      out.append(raw.data() + i + 1, close - i - 1);
+      out += '\'';
+      i = close + 1;
+      continue;
+    }
+    DecodeStepString(raw.substr(i + 1, close - i - 1), encoder, out);
+    out += '\'';
+    i = close + 1;
+  }
+}
+
+void BuildClassAndIdSet(std::string_view ifcinput, AttributeEncoder& encoder, std::string& csvoutput) {
+  encoder.groupsUsed = 0;
+  while (!ifcinput.empty()) {
+    const size_t comma = ifcinput.find(',');
+    std::string_view item = ifcinput.substr(0, comma);
+    ifcinput = comma == npos ? std::string_view() : ifcinput.substr(comma + 1);
+    // The parentheses of a list of lists, then the "#".
+    while (!item.empty() && item.front() == '(') item.remove_prefix(1);
+    while (!item.empty() && item.back() == ')') item.remove_suffix(1);
+    if (!item.empty() && item.front() == '#') item.remove_prefix(1);
+    std::int64_t id = 0;
+    if (!ReadWholeNumber(item, id)) continue;
+    const std::optional<TifcIdAndClass> entry = encoder.ifcIdAndClassList.Find(id);
+    if (!entry) continue;
+    size_t g = 0;
+    while (g < encoder.groupsUsed && encoder.groups[g].classIndex != entry->classIndex) ++g;
+    if (g == encoder.groupsUsed) {
+      if (g == encoder.groups.size()) encoder.groups.emplace_back();
+      encoder.groups[g].classIndex = entry->classIndex;
+      encoder.groups[g].Ids.clear();
+      ++encoder.groupsUsed;
+    }
+    encoder.groups[g].Ids.push_back(item);
+  }
+  for (size_t g = 0; g < encoder.groupsUsed; ++g) {
+    const TifcClassAndIds& group = encoder.groups[g];
+    if (g > 0) csvoutput += "   ";
+    char count[24];
+    const auto [end, ec] = std::to_chars(count, count + sizeof count, group.Ids.size());
+    csvoutput += '(';
+    csvoutput.append(count, end);
+    csvoutput += ") ";
+    csvoutput += encoder.ifcClassItemList[group.classIndex].IfcClass;
+    for (std::string_view id : group.Ids) {
+      csvoutput += ' ';
+      csvoutput += id;
+    }
+  }
+}
+
+void FetchIfcField(std::string_view ifcContent, FieldType ifcFieldType, AttributeEncoder& encoder,
+                   std::string& csvContent, std::string_view& ifcContentReturned) {
+  ifcContentReturned = {};
+  if (ifcContent.empty() || ifcFieldType == FieldType::Unknown) return;
+  bool more = false;
+  const size_t end = AttributeEnd(ifcContent, more);
+  const std::string_view attribute = ifcContent.substr(0, end);
+  if (more) ifcContentReturned = ifcContent.substr(end + 1);
+  const char lead = attribute.empty() ? ',' : attribute.front();
+
+  switch (ifcFieldType) {
+    case FieldType::Text: {
+      if (lead != '\'') return;
+      const size_t close = attribute.find('\'', 1);
+      csvContent += '\'';
+      if (close != npos) csvContent.append(attribute.substr(1, close - 1));
+      csvContent += '\'';
+      return;
+    }
+    case FieldType::Enumeration:
+      if (lead == '.') csvContent.append(BetweenDots(attribute));
+      return;
+    case FieldType::Numeric:
+      if (cChar.find(lead) == npos) AppendNumber(attribute, csvContent);
+      return;
+    case FieldType::Boolean:
+      if (lead == '.') csvContent += BetweenDots(attribute) == "T" ? "TRUE" : "FALSE";
+      return;
+    case FieldType::Cvalue:
+      AppendCvalue(attribute, csvContent);
+      return;
+    case FieldType::Id: {
+      if (lead != '#' || attribute.size() == 1) return;
+      // "(1) IfcZone 7" without its count: from the class name on.
+      const size_t start = csvContent.size();
+      BuildClassAndIdSet(attribute.substr(1), encoder, csvContent);
+      const size_t name = csvContent.find('I', start);
+      if (name != npos) csvContent.erase(start, name - start);
+      return;
+    }
+    case FieldType::Idlist:
+    case FieldType::Cidlist:
+      if (lead == '(') BuildClassAndIdSet(Parenthesised(attribute, 0), encoder, csvContent);
+      return;
+    case FieldType::Latlon:
+      if (lead != '(') return;
+      csvContent += '\'';
+      csvContent.append(Parenthesised(attribute, 0));
+      csvContent += '\'';
+      return;
+    case FieldType::Unknown:
+      return;
+  }
+}
+
+}  // namespace qto

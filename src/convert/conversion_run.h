@@ -1,0 +1,47 @@
+// The conversion run: from the substitution file, the schema and one IFC file to one class file
+// per listed class in the IFC file's folder. The window and the command line both start it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "convert/attribute_encoding.h"
+#include "convert/conversion_schema.h"
+#include "convert/ifc_file.h"
+#include "convert/step_reader.h"
+#include "text/accents.h"
+#include "text/log.h"
+
+namespace qto {
+
+// The tables of a run, emptied at its start. The IFC file's text is held only while the run needs
+// it: the instances are views into it, so both are released when the run ends.
+struct ConversionTables {
+  std::vector<TifcClassItem> ifcClassItemList;
+  TifcIdAndClassList ifcIdAndClassList;
+  SubstitutionTables substitution;
+  IfcFileText ifcText;
+
+  void Clear();
+  void ReleaseIfcFile();
+};
+
+// Builds the class-file row of one instance into `row`: its id, then a tab and a cell per field.
+void ConvertIfcContentToCSV(const TifcClassItem& item, const TifcInstance& instance,
+                            AttributeEncoder& encoder, std::string& row);
+
+// Writes the class file of every listed class into `folder` (with a trailing "/"): the title
+// "IfcClass(n)", the header and one row per instance, also for a class without instances. A class
+// listed twice gets one file. Each file is written to a temporary file and renamed over the old one
+// when complete.
+void WriteClassFiles(const ConversionTables& tables, const std::string& folder);
+
+// Converts folder + ifcFileName into class files in `folder` (trailing "/"). An empty ifcFileName
+// means the file list had no current file: the run fails with an Error after reading the
+// substitution file and the schema, as the window's rule says.
+void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir,
+                          const std::string& folder, const std::string& ifcFileName,
+                          const Log& log, const Progress& progress = {});
+
+}  // namespace qto

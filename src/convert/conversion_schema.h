@@ -1,0 +1,59 @@
+// The conversion schema: which IFC classes are converted, and which attributes of each become which
+// columns with which encoding. It is read at every run from "ifc2csv/" beside the executable: the
+// class list "C2V-IfcClassList.txt" and one fields file "C2V-" + general class + ".txt" per class
+// line, so that classes with the same attribute layout share a fields file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/log.h"
+
+namespace qto {
+
+// The nine field-type names, in this order; FieldType numbers them the same way.
+inline constexpr std::string_view cType[] = {"text",   "enumeration", "numeric", "boolean", "cvalue",
+                                             "id",     "idlist",      "cidlist", "latlon"};
+enum class FieldType : std::uint8_t {
+  Text, Enumeration, Numeric, Boolean, Cvalue, Id, Idlist, Cidlist, Latlon,
+  Unknown,  // any other name: this cell and every later cell of the instance stay empty
+};
+
+// The type of a field-type name; exact and case-sensitive, so "text " is Unknown.
+FieldType FieldTypeOf(std::string_view name);
+
+struct TifcField {
+  std::string fieldname;
+  std::string fieldtype;
+  FieldType type = FieldType::Unknown;  // fieldtype, looked up once when the schema is read
+};
+
+// One instance: views into the IFC file's text, which the run keeps alive while they are used.
+struct TifcInstance {
+  std::string_view Instance_Id;   // the id as written, without the blanks around it
+  std::string_view Instance_rec;  // the attribute text as read: after the entity's "(" up to its ";"
+};
+
+struct TifcClassItem {
+  std::string IfcClass;         // as spelled in the class list: the class file's name
+  std::string GeneralIfcClass;  // names the fields file
+  std::vector<TifcField> fields;
+  std::vector<TifcInstance> instances;
+};
+
+// The schema folder beside the executable.
+inline std::string SchemaDir(const std::string& exedir) { return exedir + "ifc2csv/"; }
+
+// Appends the class list's entries to `ifcClassItemList`, each with the fields of its fields file,
+// logging "reading IfcClassList", a "   reading fields from " / "   done" pair per class and
+// "done". A missing or unreadable file throws an Error naming it.
+void ReadConversionSchema(const std::string& exedir, std::vector<TifcClassItem>& ifcClassItemList,
+                          const Log& log);
+
+// The pieces of the reading, on text held in memory.
+void ParseClassListLine(std::string_view line, std::string& IfcClass, std::string& GeneralIfcClass);
+void ParseFieldsFile(std::string_view text, std::vector<TifcField>& fields);
+
+}  // namespace qto

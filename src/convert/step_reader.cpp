@@ -1,0 +1,281 @@
+#include "convert/step_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "text/error.h"
+
+namespace qto {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// Entity names are short upper-case words: their length and first and last eight bytes tell them
+// apart well enough, without a loop over every byte.
+std::uint64_t HashName(std::string_view name) {
+  std::uint64_t head = 0;
+  std::uint64_t tail = 0;
+  if (name.size() >= 8) {
+    std::memcpy(&head, name.data(), 8);
+    std::memcpy(&tail, name.data() + name.size() - 8, 8);
+  } else {
+    std::memcpy(&head, name.data(), name.size());
+  }
+  std::uint64_t hash = (head ^ (name.size() * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+  hash ^= (tail + (hash >> 31)) * 0x94D049BB133111EBull;
+  return hash ^ (hash >> 29);
+}
+
+std::uint64_t HashId(std::int64_t id) {
+  const std::uint64_t n = static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15ull;
+  return n ^ (n >> 32);
+}
+
+std::string UpperCased(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}
+
+// Blanks, line breaks and comments between statements.
+size_t SkipSeparators(std::string_view text, size_t pos) {
+  while (pos < text.size()) {
+    if (IsBlank(text[pos])) {
+      ++pos;
+    } else if (text[pos] == '/' && pos + 1 < text.size() && text[pos + 1] == '*') {
+      const size_t close = text.find("*/", pos + 2);
+      pos = close == std::string_view::npos ? text.size() : close + 2;
+    } else {
+      break;
+    }
+  }
+  return pos;
+}
+
+// The position of the ";" that ends the statement starting at `pos`, outside any string (a quote
+// inside a string is doubled); the end of the text for a statement cut off.
+size_t StatementEnd(std::string_view text, size_t pos) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = begin + pos;
+  // The next ";" is searched again only once a string has run past it, so that a statement of many
+  // strings costs one pass.
+  const char* semicolon = static_cast<const char*>(std::memchr(p, ';', end - p));
+  for (;;) {
+    const char* limit = semicolon ? semicolon : end;
+    const char* quote = static_cast<const char*>(std::memchr(p, '\'', limit - p));
+    if (!quote) return semicolon ? semicolon - begin : text.size();
+    p = quote + 1;
+    for (;;) {
+      const char* close = static_cast<const char*>(std::memchr(p, '\'', end - p));
+      if (!close) return text.size();
+      p = close + 1;
+      if (p < end && *p == '\'') {
+        ++p;
+        continue;
+      }
+      break;
+    }
+    if (semicolon && semicolon < p) semicolon = static_cast<const char*>(std::memchr(p, ';', end - p));
+  }
+}
+
+// The keyword a non-instance statement begins with (DATA, ENDSEC, FILE_NAME, ...).
+std::string_view Keyword(std::string_view statement) {
+  size_t n = 0;
+  while (n < statement.size()) {
+    const char c = statement[n];
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-') ++n;
+    else break;
+  }
+  return statement.substr(0, n);
+}
+
+// "#", the id, "=", the entity name, "(" and the attributes; anything else is passed over.
+void ReadInstance(std::string_view statement, std::vector<TifcClassItem>& ifcClassItemList,
+                  const ClassNameIndex& classNames, TifcIdAndClassList& ifcIdAndClassList) {
+  // Both stand a few bytes in: a plain loop beats a library search here.
+  size_t equals = 1;
+  while (equals < statement.size() && statement[equals] != '=') ++equals;
+  if (equals == statement.size()) return;
+  size_t paren = equals + 1;
+  while (paren < statement.size() && statement[paren] != '(') ++paren;
+  if (paren == statement.size()) return;
+  const std::string_view id = TrimBlanks(statement.substr(1, equals - 1));
+  const std::string_view entity = TrimBlanks(statement.substr(equals + 1, paren - equals - 1));
+  IfcItemClassItemInstancesAdd(ifcClassItemList, classNames, ifcIdAndClassList, entity, id,
+                               statement.substr(paren + 1));
+}
+
+constexpr std::uint64_t kProgressStep = 8u << 20;
+
+}  // namespace
+
+void TifcIdAndClassList::Clear() {
+  std::vector<std::uint32_t>().swap(direct);
+  std::vector<TifcIdAndClass>().swap(slots);
+  count = 0;
+}
+
+std::optional<TifcIdAndClass> TifcIdAndClassList::Find(std::int64_t NId) const {
+  if (NId >= 0 && NId < directLimit) {
+    if (static_cast<std::uint64_t>(NId) >= direct.size() || direct[NId] == 0) return std::nullopt;
+    return TifcIdAndClass{NId, direct[NId] - 1};
+  }
+  if (slots.empty() || NId == kEmptySlot) return std::nullopt;
+  const size_t mask = slots.size() - 1;
+  for (size_t i = HashId(NId) & mask;; i = (i + 1) & mask) {
+    const TifcIdAndClass& slot = slots[i];
+    if (slot.NId == NId) return slot;
+    if (slot.NId == kEmptySlot) return std::nullopt;
+  }
+}
+
+void TifcIdAndClassList::Add(std::int64_t NId, std::uint32_t classIndex) {
+  if (NId >= 0 && NId < directLimit) {
+    const auto at = static_cast<size_t>(NId);
+    if (at >= direct.size()) direct.resize(std::min<size_t>(std::max(at + 1, direct.size() * 2), directLimit));
+    if (direct[at] != 0) return;  // the first entry read stays
+    direct[at] = classIndex + 1;
+    ++count;
+    return;
+  }
+  AddToHash(NId, classIndex);
+}
+
+void TifcIdAndClassList::AddToHash(std::int64_t NId, std::uint32_t classIndex) {
+  if (NId == kEmptySlot) return;
+  if ((count + 1) * 2 > slots.size()) {
+    std::vector<TifcIdAndClass> old(std::max<size_t>(1024, slots.size() * 2), TifcIdAndClass{kEmptySlot, 0});
+    old.swap(slots);
+    for (const TifcIdAndClass& entry : old) {
+      if (entry.NId == kEmptySlot) continue;
+      for (size_t i = HashId(entry.NId) & (slots.size() - 1);; i = (i + 1) & (slots.size() - 1)) {
+        if (slots[i].NId == kEmptySlot) {
+          slots[i] = entry;
+          break;
+        }
+      }
+    }
+  }
+  const size_t mask = slots.size() - 1;
+  for (size_t i = HashId(NId) & mask;; i = (i + 1) & mask) {
+    TifcIdAndClass& slot = slots[i];
+    if (slot.NId == NId) return;  // the first entry read stays
+    if (slot.NId == kEmptySlot) {
+      slot = {NId, classIndex};
+      ++count;
+      return;
+    }
+  }
+}
+
+ClassNameIndex::ClassNameIndex(const std::vector<TifcClassItem>& ifcClassItemList) {
+  size_t size = 16;
+  while (size < ifcClassItemList.size() * 4) size *= 2;
+  slots.resize(size);
+  for (size_t index = 0; index < ifcClassItemList.size(); ++index) {
+    std::string name = UpperCased(ifcClassItemList[index].IfcClass);
+    const std::uint64_t hash = HashName(name);
+    for (size_t i = hash & (size - 1);; i = (i + 1) & (size - 1)) {
+      Slot& slot = slots[i];
+      if (slot.classIndex >= 0 && slot.hash == hash && slot.name == name) break;  // listed twice
+      if (slot.classIndex < 0) {
+        slot = {std::move(name), hash, static_cast<std::int64_t>(index)};
+        break;
+      }
+    }
+  }
+}
+
+std::int64_t ClassNameIndex::Find(std::string_view entityName) const {
+  const std::uint64_t hash = HashName(entityName);
+  const size_t mask = slots.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots[i];
+    if (slot.classIndex < 0) return -1;
+    if (slot.hash == hash && slot.name == entityName) return slot.classIndex;
+  }
+}
+
+bool ReadWholeNumber(std::string_view text, std::int64_t& number) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.size()) return false;
+  std::uint64_t value = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') return false;
+    if (value > (static_cast<std::uint64_t>(INT64_MAX) - 9) / 10) return false;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  number = negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
+  return true;
+}
+
+void IfcItemClassItemInstancesAdd(std::vector<TifcClassItem>& ifcClassItemList,
+                                  const ClassNameIndex& classNames,
+                                  TifcIdAndClassList& ifcIdAndClassList, std::string_view rec_IfcClass,
+                                  std::string_view rec_ID, std::string_view rec_content) {
+  const std::int64_t target = classNames.Find(rec_IfcClass);
+  if (target < 0) return;
+  ifcClassItemList[static_cast<size_t>(target)].instances.push_back({rec_ID, rec_content});
+  std::int64_t id = 0;
+  if (ReadWholeNumber(rec_ID, id)) ifcIdAndClassList.Add(id, static_cast<std::uint32_t>(target));
+}
+
+void ReadIfcText(std::string_view text, const std::string& path,
+                 std::vector<TifcClassItem>& ifcClassItemList, TifcIdAndClassList& ifcIdAndClassList,
+                 const Progress& progress) {
+  size_t pos = 0;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;  // a byte-order mark some tools write
+  pos = SkipSeparators(text, pos);
+  {
+    const size_t end = StatementEnd(text, pos);
+    if (end == text.size() || TrimBlanks(text.substr(pos, end - pos)) != "ISO-10303-21")
+      throw FileError(path, "not a STEP file: it does not begin with \"ISO-10303-21;\"");
+    pos = end + 1;
+  }
+  const ClassNameIndex classNames(ifcClassItemList);
+  // An instance takes at least eight bytes, so the ids of a file numbered from 1 stay below a
+  // tenth of its size; the plain table then costs at most 40% of it.
+  ifcIdAndClassList.SetDirectLimit(std::max<std::int64_t>(1 << 20, static_cast<std::int64_t>(text.size() / 10)));
+  bool inData = false;
+  bool sawData = false;
+  std::uint64_t reported = 0;
+  while ((pos = SkipSeparators(text, pos)) < text.size()) {
+    const size_t end = StatementEnd(text, pos);
+    const std::string_view statement = text.substr(pos, end - pos);
+    if (statement.front() == '#') {
+      if (inData) ReadInstance(statement, ifcClassItemList, classNames, ifcIdAndClassList);
+    } else {
+      const std::string_view keyword = Keyword(statement);
+      if (keyword == "DATA") {
+        inData = sawData = true;
+      } else if (keyword == "ENDSEC") {
+        inData = false;
+      } else if (keyword == "END-ISO-10303-21") {
+        break;
+      }
+    }
+    pos = end + 1;
+    if (progress && pos - reported >= kProgressStep) {
+      reported = pos;
+      progress(std::min(pos, text.size()), text.size());
+    }
+  }
+  if (!sawData) throw FileError(path, "not a STEP file: it has no DATA section");
+  if (progress) progress(text.size(), text.size());
+}
+
+}  // namespace qto

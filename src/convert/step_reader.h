@@ -1,0 +1,89 @@
+// The STEP instance reader and the id index. The whole IFC file is held in one buffer; the reader
+// walks its statements once, keeps each instance of a listed class as views into that buffer and
+// indexes its id, so that references can be resolved to the listed class of their target.
+//
+// A statement runs from its first character to the ";" that ends it outside any string, whatever
+// line breaks stand between (authoring tools wrap long instances); blanks and line breaks around
+// "#id", "=" and the entity name carry no meaning. Only the statements of DATA sections are
+// instances; a file without the "ISO-10303-21;" header or without a DATA section is not a STEP file.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/conversion_schema.h"
+
+namespace qto {
+
+// Reported while the file is read: bytes of the file gone through, of the total.
+using Progress = std::function<void(std::uint64_t bytesDone, std::uint64_t bytesTotal)>;
+
+// One entry of the id index. The entity name as written is not kept: it is always the upper-cased
+// IfcClass of the entry's class, the one name that matches it.
+struct TifcIdAndClass {
+  std::int64_t NId = 0;
+  std::uint32_t classIndex = 0;  // into ifcClassItemList
+};
+
+// The id index. It keeps the first entry read for a repeated id, as a scan of the instances in
+// file order would find it. Ids are mostly small and dense, so those below `directLimit` are looked
+// up in a plain table by id; any other id goes to a hash table.
+struct TifcIdAndClassList {
+  void Clear();
+  // Ids below the limit use the plain table (4 bytes per id up to the highest one indexed). Set
+  // while the index is empty: ids already indexed stay where they are looked for.
+  void SetDirectLimit(std::int64_t limit) {
+    if (count == 0) directLimit = limit;
+  }
+  void Add(std::int64_t NId, std::uint32_t classIndex);  // no effect when NId is indexed already
+  std::optional<TifcIdAndClass> Find(std::int64_t NId) const;
+  size_t size() const { return count; }
+
+  std::int64_t directLimit = 1 << 20;
+  std::vector<std::uint32_t> direct;  // classIndex + 1 by id; 0: not indexed
+  std::vector<TifcIdAndClass> slots;  // a slot whose NId is kEmptySlot is free
+  size_t count = 0;
+  static constexpr std::int64_t kEmptySlot = INT64_MIN;
+
+ private:
+  void AddToHash(std::int64_t NId, std::uint32_t classIndex);
+};
+
+// The listed classes by upper-cased IfcClass: the first entry of each name, which alone receives
+// instances. Built once per run from the class table.
+struct ClassNameIndex {
+  explicit ClassNameIndex(const std::vector<TifcClassItem>& ifcClassItemList);
+  // The entry whose upper-cased IfcClass is exactly `entityName`, or -1.
+  std::int64_t Find(std::string_view entityName) const;
+
+  struct Slot {
+    std::string name;
+    std::uint64_t hash = 0;
+    std::int64_t classIndex = -1;
+  };
+  std::vector<Slot> slots;
+};
+
+// Reads a whole number as written for an instance id: leading blanks and a sign allowed, digits,
+// nothing after them, within 64 bits.
+bool ReadWholeNumber(std::string_view text, std::int64_t& number);
+
+// Stores an instance of a listed class (matched by its upper-cased name) and indexes its id when the
+// id is a whole number; instances of unlisted classes are dropped.
+void IfcItemClassItemInstancesAdd(std::vector<TifcClassItem>& ifcClassItemList,
+                                  const ClassNameIndex& classNames,
+                                  TifcIdAndClassList& ifcIdAndClassList, std::string_view rec_IfcClass,
+                                  std::string_view rec_ID, std::string_view rec_content);
+
+// Reads the instances of a STEP file's text into the class table and the id index. The instances
+// are views into `text`, which must outlive them. `path` names the file in the error thrown for a
+// text that is not a STEP file.
+void ReadIfcText(std::string_view text, const std::string& path,
+                 std::vector<TifcClassItem>& ifcClassItemList, TifcIdAndClassList& ifcIdAndClassList,
+                 const Progress& progress = {});
+
+}  // namespace qto

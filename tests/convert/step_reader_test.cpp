@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include "convert/step_reader.h"
+#include "convert/convert_fixture.h"
+#include "text/error.h"
+
+namespace qto {
+namespace {
+
+std::vector<TifcClassItem> Classes(std::initializer_list<const char*> names) {
+  std::vector<TifcClassItem> classes;
+  for (const char* name : names) classes.emplace_back().IfcClass = name;
+  return classes;
+}
+
+struct Read {
+  std::vector<TifcClassItem> classes = Classes({"IfcSpace", "IfcWall", "IfcSpace"});
+  TifcIdAndClassList ids;
+  void From(std::string_view data) { ReadIfcText(text = test::StepFile(data), "m.ifc", classes, ids); }
+  std::string text;
+};
+
+struct InstanceCase {
+  const char* data;
+  const char* id;   // the stored id, or nullptr when nothing is stored
+  const char* rec;
+  bool indexed;
+};
+
+// One instance per case, of the listed class IfcSpace.
+TEST(StepReader, ReadsInstancesWhateverTheirLayout) {
+  const InstanceCase cases[] = {
+      {"#12= IFCSPACE('Room',$,.ELEMENT.);\r\n", "12", "'Room',$,.ELEMENT.)", true},
+      {"#12=IFCSPACE('Room',$,.ELEMENT.);\n", "12", "'Room',$,.ELEMENT.)", true},
+      {"#12 = IFCSPACE('Room');\r\n", "12", "'Room')", true},
+      {"#12  =   IFCSPACE ('Room');\r\n", "12", "'Room')", true},
+      {"#12=IFCSPACE('Room',\r\n#5,\r\n$);\r\n", "12", "'Room',\r\n#5,\r\n$)", true},
+      {"#12=\r\nIFCSPACE('a;b','c'';#13=IFCSPACE(x);');\r\n", "12", "'a;b','c'';#13=IFCSPACE(x);')", true},
+      {"   #12=IFCSPACE('x') ;   \r\n", "12", "'x') ", true},
+      {"#1x=IFCSPACE('x');\r\n", "1x", "'x')", false},
+      {"#12=IfcSpace('x');\r\n", nullptr, nullptr, false},
+      {"#12=IFCSLAB('x');\r\n", nullptr, nullptr, false},
+      {"#12 IFCSPACE('x');\r\n", nullptr, nullptr, false},
+      {"#12=IFCSPACE;\r\n", nullptr, nullptr, false},
+      {"/* a comment; with 'quotes */ #12=IFCSPACE('x');\r\n", "12", "'x')", true},
+  };
+  for (const InstanceCase& c : cases) {
+    SCOPED_TRACE(c.data);
+    Read read;
+    read.From(c.data);
+    const auto& instances = read.classes[0].instances;
+    if (!c.id) {
+      EXPECT_TRUE(instances.empty());
+      continue;
+    }
+    ASSERT_EQ(instances.size(), 1u);
+    EXPECT_EQ(instances[0].Instance_Id, c.id);
+    EXPECT_EQ(instances[0].Instance_rec, c.rec);
+    EXPECT_EQ(read.ids.Find(12).has_value(), c.indexed);
+    EXPECT_TRUE(read.classes[2].instances.empty());  // listed twice: only the first entry
+  }
+}
+
+TEST(StepReader, IndexKeepsTheFirstEntryOfARepeatedId) {
+  Read read;
+  read.From("#5=IFCWALL('w');\r\n#5=IFCSPACE('s');\r\n#6=IFCSLAB('x');\r\n");
+  EXPECT_EQ(read.classes[0].instances.size(), 1u);
+  EXPECT_EQ(read.classes[1].instances.size(), 1u);
+  ASSERT_TRUE(read.ids.Find(5).has_value());
+  EXPECT_EQ(read.ids.Find(5)->classIndex, 1u);
+  EXPECT_FALSE(read.ids.Find(6).has_value());  // unlisted classes are not indexed
+}
+
+// Small ids go to the plain table, large and negative ones to the hash table: both keep the first
+// entry and find every id.
+TEST(StepReader, IdIndexFindsEveryIdWhereverItIsKept) {
+  TifcIdAndClassList ids;
+  ids.SetDirectLimit(50000);
+  for (std::int64_t id = 1; id <= 100000; ++id) ids.Add(id * 7, static_cast<std::uint32_t>(id % 3));
+  ids.Add(-4, 1);
+  ids.Add(7, 2);
+  ids.Add(700000, 2);
+  EXPECT_EQ(ids.size(), 100001u);
+  for (std::int64_t id = 1; id <= 100000; ++id) {
+    const std::optional<TifcIdAndClass> entry = ids.Find(id * 7);
+    ASSERT_TRUE(entry.has_value()) << id * 7;
+    EXPECT_EQ(entry->NId, id * 7);
+    EXPECT_EQ(entry->classIndex, id % 3);
+    EXPECT_FALSE(ids.Find(id * 7 + 1).has_value());
+  }
+  EXPECT_EQ(ids.Find(-4)->classIndex, 1u);
+  EXPECT_FALSE(ids.Find(0).has_value());
+  EXPECT_FALSE(ids.Find(INT64_MIN).has_value());
+}
+
+// Only DATA sections hold instances: the header's strings may look like instances.
+TEST(StepReader, ReadsDataSectionsOnly) {
+  Read read;
+  read.From("#1=IFCSPACE('a');\r\nENDSEC;\r\nDATA;\r\n#2=IFCSPACE('b');\r\n");
+  ASSERT_EQ(read.classes[0].instances.size(), 2u);
+  EXPECT_EQ(read.classes[0].instances[0].Instance_Id, "1");
+  EXPECT_EQ(read.classes[0].instances[1].Instance_Id, "2");
+}
+
+TEST(StepReader, AFileCutInAnInstanceKeepsWhatItHas) {
+  std::vector<TifcClassItem> classes = Classes({"IfcSpace"});
+  TifcIdAndClassList ids;
+  const std::string text = "ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\n#1=IFCSPACE('a');\n#2=IFCSPACE('b',#1";
+  ReadIfcText(text, "m.ifc", classes, ids);
+  ASSERT_EQ(classes[0].instances.size(), 2u);
+  EXPECT_EQ(classes[0].instances[1].Instance_rec, "'b',#1");
+  const std::string inString = "ISO-10303-21;\nDATA;\n#1=IFCSPACE('a);\n#2=IFCSPACE('b');\n";
+  classes = Classes({"IfcSpace"});
+  ReadIfcText(inString, "m.ifc", classes, ids);
+  ASSERT_EQ(classes[0].instances.size(), 1u);
+}
+
+struct BadFileCase {
+  std::string text;
+  const char* reason;
+};
+
+TEST(StepReader, ATextThatIsNotAStepFileIsAnError) {
+  const BadFileCase cases[] = {
+      {"", "does not begin with \"ISO-10303-21;\""},
+      {"   \r\n\r\n", "does not begin with \"ISO-10303-21;\""},
+      {std::string("\x7F" "ELF\x02\x01\x01\0\0\0;#1=IFCSPACE('x');", 28), "does not begin with \"ISO-10303-21;\""},
+      {"DATA;\n#1=IFCSPACE('x');\nENDSEC;\n", "does not begin with \"ISO-10303-21;\""},
+      {"ISO-10303-21", "does not begin with \"ISO-10303-21;\""},
+      {"ISO-10303-21;\nHEADER;\nENDSEC;\nEND-ISO-10303-21;\n", "has no DATA section"},
+      {"ISO-10303-21;\n#1=IFCSPACE('x');\n", "has no DATA section"},
+  };
+  for (const BadFileCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<TifcClassItem> classes = Classes({"IfcSpace"});
+    TifcIdAndClassList ids;
+    try {
+      ReadIfcText(c.text, "/p/m.ifc", classes, ids);
+      ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+      EXPECT_EQ(std::string(error.what()), std::string("/p/m.ifc: not a STEP file: it ") + c.reason);
+    }
+  }
+}
+
+TEST(StepReader, ReportsProgressUpToTheWholeFile) {
+  Read read;
+  std::string data;
+  for (int i = 0; i < 400000; ++i) data += "#" + std::to_string(i + 1) + "=IFCCARTESIANPOINT((0.,0.,0.));\r\n";
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
+  read.text = test::StepFile(data);
+  ReadIfcText(read.text, "m.ifc", read.classes, read.ids,
+              [&](std::uint64_t done, std::uint64_t total) { calls.emplace_back(done, total); });
+  ASSERT_GE(calls.size(), 2u);
+  for (size_t i = 1; i < calls.size(); ++i) EXPECT_GE(calls[i].first, calls[i - 1].first);
+  EXPECT_EQ(calls.back().first, read.text.size());
+  EXPECT_EQ(calls.back().second, read.text.size());
+}
+
+TEST(StepReader, WholeNumbers) {
+  const std::pair<const char*, bool> cases[] = {{"12", true}, {"  12", true}, {"-3", true}, {"+3", true},
+                                                {"12 ", false}, {"1x", false}, {"", false}, {"-", false},
+                                                {"99999999999999999999", false}};
+  for (const auto& [text, whole] : cases) {
+    std::int64_t n = 0;
+    EXPECT_EQ(ReadWholeNumber(text, n), whole) << text;
+  }
+}
+
+}  // namespace
+}  // namespace qto
