@@ -1,0 +1,256 @@
+#!/usr/bin/env python3
+"""Writes data/ifc2csv/, the conversion schema that comes with the program.
+
+C2V-IfcClassList.txt lists the converted classes, each with the general class whose fields file
+"C2V-<general class>.txt" gives its columns: one line "<FieldName> <type>" per attribute, in the
+attribute order of the IFC entity. One field list serves IFC2X3 and IFC4 files alike:
+
+- attributes that only IFC4 has come last, so an IFC2X3 instance leaves their cells empty;
+- where the two versions name the attribute at a position differently but mean the same kind of
+  value (IfcRoof's ShapeType and PredefinedType, IfcClassificationReference's ItemReference and
+  Identification, ...), the field takes the name the take-off looks columns up by, or the IFC4
+  name, and the type that fits both.
+
+Types: "text" strings, "enumeration" .ENUM., "numeric" measures and counts, "boolean" .T./.F./.U.,
+"cvalue" typed values such as IFCLABEL('x'), "id" one reference, "idlist" a list of references to
+one kind of instance, "cidlist" a list that can mix several classes, "latlon" compound angles.
+
+Run from the repository's top folder: python3 scripts/gen_ifc2csv.py
+"""
+from pathlib import Path
+
+ROOT = ["GlobalId text", "OwnerHistory id", "Name text", "Description text"]
+OBJECT = ROOT + ["ObjectType text"]
+PRODUCT = OBJECT + ["ObjectPlacement id", "Representation id"]
+SPATIAL = PRODUCT + ["LongName text", "CompositionType enumeration"]
+ELEMENT = PRODUCT + ["Tag text"]
+# Door and window styles derive from IfcTypeProduct directly: they have no ElementType.
+STYLE = ROOT + [
+    "ApplicableOccurrence text",
+    "HasPropertySets cidlist",
+    "RepresentationMaps idlist",
+    "Tag text",
+]
+TYPE_PRODUCT = STYLE + ["ElementType text"]
+QUANTITY = ["Name text", "Description text", "Unit id"]
+
+# General class -> fields, in attribute order.
+GENERAL_CLASSES = {
+    "IfcProject": OBJECT + [
+        "LongName text",
+        "Phase text",
+        "RepresentationContexts idlist",
+        "UnitsInContext id",
+    ],
+    "IfcSite": SPATIAL + [
+        "RefLatitude latlon",
+        "RefLongitude latlon",
+        "RefElevation numeric",
+        "LandTitleNumber text",
+        "SiteAddress id",
+    ],
+    "IfcBuilding": SPATIAL + [
+        "ElevationOfRefHeight numeric",
+        "ElevationOfTerrain numeric",
+        "BuildingAddress id",
+    ],
+    "IfcBuildingStorey": SPATIAL + ["Elevation numeric"],
+    # Position 10 is InteriorOrExteriorSpace in IFC2X3 and PredefinedType in IFC4, both
+    # enumerations.
+    "IfcSpace": SPATIAL + ["PredefinedType enumeration", "ElevationWithFlooring numeric"],
+    "IfcSpaceType": TYPE_PRODUCT + ["PredefinedType enumeration", "LongName text"],
+    "IfcZone": OBJECT + ["LongName text"],
+    "IfcRelAggregates": ROOT + ["RelatingObject id", "RelatedObjects cidlist"],
+    "IfcRelContainedInSpatialStructure": ROOT + ["RelatedElements cidlist", "RelatingStructure id"],
+    "IfcRelDefinesByType": ROOT + ["RelatedObjects cidlist", "RelatingType id"],
+    "IfcRelDefinesByProperties": ROOT + ["RelatedObjects cidlist", "RelatingPropertyDefinition id"],
+    "IfcRelAssignsToGroup": ROOT + [
+        "RelatedObjects cidlist",
+        "RelatedObjectsType enumeration",
+        "RelatingGroup id",
+    ],
+    "IfcRelAssociatesClassification": ROOT + ["RelatedObjects cidlist", "RelatingClassification id"],
+    "IfcElementQuantity": ROOT + ["MethodOfMeasurement text", "Quantities cidlist"],
+    "IfcQuantityArea": QUANTITY + ["AreaValue numeric", "Formula text"],
+    "IfcQuantityLength": QUANTITY + ["LengthValue numeric", "Formula text"],
+    "IfcQuantityVolume": QUANTITY + ["VolumeValue numeric", "Formula text"],
+    "IfcPropertySet": ROOT + ["HasProperties cidlist"],
+    "IfcPropertySingleValue": ["Name text", "Description text", "NominalValue cvalue", "Unit id"],
+    # IFC4 renamed ItemReference to Identification; the take-off looks the code up as ItemReference.
+    "IfcClassificationReference": [
+        "Location text",
+        "ItemReference text",
+        "Name text",
+        "ReferencedSource id",
+        "Description text",
+        "Sort text",
+    ],
+    # Building elements: GlobalId..Tag and IFC4's PredefinedType. IfcRoof, IfcStair and IfcRamp
+    # carry the same enumeration as ShapeType in IFC2X3, IfcBuildingElementProxy its
+    # CompositionType; both land in this column.
+    "IfcBuildingElement": ELEMENT + ["PredefinedType enumeration"],
+    # Elements without a PredefinedType in either version.
+    "IfcElement": ELEMENT,
+    "IfcDoor": ELEMENT + [
+        "OverallHeight numeric",
+        "OverallWidth numeric",
+        "PredefinedType enumeration",
+        "OperationType enumeration",
+        "UserDefinedOperationType text",
+    ],
+    "IfcWindow": ELEMENT + [
+        "OverallHeight numeric",
+        "OverallWidth numeric",
+        "PredefinedType enumeration",
+        "PartitioningType enumeration",
+        "UserDefinedPartitioningType text",
+    ],
+    # IFC2X3 spells the first one NumberOfRiser.
+    "IfcStairFlight": ELEMENT + [
+        "NumberOfRisers numeric",
+        "NumberOfTreads numeric",
+        "RiserHeight numeric",
+        "TreadLength numeric",
+        "PredefinedType enumeration",
+    ],
+    "IfcPile": ELEMENT + ["PredefinedType enumeration", "ConstructionType enumeration"],
+    # Type objects: GlobalId..ElementType and PredefinedType.
+    "IfcElementType": TYPE_PRODUCT + ["PredefinedType enumeration"],
+    "IfcFurnishingElementType": TYPE_PRODUCT,
+    "IfcFurnitureType": TYPE_PRODUCT + ["AssemblyPlace enumeration", "PredefinedType enumeration"],
+    "IfcDoorStyle": STYLE + [
+        "OperationType enumeration",
+        "ConstructionType enumeration",
+        "ParameterTakesPrecedence boolean",
+        "Sizeable boolean",
+    ],
+    "IfcWindowStyle": STYLE + [
+        "ConstructionType enumeration",
+        "OperationType enumeration",
+        "ParameterTakesPrecedence boolean",
+        "Sizeable boolean",
+    ],
+    "IfcDoorType": TYPE_PRODUCT + [
+        "PredefinedType enumeration",
+        "OperationType enumeration",
+        "ParameterTakesPrecedence boolean",
+        "UserDefinedOperationType text",
+    ],
+    "IfcWindowType": TYPE_PRODUCT + [
+        "PredefinedType enumeration",
+        "PartitioningType enumeration",
+        "ParameterTakesPrecedence boolean",
+        "UserDefinedPartitioningType text",
+    ],
+}
+
+# Class -> general class (None: the class's own fields file), in the order of the class list.
+# Classes marked IFC4 only never occur in IFC2X3 files.
+CLASSES = [
+    ("IfcProject", None),
+    ("IfcSite", None),
+    ("IfcBuilding", None),
+    ("IfcBuildingStorey", None),
+    ("IfcSpace", None),
+    ("IfcSpaceType", None),
+    ("IfcZone", None),
+    ("IfcRelAggregates", None),
+    ("IfcRelContainedInSpatialStructure", None),
+    ("IfcRelDefinesByType", None),
+    ("IfcRelDefinesByProperties", None),
+    ("IfcRelAssignsToGroup", None),
+    ("IfcRelAssociatesClassification", None),
+    ("IfcElementQuantity", None),
+    ("IfcQuantityArea", None),
+    ("IfcQuantityLength", None),
+    ("IfcQuantityVolume", None),
+    ("IfcPropertySet", None),
+    ("IfcPropertySingleValue", None),
+    ("IfcClassificationReference", None),
+    # Building elements and their types or styles.
+    ("IfcWall", "IfcBuildingElement"),
+    ("IfcWallStandardCase", "IfcBuildingElement"),
+    ("IfcWallElementedCase", "IfcBuildingElement"),  # IFC4 only
+    ("IfcCurtainWall", "IfcBuildingElement"),
+    ("IfcWallType", "IfcElementType"),
+    ("IfcCurtainWallType", "IfcElementType"),
+    ("IfcSlab", "IfcBuildingElement"),
+    ("IfcSlabStandardCase", "IfcBuildingElement"),  # IFC4 only
+    ("IfcSlabElementedCase", "IfcBuildingElement"),  # IFC4 only
+    ("IfcSlabType", "IfcElementType"),
+    ("IfcRoof", "IfcBuildingElement"),
+    ("IfcRoofType", "IfcElementType"),  # IFC4 only
+    ("IfcBeam", "IfcBuildingElement"),
+    ("IfcBeamStandardCase", "IfcBuildingElement"),  # IFC4 only
+    ("IfcBeamType", "IfcElementType"),
+    ("IfcColumn", "IfcBuildingElement"),
+    ("IfcColumnStandardCase", "IfcBuildingElement"),  # IFC4 only
+    ("IfcColumnType", "IfcElementType"),
+    ("IfcMember", "IfcBuildingElement"),
+    ("IfcMemberStandardCase", "IfcBuildingElement"),  # IFC4 only
+    ("IfcMemberType", "IfcElementType"),
+    ("IfcPlate", "IfcBuildingElement"),
+    ("IfcPlateStandardCase", "IfcBuildingElement"),  # IFC4 only
+    ("IfcPlateType", "IfcElementType"),
+    ("IfcDoor", None),
+    ("IfcDoorStandardCase", "IfcDoor"),  # IFC4 only
+    ("IfcDoorStyle", None),
+    ("IfcDoorType", None),  # IFC4 only
+    ("IfcWindow", None),
+    ("IfcWindowStandardCase", "IfcWindow"),  # IFC4 only
+    ("IfcWindowStyle", None),
+    ("IfcWindowType", None),  # IFC4 only
+    ("IfcStair", "IfcBuildingElement"),
+    ("IfcStairType", "IfcElementType"),  # IFC4 only
+    ("IfcStairFlight", None),
+    ("IfcStairFlightType", "IfcElementType"),
+    ("IfcRamp", "IfcBuildingElement"),
+    ("IfcRampType", "IfcElementType"),  # IFC4 only
+    ("IfcRampFlight", "IfcBuildingElement"),
+    ("IfcRampFlightType", "IfcElementType"),
+    ("IfcRailing", "IfcBuildingElement"),
+    ("IfcRailingType", "IfcElementType"),
+    ("IfcCovering", "IfcBuildingElement"),
+    ("IfcCoveringType", "IfcElementType"),
+    ("IfcFooting", "IfcBuildingElement"),
+    ("IfcFootingType", "IfcElementType"),  # IFC4 only
+    ("IfcPile", None),
+    ("IfcPileType", "IfcElementType"),  # IFC4 only
+    ("IfcBuildingElementProxy", "IfcBuildingElement"),
+    ("IfcBuildingElementProxyType", "IfcElementType"),
+    ("IfcFurnishingElement", "IfcElement"),
+    ("IfcFurnishingElementType", None),
+    ("IfcFurniture", "IfcBuildingElement"),  # IFC4 only
+    ("IfcFurnitureType", None),
+]
+
+TYPES = {"text", "enumeration", "numeric", "boolean", "cvalue", "id", "idlist", "cidlist", "latlon"}
+
+
+def write_lines(path, lines):
+    with open(path, "w", encoding="utf-8", newline="") as out:
+        for line in lines:
+            out.write(line + "\r\n")
+
+
+def main():
+    target = Path(__file__).resolve().parent.parent / "data" / "ifc2csv"
+    target.mkdir(parents=True, exist_ok=True)
+    used = set()
+    class_lines = []
+    for ifc_class, general in CLASSES:
+        general = general or ifc_class
+        assert general in GENERAL_CLASSES, general
+        used.add(general)
+        class_lines.append(ifc_class if general == ifc_class else f"{ifc_class} {general}")
+    assert used == set(GENERAL_CLASSES), set(GENERAL_CLASSES) - used
+    for general, fields in GENERAL_CLASSES.items():
+        for field in fields:
+            name, kind = field.split(" ")
+            assert kind in TYPES, field
+        write_lines(target / f"C2V-{general}.txt", fields)
+    write_lines(target / "C2V-IfcClassList.txt", class_lines)
+
+
+if __name__ == "__main__":
+    main()
