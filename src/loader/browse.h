@@ -1,0 +1,21 @@
+// Browsing a converted project without the window: the load runs on grids of its own, exactly as
+// the window's, and the grids are printed as text, so that a script or a person at a terminal sees
+// what the window would show.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "text/log.h"
+
+namespace qto {
+
+// Loads the converted project in `prjdir` (with a trailing "/"), selects storey `storey` (1-based;
+// 0 keeps the first, which the load shows) and prints the project, site, building, storey, space
+// and element grids to `out`: for each a line "== " + the grid's name, then its rows from the
+// title row on, cells joined by tabs. Throws an Error when the load fails or when the project has
+// no storey of that number.
+void BrowseProject(const std::string& exedir, const std::string& prjdir, int storey, std::ostream& out,
+                   const Log& log);
+
+}  // namespace qto

@@ -1,0 +1,174 @@
+// ExtractCSVData: the column-definition step, the class-file step and the cell dispatch, with the
+// handlers of the four spatial levels (project, site, building, storey), which keep every cell as
+// read in their data table and show the substituted shown cells in their grid.
+#include "loader/class_data_loader.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "loader/cell_handlers.h"
+#include "model/cell_readers.h"
+#include "text/files.h"
+#include "text/lines.h"
+
+namespace qto {
+
+namespace {
+
+struct SpatialLevel {
+  std::string_view ifcClass;
+  TifcData ProjectModel::*data;
+  StringGrid& (*grid)(TakeoffControls& ui);
+};
+
+const std::array<SpatialLevel, 4> kSpatialLevels{{
+    {"IfcProject", &ProjectModel::ProjectData, [](TakeoffControls& ui) -> StringGrid& { return ui.SGProject; }},
+    {"IfcSite", &ProjectModel::SiteData, [](TakeoffControls& ui) -> StringGrid& { return ui.SGSite; }},
+    {"IfcBuilding", &ProjectModel::BuildingData, [](TakeoffControls& ui) -> StringGrid& { return ui.SGBuilding; }},
+    {"IfcBuildingStorey", &ProjectModel::BuildingStoreyData,
+     [](TakeoffControls& ui) -> StringGrid& { return ui.SGBuildingStorey; }},
+}};
+
+bool IsSpatialLevel(const LoadCall& call) { return call.levelData != nullptr; }
+
+void SpatialLevelCell(LoadCall& call, std::string& cell) {
+  TifcData& data = *call.levelData;
+  const size_t row = static_cast<size_t>(call.jRow) - 1;
+  if (call.iCol == 0) {
+    // Rebuilt by every call: a row of an earlier load of the class must not lend its cells.
+    data.Resize(row);
+    TifcRow fresh;
+    fresh.IfcClass = call.ifcClass;
+    data.Append(std::move(fresh));
+  }
+  data.SetCell(row, static_cast<size_t>(call.iCol), cell);
+  if (!IsShownColumn(call.col())) return;
+  ++call.iGCol;
+  StringGrid& grid = *call.levelGrid;
+  if (grid.RowCount() < call.jRow + 1) grid.SetRowCount(call.jRow + 1);
+  if (call.iGCol < grid.ColCount()) grid.SetCell(call.iGCol, call.jRow, ConvertAccents(call.ctx.tables.FromHtmlToChar, cell));
+}
+
+bool Is(const LoadCall& call, std::string_view name) { return call.ifcClass == name; }
+bool IsQuantityClass(const LoadCall& c) {
+  return Is(c, "IfcQuantityArea") || Is(c, "IfcQuantityLength") || Is(c, "IfcQuantityVolume");
+}
+bool IsPropertyClass(const LoadCall& c) { return Is(c, "IfcPropertySet") || Is(c, "IfcPropertySingleValue"); }
+bool IsClassificationReference(const LoadCall& c) { return Is(c, "IfcClassificationReference"); }
+
+// The handlers by class, in the order every cell runs through them. The null entries are the
+// quantity, property-set and classification-reference handlers, which come with their own issue;
+// until then their class files are read and their column definitions rebuilt, and nothing more.
+const std::array<CellHandler, 15> kCellDispatch{{
+    {IsMemberClass, MemberRowCell},
+    {IsSpatialLevel, SpatialLevelCell},
+    {IsSpaceClass, SpaceCell},
+    {IsRelAggregates, RelAggregatesCell},
+    {IsRelContainedInSpatialStructure, RelContainedInSpatialStructureCell},
+    {IsElementQuantity, ElementQuantityCell},
+    {IsRelDefinesByProperties, RelatedGroupsThenRelatingCell},
+    {IsRelDefinesByType, RelatedSetThenRelatingCell},
+    {IsRelAssociatesClassification, RelatedSetThenRelatingCell},
+    {IsRelAssignsToGroup, RelatedGroupsThenRelatingCell},
+    {IsQuantityClass, nullptr},
+    {IsPropertyClass, nullptr},
+    {IsTypeClass, TypeRowCell},
+    {IsClassificationReference, nullptr},
+    {IsSpaceTypeOrZone, SpaceTypeOrZoneCell},
+}};
+
+void ReadColumnDefinitions(LoadCall& call, TifcHead* ownHead) {
+  const std::string path = call.ctx.exedir + "QTO-" + call.ifcClass + ".txt";
+  const std::string text = ReadWholeFile(path);
+  const bool member = IsMemberClass(call);
+  const bool type = IsTypeClass(call);
+  if (member) call.model.BldgElementClasses[call.eRows[0]].cols.clear();
+  if (type)
+    for (int32_t e : call.typeRows) call.model.BldgElementClasses[e].tcols.clear();
+
+  call.iCol = 0;
+  call.iGCol = 0;
+  LineReader lines(text);
+  std::string_view line;
+  while (lines.Next(line)) {
+    TifcCol def = ParseColumnDefinition(line);
+    if (member) MemberColumnDefinition(call, def);
+    if (type) TypeColumnDefinition(call, def);
+    if (call.levelGrid && IsShownColumn(def)) {
+      ++call.iGCol;
+      call.levelGrid->SetColCount(call.iGCol);
+      call.levelGrid->AddToColumn(call.iGCol - 1, def.fieldname);
+    }
+    call.defs.push_back(std::move(def));
+    ++call.iCol;
+  }
+  call.iFields = call.iCol;
+  if (ownHead) *ownHead = call.defs;
+}
+
+void FinishSpatialLevelGrid(LoadCall& call) {
+  StringGrid& grid = *call.levelGrid;
+  grid.SetRowCount(call.jRow + 1);
+  call.ctx.ui.AutosizeAll(grid);
+  grid.SetSelection({0, 1, std::max(call.iGCol, 0), 1});
+}
+
+}  // namespace
+
+void LoadCall::Substitute(std::string& cell) const { ConvertAccentsInPlace(ctx.tables.FromHtmlToChar, cell); }
+
+TifcCol ParseColumnDefinition(std::string_view line) {
+  TifcCol def;
+  def.fieldused = std::string(line.substr(0, 1));
+  if (line.size() > 2) def.fieldtype = std::string(line.substr(2, 2));
+  if (line.size() > 5) def.fieldname = std::string(line.substr(5));
+  return def;
+}
+
+size_t ExtractCSVData(LoadContext& ctx, const std::string& ifcClass) {
+  ProjectModel& model = ctx.model;
+  LoadCall call(ctx, ifcClass);
+  if (!model.BldgElementClasses.empty()) {
+    GetActualMemberIndex(model.BldgElementClasses, "Class", ifcClass, call.eRows);
+    GetActualMemberIndex(model.BldgElementClasses, "Type", ifcClass, call.typeRows);
+    call.typedElements.resize(call.typeRows.size());
+  }
+  for (const SpatialLevel& level : kSpatialLevels) {
+    if (level.ifcClass != ifcClass) continue;
+    call.levelData = &(model.*level.data);
+    call.levelGrid = &level.grid(ctx.ui);
+  }
+
+  ReadColumnDefinitions(call, HeadOfClass(model, ifcClass));
+
+  std::vector<void (*)(LoadCall&, std::string&)> handlers;
+  for (const CellHandler& entry : kCellDispatch)
+    if (entry.handle && entry.applies(call)) handlers.push_back(entry.handle);
+
+  model.prjdir = ctx.prjdir;
+  const std::string text = ReadWholeFile(ctx.prjdir + ifcClass + ".csv");
+  LineReader lines(text);
+  std::string_view line;
+  // The title line and the column-name line are never compared with the definitions.
+  for (int skip = 0; skip < 2; ++skip) lines.Next(line);
+
+  call.jRow = 0;
+  std::string cell;
+  while (lines.Next(line)) {
+    ++call.jRow;
+    call.iGCol = -1;
+    std::string_view rest = line;
+    std::string_view value;
+    for (call.iCol = 0; call.iCol < call.iFields; ++call.iCol) {
+      ExtractCSVValue(rest, model.iFSep, value, rest);
+      if (handlers.empty()) continue;
+      cell.assign(value);
+      for (auto handle : handlers) handle(call, cell);
+    }
+  }
+  if (call.levelGrid) FinishSpatialLevelGrid(call);
+  return static_cast<size_t>(call.jRow);
+}
+
+}  // namespace qto

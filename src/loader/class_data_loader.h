@@ -1,0 +1,35 @@
+// The class data loader: ExtractCSVData loads one IFC class of a converted project. It rebuilds
+// the class's column definitions from "QTO-<class>.txt" beside the executable, reads the class
+// file "<class>.csv" of the project folder row by row, and hands every cell to the handlers of
+// that class (cell_handlers.h), which fill the project model and the relationship store. It logs
+// nothing; a missing or unreadable file throws an Error naming it, after the column definitions
+// (and a spatial level's grid titles) have been rebuilt.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model/project_model.h"
+#include "text/accents.h"
+#include "views/takeoff_controls.h"
+
+namespace qto {
+
+// What one load hands to every class call.
+struct LoadContext {
+  ProjectModel& model;
+  const SubstitutionTables& tables;  // FromHtmlToChar is applied to the texts stored and shown
+  TakeoffControls& ui;
+  std::string exedir;  // with a trailing "/"
+  std::string prjdir;  // the project folder, with a trailing "/"
+};
+
+// One line of a column-definition file: character 1 the use code, characters 3-4 the field
+// type, from character 6 to the end the name (blanks included). Shorter lines give shorter or
+// empty fields.
+TifcCol ParseColumnDefinition(std::string_view line);
+
+// Loads one class; returns the number of data rows read.
+size_t ExtractCSVData(LoadContext& ctx, const std::string& ifcClass);
+
+}  // namespace qto

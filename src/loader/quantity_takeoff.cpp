@@ -1,0 +1,296 @@
+// The load sequence, step by step as the numbered comments say; the log texts, blanks included,
+// are the ones a user has come to read in the memo.
+#include "loader/quantity_takeoff.h"
+
+#include <exception>
+#include <functional>
+
+#include "loader/class_data_loader.h"
+#include "model/takeoff_config.h"
+#include "text/error.h"
+#include "views/storey_navigation.h"
+
+namespace qto {
+
+namespace {
+
+// The report separator by index of RGoFSep; any other index keeps the previous one.
+constexpr const char* kOutputSeparators[] = {",", ";", "\t", "|"};
+
+// A step whose error does not end the load: it is logged as "<prefix><message>", or not at all
+// with a null prefix. Returns whether the step ran to its end.
+bool Protected(const Log& log, const char* warningPrefix, const std::function<void()>& step) {
+  try {
+    step();
+    return true;
+  } catch (const std::exception& e) {
+    if (warningPrefix) log(std::string(warningPrefix) + e.what());
+    return false;
+  }
+}
+
+constexpr const char* kWarning = "   > Warning : ";
+
+// Back to the title row of a fresh grid: the titles are written into the first empty cell of a
+// column, so the previous project's must go.
+void ResetGrid(StringGrid& grid) {
+  grid.SetRowCount(1);
+  grid.SetColCount(1);
+  grid.SetCell(0, 0, "");
+  grid.SetColWidth(0, StringGrid::kDefaultColWidth);
+  grid.enabled = false;
+}
+
+void OpenGrid(StringGrid& grid) {
+  grid.enabled = true;
+  if (grid.RowCount() > 1) grid.SetFixedRows(1);
+}
+
+// Titles of a list grid: one column per shown entry of the head, from entry 1 on (entry 0 is the
+// id), starting at grid column `first`.
+void WriteTitles(StringGrid& grid, const TifcHead& head, int first) {
+  int k = first;
+  for (size_t i = 1; i < head.size(); ++i) {
+    if (!IsShownColumn(head[i])) continue;
+    grid.SetColCount(k + 1);
+    grid.AddToColumn(k, head[i].fieldname);
+    ++k;
+  }
+}
+
+}  // namespace
+
+void QuantityTakeOff(ProjectModel& model, SubstitutionTables& tables, TakeoffControls& ui, const std::string& exedir,
+                     const std::string& prjdir, const Log& log) {
+  LoadContext ctx{model, tables, ui, exedir, prjdir};
+  auto load = [&ctx](const std::string& ifcClass) { return ExtractCSVData(ctx, ifcClass); };
+  auto sort = [&model](std::string_view set) { qsort_TIfcRels(model.AIfcRels, set); };
+
+  // 0. A load starts from nothing: a second load must not see the first project's rows, relation
+  //    records, quantity columns or member classes.
+  ui.BOpenProject.enabled = false;
+  const std::string previousSeparator = model.oFSep;
+  model.Clear();
+  tables.FromUnicodeToHtml.Clear();
+  tables.FromHtmlToChar.Clear();
+  for (StringGrid* grid : {&ui.SGProject, &ui.SGSite, &ui.SGBuilding, &ui.SGBuildingStorey, &ui.SGSpace,
+                           &ui.SGBldgElement})
+    ResetGrid(*grid);
+  model.iFSep.assign(1, '\t');
+  const int separator = ui.RGoFSep.ItemIndex();
+  model.oFSep = separator >= 0 && separator < static_cast<int>(std::size(kOutputSeparators))
+                    ? kOutputSeparators[separator]
+                    : previousSeparator;
+  ui.RGoFSep.enabled = false;
+
+  // 1.
+  ReadAccentsFile(AccentsMode::Load, exedir, tables, log);
+
+  // 2.
+  log("loading Ifc Project ...");
+  load("IfcProject");
+  log("   done.");
+
+  // 3.
+  log("loading Ifc RelAggregates ...");
+  load("IfcRelAggregates");
+  sort("IfcRelAggregates");
+  sort("IfcRelAggregates_inverse");
+  log("   done.");
+  OpenGrid(ui.SGProject);
+
+  // 4.
+  log("loading Ifc Site ...");
+  load("IfcSite");
+  log("   done.");
+  OpenGrid(ui.SGSite);
+
+  // 5.
+  log("loading Ifc Building ...");
+  load("IfcBuilding");
+  log("   done.");
+  OpenGrid(ui.SGBuilding);
+
+  // 6.
+  log("loading Ifc RelDefinesByType ...");
+  load("IfcRelDefinesByType");
+  sort("IfcRelDefinesByType");
+  log("   done");
+
+  // 7.
+  log("reading QTO-InformationClasssificationSystemsTables.txt");
+  Protected(log, kWarning, [&] {
+    LoadInformationClassificationSystems(model, exedir);
+    log("   done.");
+  });
+
+  // 8.
+  log("loading Spaces Quantity columns definitions ...");
+  ExtractQuantityColumns(model, exedir, "IfcSpace");
+  log("   done.");
+
+  // 9.
+  log("loading Space Common columns definitions ...");
+  ExtractSpaceCommonColumns(model, exedir);
+  log("   done.");
+
+  // 10.
+  log("loading Ifc Spaces ...");
+  load("IfcSpace");
+  log("   done.");
+
+  // 11. Zones, or space types when there are none. The conversion writes every listed class file,
+  //     header-only when the model has no instance, so a zone file without rows counts as missing.
+  const bool zonesLoaded = Protected(log, nullptr, [&] {
+    log("      loading Ifc RelAssignsToGroup ...");
+    load("IfcRelAssignsToGroup");
+    sort("IfcRelAssignsToGroup");
+    log("         done");
+    log("      loading Ifc Zone");
+    if (load("IfcZone") == 0) throw FileError(prjdir + "IfcZone.csv", "no zone");
+    log("         done");
+  });
+  if (!zonesLoaded) {
+    log("      alternate Ifc SpaceType");
+    load("IfcSpaceType");
+    log("      done");
+  }
+
+  // 12.
+  log("loading Ifc Building Storeys ...");
+  load("IfcBuildingStorey");
+  log("   done.");
+
+  // 13.
+  log("loading Ifc RelContainedInSpatialStructure ...");
+  load("IfcRelContainedInSpatialStructure");
+  sort("IfcRelContainedInSpatialStructure");
+  sort("IfcRelContainedInSpatialStructure_inverse");
+  log("   done");
+
+  // 14.
+  log("loading BldgElement Quantity columns definitions ...");
+  ExtractQuantityColumns(model, exedir, "IfcBldgElement");
+  log("   done.");
+
+  // 15.
+  log("loading BldgElement Common columns definitions ...");
+  ExtractBldgElementCommonColumns(model, exedir);
+  log("   done.");
+
+  // 16.
+  log("loading synonyms for quantity headings");
+  ExtractQuantitySynonyms(model, exedir, "IfcSpace");
+  ExtractQuantitySynonyms(model, exedir, "IfcBldgElement");
+  log("   done.");
+
+  // 17.
+  log("reading QTO-BldgElementClasses.txt");
+  LoadBldgElementClasses(model, exedir);
+
+  // 18. A class listed once per type or style class is read once; each entry's type class is read.
+  for (size_t e = 0; e < model.BldgElementClasses.size(); ++e) {
+    const TIfcMemberClass entry = model.BldgElementClasses[e];
+    bool readBefore = false;
+    for (size_t prior = 0; prior < e && !readBefore; ++prior)
+      readBefore = model.BldgElementClasses[prior].IfcClass == entry.IfcClass;
+    log("   loading " + entry.IfcClass + " ...");
+    Protected(log, "      > Warning :", [&] {
+      if (!readBefore) load(entry.IfcClass);
+      log("      done");
+      if (!entry.TypeOrStyle.empty() && entry.Read == "T") {
+        log("      loading " + entry.TypeOrStyle + " ...");
+        load(entry.TypeOrStyle);
+        log("         done");
+      }
+    });
+  }
+
+  // 19.
+  log("loading Ifc RelDefinesByProperties ...");
+  load("IfcRelDefinesByProperties");
+  sort("IfcRelDefinesByProperties");
+  log("   done.");
+
+  // 20.
+  const bool HasBaseQuantity = Protected(log, kWarning, [&] {
+    log("loading Ifc ElementQuantity ...");
+    load("IfcElementQuantity");
+    sort("");
+    sort("inverse");
+    log("   done.");
+  });
+
+  // 21.
+  if (HasBaseQuantity) {
+    for (const char* quantity : {"Area", "Length", "Volume"}) {
+      Protected(log, kWarning, [&] {
+        log(std::string("   loading Ifc Quantity") + quantity + " ...");
+        load(std::string("IfcQuantity") + quantity);
+        log("      done.");
+      });
+    }
+  }
+
+  // 22.
+  log("loading QTO-col-SpaceClassification ...");
+  LoadSinglePropertyClassificationNamesAndCodes(model, exedir, "IfcSpace");
+  log("      done.");
+
+  // 23.
+  log("loading QTO-col-BldgElementClassification ...");
+  LoadSinglePropertyClassificationNamesAndCodes(model, exedir, "IfcBldgElement");
+  log("      done.");
+
+  // 24.
+  log("loading Ifc PropertySingleValue");
+  load("IfcPropertySingleValue");
+  log("      done");
+
+  // 25.
+  log("reading QTO-PSetsToRead.txt");
+  LoadPSetsToRead(model, exedir);
+  log("      done");
+
+  // 26.
+  log("loading Ifc PropertySet");
+  load("IfcPropertySet");
+  log("      done");
+
+  // 27.
+  Protected(log, kWarning, [&] {
+    log("loading Ifc RelAssociatesClassification...");
+    load("IfcRelAssociatesClassification");
+    sort("IfcRelAssociatesClassification");
+    log("done.");
+    log("loading Ifc ClassificationReference...");
+    load("IfcClassificationReference");
+    log("done.");
+  });
+
+  // 28, 29.
+  WriteTitles(ui.SGSpace, model.SpaceHead, 0);
+  ui.SGBldgElement.SetColCount(1);
+  ui.SGBldgElement.AddToColumn(0, "ifcClass");
+  WriteTitles(ui.SGBldgElement, model.CombBldgElementHead, 1);
+
+  // 30.
+  StringGrid& storeys = ui.SGBuildingStorey;
+  if (storeys.RowCount() > 1) {
+    storeys.enabled = true;
+    storeys.SetFixedRows(1);
+    const int row = storeys.Row() - 1;
+    if (row >= 0 && static_cast<size_t>(row) < model.BuildingStoreyData.size() &&
+        !model.BuildingStoreyData[row].values.empty()) {
+      const std::string StoreyId = model.BuildingStoreyData[row].values[0].value;
+      SGSpaceRefresh(model, ui, StoreyId);
+      SGBldgElementRefresh(model, ui, StoreyId);
+    }
+  }
+
+  // 31.
+  ui.BSpaceQTO.enabled = true;
+  ui.BBldgElementsQTO.enabled = true;
+}
+
+}  // namespace qto

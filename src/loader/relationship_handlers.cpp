@@ -1,0 +1,155 @@
+// The relationship classes and the element quantities. Each row becomes relation records in the
+// set named after its class (element quantities: the set "" and its inverse "inverse"); the
+// aggregation, containment and element-quantity records also go, ends swapped, to an inverse set
+// so that a space's storey or a quantity's element quantity can be looked up from the other end.
+// Where the related objects stand before the relating one in the class file, they wait in a
+// pending list until the relating cell of the same row arrives.
+//
+// A related cell may hold several reference groups, one per class (a property set shared by walls
+// and slabs, a zone of spaces and elements): every handler reads all of them.
+#include "loader/cell_handlers.h"
+
+namespace qto {
+
+namespace {
+
+void ReadReference(LoadCall& call, std::string_view cell) {
+  call.ifcRelatingClass.clear();
+  call.ifcRelClassId.clear();
+  ExtractCSV1LData(cell, call.ifcRelatingClass, call.ifcRelClassId);
+}
+
+// The relating side of a record and its inverse, from the reference just read.
+void SetRelatingSide(LoadCall& call, std::string_view inverseSet) {
+  call.assoctype = call.ifcClass;
+  call.assoctype_inv = inverseSet;
+  call.assoc.relating = call.ifcRelatingClass;
+  call.assoc_inv.related = call.ifcRelatingClass;
+  call.assoc.relatingId = call.ifcRelClassId;
+  call.assoc_inv.relatedId = call.ifcRelClassId;
+}
+
+void AddWithInverse(LoadCall& call, const std::string& relatedClass, const std::string& relatedId) {
+  call.assoc.related = relatedClass;
+  call.assoc_inv.relating = relatedClass;
+  call.assoc.relatedId = relatedId;
+  call.assoc_inv.relatingId = relatedId;
+  IfcRelsAdd(call.model.AIfcRels, call.assoctype, call.assoc);
+  IfcRelsAdd(call.model.AIfcRels, call.assoctype_inv, call.assoc_inv);
+}
+
+// Every id of every group of the cell, as related objects waiting in assocSet.
+void CollectRelated(LoadCall& call, std::string_view cell, bool clearEachGroup) {
+  WalkGroups(call, cell, clearEachGroup, [&] {
+    for (const std::string& id : call.ifcRelClassIds) call.assocSet.push_back(TIfcRels{"", "", call.ifcRelatedClass, id});
+  });
+}
+
+// The relating reference closes the row: one record per waiting related object.
+void AddPendingRelated(LoadCall& call, std::string_view cell) {
+  ReadReference(call, cell);
+  call.assoctype = call.ifcClass;
+  call.assoc.relating = call.ifcRelatingClass;
+  call.assoc.relatingId = call.ifcRelClassId;
+  for (const TIfcRels& pending : call.assocSet) {
+    call.assoc.related = pending.related;
+    call.assoc.relatedId = pending.relatedId;
+    IfcRelsAdd(call.model.AIfcRels, call.assoctype, call.assoc);
+  }
+  call.assocSet.clear();
+}
+
+}  // namespace
+
+bool IsRelAggregates(const LoadCall& call) { return call.ifcClass == "IfcRelAggregates"; }
+bool IsRelContainedInSpatialStructure(const LoadCall& call) {
+  return call.ifcClass == "IfcRelContainedInSpatialStructure";
+}
+bool IsElementQuantity(const LoadCall& call) { return call.ifcClass == "IfcElementQuantity"; }
+bool IsRelDefinesByProperties(const LoadCall& call) { return call.ifcClass == "IfcRelDefinesByProperties"; }
+bool IsRelDefinesByType(const LoadCall& call) { return call.ifcClass == "IfcRelDefinesByType"; }
+bool IsRelAssociatesClassification(const LoadCall& call) {
+  return call.ifcClass == "IfcRelAssociatesClassification";
+}
+bool IsRelAssignsToGroup(const LoadCall& call) { return call.ifcClass == "IfcRelAssignsToGroup"; }
+
+// The whole ("1L") stands before its parts ("mL").
+void RelAggregatesCell(LoadCall& call, std::string& cell) {
+  if (!call.used()) return;
+  const std::string& type = call.col().fieldtype;
+  if (type == "1L") {
+    ReadReference(call, cell);
+    SetRelatingSide(call, call.ifcClass + "_inverse");
+  } else if (type == "mL") {
+    WalkGroups(call, cell, true, [&] {
+      for (const std::string& id : call.ifcRelClassIds) AddWithInverse(call, call.ifcRelatedClass, id);
+    });
+  }
+}
+
+// The contained elements ("sL") stand before their structure ("1L").
+void RelContainedInSpatialStructureCell(LoadCall& call, std::string& cell) {
+  if (!call.used()) return;
+  const std::string& type = call.col().fieldtype;
+  if (type == "sL") {
+    WalkGroups(call, cell, true, [&] {
+      TifcRow group;
+      group.IfcClass = call.ifcRelatedClass;
+      for (const std::string& id : call.ifcRelClassIds) group.values.push_back(TifcValue{id});
+      call.onStorey.push_back(std::move(group));
+    });
+  } else if (type == "1L") {
+    ReadReference(call, cell);
+    SetRelatingSide(call, call.ifcClass + "_inverse");
+    for (const TifcRow& group : call.onStorey)
+      for (const TifcValue& id : group.values) AddWithInverse(call, group.IfcClass, id.value);
+    call.onStorey.clear();
+  }
+}
+
+// The row's own id ("ID") relates it to its quantities ("sL", of several classes).
+void ElementQuantityCell(LoadCall& call, std::string& cell) {
+  if (!call.used()) return;
+  const std::string& type = call.col().fieldtype;
+  if (type == "ID") {
+    call.assoctype.clear();
+    call.assoctype_inv = "inverse";
+    call.assoc.relating = call.ifcClass;
+    call.assoc_inv.related = call.ifcClass;
+    call.assoc.relatingId = cell;
+    call.assoc_inv.relatedId = cell;
+  } else if (type == "sL") {
+    call.ifcRelatedClass.clear();
+    call.ifcRelClassIds.clear();
+    WalkGroups(call, cell, false, [&] {
+      for (const std::string& id : call.ifcRelClassIds) AddWithInverse(call, call.ifcRelatedClass, id);
+    });
+  }
+}
+
+// By properties and to group: the related objects ("mL") wait for the relating "1L" cell.
+void RelatedGroupsThenRelatingCell(LoadCall& call, std::string& cell) {
+  if (!call.used()) return;
+  const std::string& type = call.col().fieldtype;
+  if (type == "mL") {
+    call.assocSet.clear();
+    CollectRelated(call, cell, true);
+  } else if (type == "1L") {
+    AddPendingRelated(call, cell);
+  }
+}
+
+// By type and classification: the related objects ("sL") wait for the relating "1L" cell.
+void RelatedSetThenRelatingCell(LoadCall& call, std::string& cell) {
+  if (!call.used()) return;
+  const std::string& type = call.col().fieldtype;
+  if (type == "sL") {
+    call.ifcRelatedClass.clear();
+    call.ifcRelClassIds.clear();
+    CollectRelated(call, cell, false);
+  } else if (type == "1L") {
+    AddPendingRelated(call, cell);
+  }
+}
+
+}  // namespace qto
