@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "convert/conversion_run.h"
+#include "loader/browse.h"
 #include "text/error.h"
 
 namespace qto {
@@ -78,10 +79,39 @@ int RunConvert(const ParsedArguments& arguments, std::ostream&, std::ostream& er
   return 0;
 }
 
+// A folder operand as the engine takes it: with one trailing "/".
+std::string FolderOperand(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder == "/" ? folder : folder + "/";
+}
+
+Log StderrLog(std::ostream& err) {
+  return [&err](std::string_view line) { err << line << '\n' << std::flush; };
+}
+
+int RunBrowse(const ParsedArguments& arguments, std::ostream& out, std::ostream& err,
+              const CommandLineContext& context) {
+  int storey = 1;
+  if (auto option = arguments.options.find("storey"); option != arguments.options.end()) {
+    const std::string& text = option->second;
+    size_t used = 0;
+    try {
+      storey = std::stoi(text, &used);
+    } catch (const std::exception&) {
+      used = 0;
+    }
+    if (used != text.size() || text.empty() || storey < 1)
+      throw UsageError("--storey takes a storey number from 1, not '" + text + "'");
+  }
+  BrowseProject(context.exedir, FolderOperand(arguments.operands.front()), storey, out, StderrLog(err));
+  return 0;
+}
+
 // The table of subcommands. Later jobs slot in as entries.
 const std::vector<Subcommand>& Subcommands() {
   static const std::vector<Subcommand> table = {
       {"convert", "FILE.ifc", {}, "convert an IFC file into class files in its folder", RunConvert},
+      {"browse", "FOLDER", {{"storey", {}}}, "load the converted project in FOLDER and print its grids, with the spaces and elements of storey N", RunBrowse},
   };
   return table;
 }

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "loader/quantity_takeoff.h"
 #include "text/error.h"
+#include "views/storey_navigation.h"
 
 namespace qto {
 
@@ -50,7 +52,10 @@ std::string RunningExeDir() {
 }
 
 MainForm::MainForm(ErrorSink showError, TextWidth textWidth)
-    : showError_(std::move(showError)), textWidth_(std::move(textWidth)) {
+    : takeoff{SGProject, SGSite,       SGBuilding, SGBuildingStorey, SGSpace, SGBldgElement, BOpenProject,
+              RGoFSep,   BSpaceQTO,    BBldgElementsQTO, [this](StringGrid& grid, int column) { Autosizecol(grid, column); }},
+      showError_(std::move(showError)),
+      textWidth_(std::move(textWidth)) {
   if (!showError_) showError_ = [](const std::string& message) { std::fputs((message + "\n").c_str(), stderr); };
   LFunction.layout = Place("LFunction", 9, 8, 256, 19, kRegular16);
   RGFunction.layout = Place("RGFunction", 395, 8, 185, 57, kBold11);
@@ -101,6 +106,15 @@ MainForm::MainForm(ErrorSink showError, TextWidth textWidth)
   IBldgElement.icon = "element";
   IBldgElement.hint = "Building Elements";
   Label1.caption = std::string("Quantity Takeoff\nRelease ") + QTO_VERSION + "\n" + kReleaseDate;
+
+  // Selecting a cell of a grid runs its handler; the storey grid lists the storey's spaces and
+  // elements.
+  SGProject.onSelectCell = [this](int col, int row, bool& can) { SGProjectSelectCell(takeoff, col, row, can); };
+  SGSite.onSelectCell = [this](int col, int row, bool& can) { SGSiteSelectCell(takeoff, col, row, can); };
+  SGBuilding.onSelectCell = [this](int col, int row, bool& can) { SGBuildingSelectCell(takeoff, col, row, can); };
+  SGBuildingStorey.onSelectCell = [this](int col, int row, bool& can) {
+    SGBuildingStoreySelectCell(model, takeoff, col, row, can);
+  };
 
   DriveComboBox1.folderList = &DirectoryListBox1;
   DirectoryListBox1.driveList = &DriveComboBox1;
@@ -160,12 +174,10 @@ void MainForm::BOpenProjectClick() {
 }
 
 void MainForm::RunConversion(const std::string& folder, const std::string& fileName) {
-  throw FileError(folder + fileName, "the conversion is not available yet");
+  ConvertsIfcFileToCsv(conversion, exedir, folder, fileName, log());
 }
 
-void MainForm::RunLoad(const std::string& folder) {
-  throw FileError(folder, "the project load is not available yet");
-}
+void MainForm::RunLoad(const std::string& folder) { QuantityTakeOff(model, loadTables, takeoff, exedir, folder, log()); }
 
 void MainForm::Autosizecol(StringGrid& grid, int column) {
   int widest = 0;

@@ -11,7 +11,11 @@
 #include <vector>
 
 #include "app/controls/controls.h"
+#include "convert/conversion_run.h"
+#include "model/project_model.h"
+#include "text/accents.h"
 #include "text/log.h"
+#include "views/takeoff_controls.h"
 
 namespace qto {
 
@@ -63,6 +67,14 @@ class MainForm {
 
   // Every file that comes with the program is read at exedir + its name.
   std::string exedir;
+
+  // What the two jobs of the open button fill: the conversion's tables, and the loaded project
+  // with the substitution table of its load. The window owns them for as long as it lives.
+  ConversionTables conversion;
+  ProjectModel model;
+  SubstitutionTables loadTables;
+  // The controls the load and the storey navigation fill.
+  TakeoffControls takeoff;
 
   // Keyboard focus order.
   std::vector<Control*> TabOrder();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -170,21 +171,59 @@ TEST_F(MainFormTest, OpenButtonRunsTheJobOfTheFunctionInForce) {
   form.OnFunctionClick(0);
   form.OnFileClick(0);
   form.OnFileClick(1, ClickKind::Ctrl);
-  EXPECT_FALSE(form.OnOpenClick());
+  EXPECT_FALSE(form.OnOpenClick()) << "b.ifc is no STEP file";
   ASSERT_EQ(errors_.size(), 1u);
   EXPECT_EQ(errors_[0].rfind(folder_ + "b.ifc: ", 0), 0u) << "the conversion gets the focused file: " << errors_[0];
-  EXPECT_NE(errors_[0].find("conversion"), std::string::npos) << errors_[0];
+  EXPECT_NE(std::find(form.Memo1.lines.begin(), form.Memo1.lines.end(), "reading b.ifc"), form.Memo1.lines.end());
 
   form.OnFunctionClick(1);
   form.OnFileClick(0);
-  EXPECT_FALSE(form.OnOpenClick());
+  EXPECT_FALSE(form.OnOpenClick()) << "the folder holds no converted project";
   ASSERT_EQ(errors_.size(), 2u);
-  EXPECT_EQ(errors_[1].rfind(folder_ + ": ", 0), 0u) << "the load gets the folder: " << errors_[1];
-  EXPECT_NE(errors_[1].find("load"), std::string::npos) << errors_[1];
+  EXPECT_EQ(errors_[1].rfind(folder_, 0), 0u) << "the load reads the list's folder: " << errors_[1];
+  EXPECT_NE(std::find(form.Memo1.lines.begin(), form.Memo1.lines.end(), "loading Ifc Project ..."),
+            form.Memo1.lines.end());
 
   form.OnFunctionClick(1);
   EXPECT_TRUE(form.OnOpenClick()) << "a disabled button ignores the press";
   EXPECT_EQ(errors_.size(), 2u);
+}
+
+TEST_F(MainFormTest, ConvertsTheSampleThenLoadsItAndBrowsesItsStoreys) {
+  fs::copy_file(fs::path(QTO_SOURCE_DIR) / "samples" / "demo-house.ifc", dir_ / "demo-house.ifc");
+  MainForm& form = Form();
+  form.OnFunctionClick(0);
+  const auto& items = form.FileListBox1.Items();
+  const auto at = std::find(items.begin(), items.end(), "demo-house.ifc");
+  ASSERT_NE(at, items.end());
+  form.OnFileClick(static_cast<int>(at - items.begin()));
+  ASSERT_TRUE(form.OnOpenClick()) << (errors_.empty() ? "" : errors_[0]);
+  EXPECT_EQ(form.Memo1.lines.back(), "done.");
+  EXPECT_TRUE(fs::exists(dir_ / "IfcSpace.csv"));
+
+  form.OnFunctionClick(1);
+  ASSERT_EQ(form.FileListBox1.Items(), Names{"IfcProject.csv"});
+  form.OnFileClick(0);
+  ASSERT_TRUE(form.OnOpenClick()) << (errors_.empty() ? "" : errors_[0]);
+  EXPECT_FALSE(form.BOpenProject.enabled);
+  EXPECT_FALSE(form.RGoFSep.enabled);
+  EXPECT_TRUE(form.BSpaceQTO.enabled);
+  EXPECT_TRUE(form.BBldgElementsQTO.enabled);
+  EXPECT_TRUE(form.SGProject.enabled);
+  EXPECT_EQ(form.SGProject.RowCount(), 2);
+  ASSERT_EQ(form.SGBuildingStorey.RowCount(), 3) << "two storeys under the title row";
+  EXPECT_TRUE(form.SGBuildingStorey.enabled);
+
+  // The first storey's spaces are listed; moving to the second lists its own.
+  const int firstStoreySpaces = form.SGSpace.RowCount() - 1;
+  EXPECT_GT(firstStoreySpaces, 0);
+  std::vector<std::string> firstNames;
+  for (int row = 1; row < form.SGSpace.RowCount(); ++row) firstNames.push_back(form.SGSpace.Cell(1, row));
+  ASSERT_TRUE(form.OnGridSelectCell(form.SGBuildingStorey, 0, 2));
+  std::vector<std::string> secondNames;
+  for (int row = 1; row < form.SGSpace.RowCount(); ++row) secondNames.push_back(form.SGSpace.Cell(1, row));
+  EXPECT_NE(firstNames, secondNames);
+  EXPECT_TRUE(errors_.empty());
 }
 
 TEST_F(MainFormTest, FolderListEntersTheFolderAndKeepsTheButton) {
