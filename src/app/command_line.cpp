@@ -10,6 +10,7 @@
 
 #include "convert/conversion_run.h"
 #include "loader/browse.h"
+#include "loader/takeoff_run.h"
 #include "text/error.h"
 
 namespace qto {
@@ -55,9 +56,8 @@ class ProgressLine {
   bool shown_ = false;
 };
 
-int RunConvert(const ParsedArguments& arguments, std::ostream&, std::ostream& err,
-               const CommandLineContext& context) {
-  std::string path = arguments.operands.front();
+// Converts the file into class files in its folder and returns that folder, with a trailing "/".
+std::string ConvertFile(std::string path, std::ostream& err, const CommandLineContext& context) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
@@ -76,6 +76,12 @@ int RunConvert(const ParsedArguments& arguments, std::ostream&, std::ostream& er
 
   ConversionTables tables;
   ConvertsIfcFileToCsv(tables, context.exedir, folder, name, log, progress);
+  return folder;
+}
+
+int RunConvert(const ParsedArguments& arguments, std::ostream&, std::ostream& err,
+               const CommandLineContext& context) {
+  ConvertFile(arguments.operands.front(), err, context);
   return 0;
 }
 
@@ -107,11 +113,45 @@ int RunBrowse(const ParsedArguments& arguments, std::ostream& out, std::ostream&
   return 0;
 }
 
+// The separator group's item of --separator; semicolon, as the window starts, when not given.
+int SeparatorOption(const ParsedArguments& arguments) {
+  const auto option = arguments.options.find("separator");
+  const std::string name = option == arguments.options.end() ? "semicolon" : option->second;
+  for (size_t i = 0; i < std::size(kSeparatorNames); ++i)
+    if (kSeparatorNames[i] == name) return static_cast<int>(i);
+  throw UsageError("invalid value '" + name + "' for --separator");
+}
+
+// The two report paths on standard output, one per line, once both are written.
+int TakeOffAndPrint(const std::string& folder, const ParsedArguments& arguments, std::ostream& out, std::ostream& err,
+                    const CommandLineContext& context) {
+  const TakeoffReportPaths reports = TakeOffProject(context.exedir, folder, SeparatorOption(arguments), StderrLog(err));
+  out << reports.space << '\n' << reports.bldgElement << '\n' << std::flush;
+  return 0;
+}
+
+int RunTakeoff(const ParsedArguments& arguments, std::ostream& out, std::ostream& err,
+               const CommandLineContext& context) {
+  return TakeOffAndPrint(FolderOperand(arguments.operands.front()), arguments, out, err, context);
+}
+
+int RunConvertAndTakeoff(const ParsedArguments& arguments, std::ostream& out, std::ostream& err,
+                         const CommandLineContext& context) {
+  // A wrong separator is a usage error before an hour of conversion, not after it.
+  SeparatorOption(arguments);
+  const std::string folder = ConvertFile(arguments.operands.front(), err, context);
+  return TakeOffAndPrint(folder, arguments, out, err, context);
+}
+
+const OptionEntry kSeparatorOption{"separator", {kSeparatorNames[0], kSeparatorNames[1], kSeparatorNames[2], kSeparatorNames[3]}};
+
 // The table of subcommands. Later jobs slot in as entries.
 const std::vector<Subcommand>& Subcommands() {
   static const std::vector<Subcommand> table = {
       {"convert", "FILE.ifc", {}, "convert an IFC file into class files in its folder", RunConvert},
-      {"browse", "FOLDER", {{"storey", {}}}, "load the converted project in FOLDER and print its grids, with the spaces and elements of storey N", RunBrowse},
+      {"browse", "FOLDER", {{"storey", {}, "N"}}, "load the converted project in FOLDER and print its grids, with the spaces and elements of storey N (the first by default)", RunBrowse},
+      {"takeoff", "FOLDER", {kSeparatorOption}, "load the converted project in FOLDER and write its two take-off reports there", RunTakeoff},
+      {"run", "FILE.ifc", {kSeparatorOption}, "convert FILE.ifc, then write the two take-off reports in its folder", RunConvertAndTakeoff},
   };
   return table;
 }
@@ -126,7 +166,7 @@ std::string Usage() {
     for (const OptionEntry& option : command.options) {
       text += " [--" + std::string(option.name) + " ";
       if (option.values.empty()) {
-        text += "VALUE";
+        text += option.placeholder;
       } else {
         for (size_t i = 0; i < option.values.size(); ++i) text += (i ? "|" : "") + std::string(option.values[i]);
       }

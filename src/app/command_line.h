@@ -23,6 +23,7 @@ struct CommandLineContext {
 struct OptionEntry {
   std::string_view name;                 // without the leading "--"
   std::vector<std::string_view> values;  // the values allowed; empty: any value
+  std::string_view placeholder = "VALUE";  // the value's name in the usage text
 };
 
 struct ParsedArguments {

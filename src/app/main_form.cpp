@@ -9,6 +9,7 @@
 #include "loader/quantity_takeoff.h"
 #include "text/error.h"
 #include "views/storey_navigation.h"
+#include "views/takeoff_reports.h"
 
 namespace qto {
 
@@ -173,8 +174,18 @@ void MainForm::BOpenProjectClick() {
   }
 }
 
+void MainForm::BSpaceQTOClick() {
+  BSpaceQTO.enabled = false;
+  OutputSpaceQTO(model, SGBuildingStorey);
+}
+
+void MainForm::BBldgElementsQTOClick() {
+  BBldgElementsQTO.enabled = false;
+  OutputBldgElementQTO(model, SGBuildingStorey);
+}
+
 void MainForm::RunConversion(const std::string& folder, const std::string& fileName) {
-  ConvertsIfcFileToCsv(conversion, exedir, folder, fileName, log());
+  ConvertsIfcFileToCsv(conversion, exedir, folder, fileName, log(), onConversionProgress);
 }
 
 void MainForm::RunLoad(const std::string& folder) { QuantityTakeOff(model, loadTables, takeoff, exedir, folder, log()); }
@@ -220,6 +231,16 @@ bool MainForm::OnFileClick(int index, ClickKind kind) {
 bool MainForm::OnOpenClick() {
   if (!BOpenProject.enabled) return true;
   return Dispatch([this] { BOpenProjectClick(); });
+}
+
+bool MainForm::OnSpaceQTOClick() {
+  if (!BSpaceQTO.enabled) return true;
+  return Dispatch([this] { BSpaceQTOClick(); });
+}
+
+bool MainForm::OnBldgElementsQTOClick() {
+  if (!BBldgElementsQTO.enabled) return true;
+  return Dispatch([this] { BBldgElementsQTOClick(); });
 }
 
 bool MainForm::OnDriveSelect(const std::string& drive) {

@@ -86,9 +86,20 @@ class MainForm {
   void RGFunctionClick();
   void FileListBox1Click();
   void BOpenProjectClick();
+  // The report buttons disable themselves before writing; the next completed load enables them.
+  void BSpaceQTOClick();
+  void BBldgElementsQTOClick();
+
+  // What a front end hears of a running job, to keep a progress display painted: every log line
+  // as it is appended, and the bytes read of the IFC file during a conversion.
+  std::function<void(std::string_view line)> onLogLine;
+  Progress onConversionProgress;
 
   // The log: appends one line at the end of Memo1.
-  void AppendLog(std::string_view line) { Memo1.Append(line); }
+  void AppendLog(std::string_view line) {
+    Memo1.Append(line);
+    if (onLogLine) onLogLine(line);
+  }
   Log log() {
     return [this](std::string_view line) { AppendLog(line); };
   }
@@ -105,6 +116,8 @@ class MainForm {
   bool OnFunctionClick(int index);
   bool OnFileClick(int index, ClickKind kind = ClickKind::Plain);
   bool OnOpenClick();
+  bool OnSpaceQTOClick();
+  bool OnBldgElementsQTOClick();
   bool OnDriveSelect(const std::string& drive);
   bool OnFolderOpen(const std::string& folder);
   bool OnGridSelectCell(StringGrid& grid, int col, int row);

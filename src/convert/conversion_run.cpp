@@ -1,6 +1,12 @@
 #include "convert/conversion_run.h"
 
+#include <algorithm>
 #include <charconv>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_set>
 
 #include "text/error.h"
@@ -38,30 +44,121 @@ void ConvertIfcContentToCSV(const TifcClassItem& item, const TifcInstance& insta
   }
 }
 
-void WriteClassFiles(const ConversionTables& tables, const std::string& folder) {
-  AttributeEncoder encoder(tables.ifcClassItemList, tables.ifcIdAndClassList, tables.substitution);
-  std::unordered_set<std::string> written;
-  std::string row;
-  for (const TifcClassItem& item : tables.ifcClassItemList) {
-    // A second entry of a class never receives instances; its empty file would replace the first's.
-    if (!written.insert(item.IfcClass).second) continue;
-    SafeFileWriter writer(folder + item.IfcClass + ".csv");
-    char count[24];
-    const auto [end, ec] = std::to_chars(count, count + sizeof count, item.instances.size());
-    row = item.IfcClass + "(" + std::string(count, end) + ")";
-    writer.WriteLine(row);
-    row = "ID";
-    for (const TifcField& field : item.fields) {
-      row += '\t';
-      row += field.fieldname;
-    }
-    writer.WriteLine(row);
-    for (const TifcInstance& instance : item.instances) {
-      ConvertIfcContentToCSV(item, instance, encoder, row);
-      writer.WriteLine(row);
-    }
-    writer.Commit();
+namespace {
+
+// Writes the class file of one class to its temporary file; the caller commits it.
+std::unique_ptr<SafeFileWriter> BuildClassFile(const TifcClassItem& item, const std::string& folder,
+                                               AttributeEncoder& encoder, std::string& row) {
+  auto writer = std::make_unique<SafeFileWriter>(folder + item.IfcClass + ".csv");
+  char count[24];
+  const auto [end, ec] = std::to_chars(count, count + sizeof count, item.instances.size());
+  row = item.IfcClass + "(" + std::string(count, end) + ")";
+  writer->WriteLine(row);
+  row = "ID";
+  for (const TifcField& field : item.fields) {
+    row += '\t';
+    row += field.fieldname;
   }
+  writer->WriteLine(row);
+  for (const TifcInstance& instance : item.instances) {
+    ConvertIfcContentToCSV(item, instance, encoder, row);
+    writer->WriteLine(row);
+  }
+  return writer;
+}
+
+// At most this many class files are built ahead of the next one to commit, each holding an open
+// file and its buffer.
+constexpr size_t kBuiltAhead = 8;
+
+}  // namespace
+
+void WriteClassFiles(const ConversionTables& tables, const std::string& folder) {
+  // A second entry of a class never receives instances; its empty file would replace the first's.
+  std::vector<const TifcClassItem*> items;
+  std::unordered_set<std::string> listed;
+  for (const TifcClassItem& item : tables.ifcClassItemList)
+    if (listed.insert(item.IfcClass).second) items.push_back(&item);
+
+  const size_t workers = std::min<size_t>({std::thread::hardware_concurrency(), 4, items.size()});
+  if (workers <= 1) {
+    AttributeEncoder encoder(tables.ifcClassItemList, tables.ifcIdAndClassList, tables.substitution);
+    std::string row;
+    for (const TifcClassItem* item : items) BuildClassFile(*item, folder, encoder, row)->Commit();
+    return;
+  }
+
+  // The files are built by worker threads, each a whole file at a time, and committed here in
+  // class order, so that the files and the error are those of one thread: on a failure, the files
+  // before it are in place and no later one replaces its old file.
+  struct Slot {
+    std::unique_ptr<SafeFileWriter> writer;
+    std::exception_ptr error;
+    bool built = false;
+  };
+  std::vector<Slot> slots(items.size());
+  std::mutex mutex;
+  std::condition_variable changed;
+  size_t next = 0;       // the next class to build
+  size_t committed = 0;  // the classes committed
+  bool stop = false;
+
+  auto work = [&] {
+    AttributeEncoder encoder(tables.ifcClassItemList, tables.ifcIdAndClassList, tables.substitution);
+    std::string row;
+    for (;;) {
+      size_t index = 0;
+      {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return stop || next == items.size() || next < committed + kBuiltAhead; });
+        if (stop || next == items.size()) return;
+        index = next++;
+      }
+      Slot built;
+      try {
+        built.writer = BuildClassFile(*items[index], folder, encoder, row);
+      } catch (...) {
+        built.error = std::current_exception();
+      }
+      {
+        std::lock_guard lock(mutex);
+        slots[index].writer = std::move(built.writer);
+        slots[index].error = built.error;
+        slots[index].built = true;
+      }
+      changed.notify_all();
+    }
+  };
+  std::vector<std::thread> threads;
+  threads.reserve(workers);
+  for (size_t w = 0; w < workers; ++w) threads.emplace_back(work);
+
+  std::exception_ptr failure;
+  for (size_t index = 0; index < items.size() && !failure; ++index) {
+    std::unique_ptr<SafeFileWriter> writer;
+    {
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [&] { return slots[index].built; });
+      failure = slots[index].error;
+      writer = std::move(slots[index].writer);
+    }
+    if (!failure) {
+      try {
+        writer->Commit();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    }
+    {
+      std::lock_guard lock(mutex);
+      if (failure) stop = true;
+      else ++committed;
+    }
+    changed.notify_all();
+  }
+  for (std::thread& thread : threads) thread.join();
+  // Files built past a failure are dropped with their temporary files as `slots` goes.
+  if (failure) std::rethrow_exception(failure);
 }
 
 void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir,
@@ -82,6 +179,7 @@ void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir,
   log("reading " + ifcFileName);
   tables.ifcText.Read(path);
   ReadIfcText(tables.ifcText.text(), path, tables.ifcClassItemList, tables.ifcIdAndClassList, progress);
+  tables.ifcText.CheckUnchanged(path);
   log("done.");
 
   // Rows go straight into the class files as they are built, so that no second copy of the model
@@ -90,6 +188,7 @@ void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir,
   log("done.");
   log("Generating CSV files...");
   WriteClassFiles(tables, folder);
+  tables.ifcText.CheckUnchanged(path);
   log("done.");
 }
 

@@ -34,7 +34,7 @@ void ConvertIfcContentToCSV(const TifcClassItem& item, const TifcInstance& insta
 // Writes the class file of every listed class into `folder` (with a trailing "/"): the title
 // "IfcClass(n)", the header and one row per instance, also for a class without instances. A class
 // listed twice gets one file. Each file is written to a temporary file and renamed over the old one
-// when complete.
+// when complete. Worker threads build the files; they are committed in class order.
 void WriteClassFiles(const ConversionTables& tables, const std::string& folder);
 
 // Converts folder + ifcFileName into class files in `folder` (trailing "/"). An empty ifcFileName

@@ -1,11 +1,13 @@
 #include "convert/ifc_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "text/error.h"
@@ -14,37 +16,94 @@ namespace qto {
 
 namespace {
 
-// Closes the descriptor on every way out of Read.
-struct Descriptor {
-  int fd;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 std::string Reason(int err) { return std::strerror(err); }
+
+// A fault on a mapped page past the end of its file (the file was shortened): a page of zeros takes
+// the place of the missing one and the access is made again. Any other bus error keeps its default
+// action, which ends the process as before.
+void ZeroPageOverMissingPage(int, siginfo_t* info, void*) {
+  const int savedErrno = errno;
+  if (info->si_code == BUS_ADRERR) {
+    const auto pageSize = static_cast<std::uintptr_t>(::getpagesize());
+    void* page = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(info->si_addr) & ~(pageSize - 1));
+    if (::mmap(page, pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+      errno = savedErrno;
+      return;
+    }
+  }
+  ::signal(SIGBUS, SIG_DFL);
+  errno = savedErrno;
+}
+
+bool SameState(const struct stat& a, const struct stat& b) {
+  return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
 
 }  // namespace
 
+// The bus-error handler of a mapped file, installed while the file is mapped; the previous handler
+// comes back with the release.
+struct IfcFileText::FaultGuard {
+  struct sigaction previous {};
+  bool installed = false;
+
+  FaultGuard() {
+    struct sigaction action {};
+    action.sa_sigaction = ZeroPageOverMissingPage;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    installed = ::sigaction(SIGBUS, &action, &previous) == 0;
+  }
+  ~FaultGuard() {
+    if (installed) ::sigaction(SIGBUS, &previous, nullptr);
+  }
+};
+
+IfcFileText::IfcFileText() = default;
+
+IfcFileText::~IfcFileText() { Release(); }
+
 void IfcFileText::Release() {
   if (data_) ::munmap(data_, mapped_);
+  if (fd_ >= 0) ::close(fd_);
+  guard_.reset();
   data_ = nullptr;
   size_ = 0;
   mapped_ = 0;
+  fileMapped_ = false;
+  fd_ = -1;
 }
 
 void IfcFileText::Read(const std::string& path) {
   Release();
   // Without O_NONBLOCK, opening a named pipe would wait for a writer that may never come.
-  const Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-  if (file.fd < 0) throw FileError(path, "cannot open for reading: " + Reason(errno));
-  struct stat info {};
-  if (::fstat(file.fd, &info) != 0) throw FileError(path, "cannot read: " + Reason(errno));
-  if (S_ISDIR(info.st_mode)) throw FileError(path, "is a folder, not a file");
-  if (!S_ISREG(info.st_mode)) throw FileError(path, "is not a regular file");
-  const size_t expected = static_cast<size_t>(info.st_size);
-  if (expected == 0) return;
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd_ < 0) throw FileError(path, "cannot open for reading: " + Reason(errno));
+  try {
+    if (::fstat(fd_, &readState_) != 0) throw FileError(path, "cannot read: " + Reason(errno));
+    if (S_ISDIR(readState_.st_mode)) throw FileError(path, "is a folder, not a file");
+    if (!S_ISREG(readState_.st_mode)) throw FileError(path, "is not a regular file");
+    const size_t expected = static_cast<size_t>(readState_.st_size);
+    if (expected == 0) return;
 
+    guard_ = std::make_unique<FaultGuard>();
+    // Populated at once: one call maps every cached page instead of a fault per few pages.
+    void* memory = ::mmap(nullptr, expected, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_, 0);
+    if (memory != MAP_FAILED) {
+      data_ = static_cast<char*>(memory);
+      size_ = mapped_ = expected;
+      fileMapped_ = true;
+      return;
+    }
+    guard_.reset();  // a file system that cannot map: read it
+    ReadByBlocks(path, expected);
+  } catch (...) {
+    Release();
+    throw;
+  }
+}
+
+void IfcFileText::ReadByBlocks(const std::string& path, size_t expected) {
   // One byte more than the file, so that a file that grew while being read is noticed and read on.
   size_t capacity = expected + 1;
   for (;;) {
@@ -60,18 +119,24 @@ void IfcFileText::Read(const std::string& path) {
     data_ = static_cast<char*>(memory);
     mapped_ = length;
     while (size_ < mapped_) {
-      const ssize_t got = ::read(file.fd, data_ + size_, std::min<size_t>(mapped_ - size_, 64u << 20));
+      const ssize_t got = ::read(fd_, data_ + size_, std::min<size_t>(mapped_ - size_, 64u << 20));
       if (got < 0) {
         if (errno == EINTR) continue;
-        const int err = errno;
-        Release();
-        throw FileError(path, "cannot read: " + Reason(err));
+        throw FileError(path, "cannot read: " + Reason(errno));
       }
       if (got == 0) return;
       size_ += static_cast<size_t>(got);
     }
     capacity = mapped_ * 2;
   }
+}
+
+void IfcFileText::CheckUnchanged(const std::string& path) const {
+  if (fd_ < 0) return;
+  struct stat now {};
+  if (::fstat(fd_, &now) != 0) throw FileError(path, "cannot read: " + Reason(errno));
+  if (!SameState(now, readState_))
+    throw FileError(path, "changed while it was being converted: convert it again once it is written");
 }
 
 }  // namespace qto

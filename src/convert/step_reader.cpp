@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <thread>
 
 #include "text/error.h"
 
@@ -63,6 +65,8 @@ size_t SkipSeparators(std::string_view text, size_t pos) {
 // The position of the ";" that ends the statement starting at `pos`, outside any string (a quote
 // inside a string is doubled); the end of the text for a statement cut off.
 size_t StatementEnd(std::string_view text, size_t pos) {
+  // An empty file's text has no storage at all, and memchr must not be given a null pointer.
+  if (pos >= text.size()) return text.size();
   const char* const begin = text.data();
   const char* const end = begin + text.size();
   const char* p = begin + pos;
@@ -99,9 +103,10 @@ std::string_view Keyword(std::string_view statement) {
   return statement.substr(0, n);
 }
 
-// "#", the id, "=", the entity name, "(" and the attributes; anything else is passed over.
-void ReadInstance(std::string_view statement, std::vector<TifcClassItem>& ifcClassItemList,
-                  const ClassNameIndex& classNames, TifcIdAndClassList& ifcIdAndClassList) {
+// "#", the id, "=", the entity name, "(" and the attributes, handed to `add` (entity, id,
+// attributes); anything else is passed over.
+template <class Add>
+void ReadInstance(std::string_view statement, Add&& add) {
   // Both stand a few bytes in: a plain loop beats a library search here.
   size_t equals = 1;
   while (equals < statement.size() && statement[equals] != '=') ++equals;
@@ -109,10 +114,88 @@ void ReadInstance(std::string_view statement, std::vector<TifcClassItem>& ifcCla
   size_t paren = equals + 1;
   while (paren < statement.size() && statement[paren] != '(') ++paren;
   if (paren == statement.size()) return;
-  const std::string_view id = TrimBlanks(statement.substr(1, equals - 1));
-  const std::string_view entity = TrimBlanks(statement.substr(equals + 1, paren - equals - 1));
-  IfcItemClassItemInstancesAdd(ifcClassItemList, classNames, ifcIdAndClassList, entity, id,
-                               statement.substr(paren + 1));
+  add(TrimBlanks(statement.substr(equals + 1, paren - equals - 1)), TrimBlanks(statement.substr(1, equals - 1)),
+      statement.substr(paren + 1));
+}
+
+// Where the reading stands between statements.
+struct ReadState {
+  bool inData = false;
+  bool sawData = false;
+  bool ended = false;  // END-ISO-10303-21 read: nothing after it counts
+};
+
+// Reads the statements that start before `stop`, from `pos` on. Returns where the next statement
+// starts (`stop` itself when the statements before it end there), or the end of the text.
+template <class Add, class Report>
+size_t ReadStatements(std::string_view text, size_t pos, size_t stop, ReadState& state, Add&& add, Report&& report) {
+  while ((pos = SkipSeparators(text, pos)) < stop) {
+    const size_t end = StatementEnd(text, pos);
+    const std::string_view statement = text.substr(pos, end - pos);
+    if (statement.front() == '#') {
+      if (state.inData) ReadInstance(statement, add);
+    } else {
+      const std::string_view keyword = Keyword(statement);
+      if (keyword == "DATA") {
+        state.inData = state.sawData = true;
+      } else if (keyword == "ENDSEC") {
+        state.inData = false;
+      } else if (keyword == "END-ISO-10303-21") {
+        state.ended = true;
+        return text.size();
+      }
+    }
+    pos = end + 1;
+    report(pos);
+  }
+  return std::min(pos, text.size());
+}
+
+// A piece of the text read on a thread of its own, as if a DATA section were open where it starts:
+// its instances by class and the ids to index, both in file order.
+struct Part {
+  size_t begin = 0;
+  size_t stop = 0;     // where the next piece starts, or the end of the text
+  size_t reached = 0;  // where its reading ended
+  ReadState state;
+  std::vector<std::vector<TifcInstance>> instances;
+  std::vector<TifcIdAndClass> ids;
+  std::exception_ptr error;
+
+  void Read(std::string_view text, const ClassNameIndex& classNames, size_t classCount) {
+    try {
+      instances.resize(classCount);
+      state.inData = true;
+      reached = ReadStatements(
+          text, begin, stop, state,
+          [&](std::string_view entity, std::string_view id, std::string_view content) {
+            const std::int64_t target = classNames.Find(entity);
+            if (target < 0) return;
+            instances[static_cast<size_t>(target)].push_back({id, content});
+            std::int64_t number = 0;
+            if (ReadWholeNumber(id, number)) ids.push_back({number, static_cast<std::uint32_t>(target)});
+          },
+          [](size_t) {});
+    } catch (...) {
+      error = std::current_exception();
+    }
+  }
+};
+
+// The starts of the pieces after the first: the first line beginning with "#" after each cut.
+std::vector<size_t> PartStarts(std::string_view text, size_t from, const ReadSplit& split) {
+  unsigned parts = split.parts;
+  if (parts == 0) parts = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
+  const size_t length = text.size() - from;
+  parts = static_cast<unsigned>(std::min<size_t>(parts, length / std::max<size_t>(split.minPartBytes, 1)));
+  std::vector<size_t> starts;
+  for (unsigned k = 1; k < parts; ++k) {
+    const size_t cut = std::max(from + length / parts * k, starts.empty() ? from : starts.back() + 1);
+    const size_t line = text.find("\n#", cut);
+    if (line == std::string_view::npos) break;
+    starts.push_back(line + 1);
+  }
+  return starts;
 }
 
 constexpr std::uint64_t kProgressStep = 8u << 20;
@@ -236,7 +319,7 @@ void IfcItemClassItemInstancesAdd(std::vector<TifcClassItem>& ifcClassItemList,
 
 void ReadIfcText(std::string_view text, const std::string& path,
                  std::vector<TifcClassItem>& ifcClassItemList, TifcIdAndClassList& ifcIdAndClassList,
-                 const Progress& progress) {
+                 const Progress& progress, const ReadSplit& split) {
   size_t pos = 0;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;  // a byte-order mark some tools write
   pos = SkipSeparators(text, pos);
@@ -250,31 +333,64 @@ void ReadIfcText(std::string_view text, const std::string& path,
   // An instance takes at least eight bytes, so the ids of a file numbered from 1 stay below a
   // tenth of its size; the plain table then costs at most 40% of it.
   ifcIdAndClassList.SetDirectLimit(std::max<std::int64_t>(1 << 20, static_cast<std::int64_t>(text.size() / 10)));
-  bool inData = false;
-  bool sawData = false;
-  std::uint64_t reported = 0;
-  while ((pos = SkipSeparators(text, pos)) < text.size()) {
-    const size_t end = StatementEnd(text, pos);
-    const std::string_view statement = text.substr(pos, end - pos);
-    if (statement.front() == '#') {
-      if (inData) ReadInstance(statement, ifcClassItemList, classNames, ifcIdAndClassList);
-    } else {
-      const std::string_view keyword = Keyword(statement);
-      if (keyword == "DATA") {
-        inData = sawData = true;
-      } else if (keyword == "ENDSEC") {
-        inData = false;
-      } else if (keyword == "END-ISO-10303-21") {
-        break;
-      }
-    }
-    pos = end + 1;
-    if (progress && pos - reported >= kProgressStep) {
-      reported = pos;
-      progress(std::min(pos, text.size()), text.size());
-    }
+
+  // The pieces after the first are read on threads of their own while this thread reads the first.
+  std::vector<Part> parts;
+  for (size_t start : PartStarts(text, pos, split)) {
+    if (!parts.empty()) parts.back().stop = start;
+    parts.push_back(Part{});
+    parts.back().begin = start;
   }
-  if (!sawData) throw FileError(path, "not a STEP file: it has no DATA section");
+  if (!parts.empty()) parts.back().stop = text.size();
+  std::vector<std::thread> threads;
+  threads.reserve(parts.size());
+  for (Part& part : parts)
+    threads.emplace_back([&part, text, &classNames, count = ifcClassItemList.size()] { part.Read(text, classNames, count); });
+  struct Join {
+    std::vector<std::thread>& threads;
+    ~Join() {
+      for (std::thread& thread : threads)
+        if (thread.joinable()) thread.join();
+    }
+  } join{threads};
+
+  const auto add = [&](std::string_view entity, std::string_view id, std::string_view content) {
+    IfcItemClassItemInstancesAdd(ifcClassItemList, classNames, ifcIdAndClassList, entity, id, content);
+  };
+  std::uint64_t reported = 0;
+  const auto report = [&](size_t at) {
+    if (progress && at - reported >= kProgressStep) {
+      reported = at;
+      progress(std::min(at, text.size()), text.size());
+    }
+  };
+  ReadState state;
+  pos = ReadStatements(text, pos, parts.empty() ? text.size() : parts.front().begin, state, add, report);
+  for (size_t k = 0; k < parts.size(); ++k) {
+    threads[k].join();
+    Part& part = parts[k];
+    if (part.error) std::rethrow_exception(part.error);
+    if (state.ended) break;
+    if (pos == part.begin && state.inData) {
+      // Read as the one pass would have: its instances follow those before it.
+      for (size_t c = 0; c < part.instances.size(); ++c) {
+        std::vector<TifcInstance>& into = ifcClassItemList[c].instances;
+        into.insert(into.end(), part.instances[c].begin(), part.instances[c].end());
+      }
+      for (const TifcIdAndClass& entry : part.ids) ifcIdAndClassList.Add(entry.NId, entry.classIndex);
+      state.inData = part.state.inData;
+      state.sawData = state.sawData || part.state.sawData;
+      state.ended = part.state.ended;
+      pos = part.reached;
+    } else {
+      // The piece did not start at a statement inside DATA (a string or a wrapped instance went
+      // over the cut, or a section ended): read it again in order.
+      pos = ReadStatements(text, pos, part.stop, state, add, report);
+    }
+    part = Part{};
+    report(pos);
+  }
+  if (!state.sawData) throw FileError(path, "not a STEP file: it has no DATA section");
   if (progress) progress(text.size(), text.size());
 }
 

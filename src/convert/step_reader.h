@@ -79,11 +79,21 @@ void IfcItemClassItemInstancesAdd(std::vector<TifcClassItem>& ifcClassItemList,
                                   TifcIdAndClassList& ifcIdAndClassList, std::string_view rec_IfcClass,
                                   std::string_view rec_ID, std::string_view rec_content);
 
+// How a large text is read by several threads: cut into `parts` pieces (0: one per processor, at
+// most four) of at least `minPartBytes` each. Each piece after the first starts at a line that
+// begins with "#" and is read on its own thread; it counts only when the reading before it ends
+// exactly where it starts, inside a DATA section, and is otherwise read again in order. The result
+// is always that of reading the text in one pass.
+struct ReadSplit {
+  size_t minPartBytes = 4u << 20;
+  unsigned parts = 0;
+};
+
 // Reads the instances of a STEP file's text into the class table and the id index. The instances
 // are views into `text`, which must outlive them. `path` names the file in the error thrown for a
 // text that is not a STEP file.
 void ReadIfcText(std::string_view text, const std::string& path,
                  std::vector<TifcClassItem>& ifcClassItemList, TifcIdAndClassList& ifcIdAndClassList,
-                 const Progress& progress = {});
+                 const Progress& progress = {}, const ReadSplit& split = {});
 
 }  // namespace qto

@@ -1,8 +1,7 @@
 // `qto browse`: the load and the storey navigation on grids that nobody draws, printed.
 #include "loader/browse.h"
 
-#include <algorithm>
-
+#include "loader/headless_controls.h"
 #include "loader/quantity_takeoff.h"
 #include "text/error.h"
 #include "views/storey_navigation.h"
@@ -10,10 +9,6 @@
 namespace qto {
 
 namespace {
-
-// Text width as the window's grid font draws it is the front end's business; here a character
-// cell per byte keeps the column widths meaningful.
-constexpr int kCharWidth = 7;
 
 void PrintGrid(std::ostream& out, const StringGrid& grid) {
   out << "== " << grid.layout.name << '\n';
@@ -27,26 +22,8 @@ void PrintGrid(std::ostream& out, const StringGrid& grid) {
 
 void BrowseProject(const std::string& exedir, const std::string& prjdir, int storey, std::ostream& out,
                    const Log& log) {
-  // The grids as the window creates them.
-  StringGrid SGProject{5, 5, 1}, SGSite{5, 5, 1}, SGBuilding{5, 5, 1};
-  StringGrid SGBuildingStorey{5, 1, 0}, SGSpace{5, 1, 0}, SGBldgElement{5, 1, 0};
-  SGProject.layout.name = "SGProject";
-  SGSite.layout.name = "SGSite";
-  SGBuilding.layout.name = "SGBuilding";
-  SGBuildingStorey.layout.name = "SGBuildingStorey";
-  SGSpace.layout.name = "SGSpace";
-  SGBldgElement.layout.name = "SGBldgElement";
-  Button BOpenProject, BSpaceQTO, BBldgElementsQTO;
-  RadioGroup RGoFSep;
-  RGoFSep.items = {"comma", "semicolon", "tab", "pipe"};
-  RGoFSep.SetItemIndex(1);
-  TakeoffControls ui{SGProject, SGSite, SGBuilding, SGBuildingStorey, SGSpace, SGBldgElement, BOpenProject, RGoFSep,
-                     BSpaceQTO, BBldgElementsQTO, [](StringGrid& grid, int col) {
-                       int widest = 0;
-                       for (int row = 0; row < grid.RowCount(); ++row)
-                         widest = std::max(widest, kCharWidth * static_cast<int>(grid.Cell(col, row).size()));
-                       grid.SetColWidth(col, widest + 10);
-                     }};
+  HeadlessControls c;
+  TakeoffControls& ui = c.ui;
   ProjectModel model;
   SubstitutionTables tables;
   QuantityTakeOff(model, tables, ui, exedir, prjdir, log);
@@ -60,7 +37,8 @@ void BrowseProject(const std::string& exedir, const std::string& prjdir, int sto
     bool canSelect = true;
     SGBuildingStoreySelectCell(model, ui, 0, storey, canSelect);
   }
-  for (const StringGrid* grid : {&SGProject, &SGSite, &SGBuilding, &SGBuildingStorey, &SGSpace, &SGBldgElement})
+  for (const StringGrid* grid : {&c.SGProject, &c.SGSite, &c.SGBuilding, &c.SGBuildingStorey, &c.SGSpace,
+                                 &c.SGBldgElement})
     PrintGrid(out, *grid);
 }
 

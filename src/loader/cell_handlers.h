@@ -1,11 +1,16 @@
 // The working state of one ExtractCSVData call and the handler families that the cell dispatch
 // runs, in dispatch order: building-element rows, the spatial levels, spaces, relationships,
-// (quantities, property sets,) building-element type rows, (classification references,) space
-// types and zones. Each family decides once per call whether it applies to the class.
+// quantities, property sets, building-element type rows, classification references, space types
+// and zones. Each family decides once per call whether it applies to the class.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "loader/class_data_loader.h"
@@ -51,11 +56,64 @@ struct LoadCall {
 
   std::vector<size_t> SpaceTypeIds;
 
+  // Quantities: the quantity rows each quantity of the class goes to (every object that any
+  // element quantity holding it describes), made at the first row as chains in one flat table;
+  // the chain of the current quantity; the column its name matched for each kind (+1, or -1).
+  struct QuantityTarget {
+    std::string_view quantityId;  // into the relation set, which no quantity load changes
+    size_t hash = 0;
+    size_t row = 0;
+    bool space = false;
+    uint32_t next = 0;  // next target of the same quantity, + 1; 0 ends the chain
+  };
+  std::vector<QuantityTarget> quantityTargets;
+  std::vector<uint32_t> quantitySlots;  // open addressing: first target of a quantity, + 1
+  bool targetsMade = false;
+  uint32_t targets = 0;  // the current quantity's first target, + 1
+  int spaceQCol = -1;
+  int bldgElementQCol = -1;
+
+  // The quantity columns by fieldname and synonym, the first column of a name winning; made on
+  // first use.
+  std::unordered_map<std::string_view, int> spaceColumnOfName;
+  std::unordered_map<std::string_view, int> bldgElementColumnOfName;
+  bool columnsOfNameMade = false;
+
+  // Property sets.
+  bool readHasProperties = false;
+  std::vector<TDimensionProperty> SpaceDimensionPropertySet;
+  std::vector<TDimensionProperty> BldgElementDimensionPropertySet;
+  int propertyNameCol = -2;  // in PropertySingleValueHead; -2 not looked up yet, -1 none
+  int propertyValueCol = -2;
+  size_t nextPropertyRow = 0;  // the single-value row most likely asked for next
+
+  // Classification references.
+  std::vector<TRelIds> AIfcRelClassIds;
+  std::string IsSpaceOrBldgElement;
+  std::string ItemReferenceValue;
+
+  // The class names of BldgElementClasses, made on first use.
+  std::unordered_set<std::string_view> memberClassNames;
+  bool memberClassNamesMade = false;
+
   const TifcCol& col() const { return defs[iCol]; }
   bool used() const { return defs[iCol].fieldused == "T"; }
   // FromHtmlToChar applied to the cell, in place.
   void Substitute(std::string& cell) const;
 };
+
+// Whether the class is one of the building-element classes (mode "Class").
+bool IsBldgElementClassName(LoadCall& call, std::string_view ifcClass);
+
+// The quantity column (0-based) whose fieldname or synonym is the name, the first one when several
+// are; -1 when none or when the name is empty.
+int SpaceQuantityColumnOf(LoadCall& call, std::string_view name);
+int BldgElementQuantityColumnOf(LoadCall& call, std::string_view name);
+
+// Calls act(record) for every record of the sorted set whose relating and relatingId equal the
+// given ones, whatever their related class: a bisection to the first, then the run of them.
+void ForEachRecordOf(const TATIfcRels& AIfcRels, std::string_view assoctype, std::string_view relating,
+                     std::string_view relatingId, const std::function<void(const TIfcRels&)>& act);
 
 // Runs `act` once for every reference group of a cell ("(n) <class> <id>..." joined by three
 // blanks), with the group read into call.ifcRelatedClass and call.ifcRelClassIds. An empty cell is
@@ -110,5 +168,19 @@ void RelContainedInSpatialStructureCell(LoadCall& call, std::string& cell);
 void ElementQuantityCell(LoadCall& call, std::string& cell);
 void RelatedGroupsThenRelatingCell(LoadCall& call, std::string& cell);  // by properties, to group
 void RelatedSetThenRelatingCell(LoadCall& call, std::string& cell);     // by type, classification
+
+// Quantity values: area, length and volume quantities into the quantity rows.
+bool IsQuantityClass(const LoadCall& call);
+void QuantityCell(LoadCall& call, std::string& cell);
+
+// Single-value properties and the listed property sets.
+bool IsPropertySingleValue(const LoadCall& call);
+bool IsPropertySet(const LoadCall& call);
+void PropertySingleValueCell(LoadCall& call, std::string& cell);
+void PropertySetCell(LoadCall& call, std::string& cell);
+
+// Classification references: code and name into the columns of their system.
+bool IsClassificationReference(const LoadCall& call);
+void ClassificationReferenceCell(LoadCall& call, std::string& cell);
 
 }  // namespace qto

@@ -50,17 +50,8 @@ void SpatialLevelCell(LoadCall& call, std::string& cell) {
   if (call.iGCol < grid.ColCount()) grid.SetCell(call.iGCol, call.jRow, ConvertAccents(call.ctx.tables.FromHtmlToChar, cell));
 }
 
-bool Is(const LoadCall& call, std::string_view name) { return call.ifcClass == name; }
-bool IsQuantityClass(const LoadCall& c) {
-  return Is(c, "IfcQuantityArea") || Is(c, "IfcQuantityLength") || Is(c, "IfcQuantityVolume");
-}
-bool IsPropertyClass(const LoadCall& c) { return Is(c, "IfcPropertySet") || Is(c, "IfcPropertySingleValue"); }
-bool IsClassificationReference(const LoadCall& c) { return Is(c, "IfcClassificationReference"); }
-
-// The handlers by class, in the order every cell runs through them. The null entries are the
-// quantity, property-set and classification-reference handlers, which come with their own issue;
-// until then their class files are read and their column definitions rebuilt, and nothing more.
-const std::array<CellHandler, 15> kCellDispatch{{
+// The handlers by class, in the order every cell runs through them.
+const std::array<CellHandler, 16> kCellDispatch{{
     {IsMemberClass, MemberRowCell},
     {IsSpatialLevel, SpatialLevelCell},
     {IsSpaceClass, SpaceCell},
@@ -71,10 +62,11 @@ const std::array<CellHandler, 15> kCellDispatch{{
     {IsRelDefinesByType, RelatedSetThenRelatingCell},
     {IsRelAssociatesClassification, RelatedSetThenRelatingCell},
     {IsRelAssignsToGroup, RelatedGroupsThenRelatingCell},
-    {IsQuantityClass, nullptr},
-    {IsPropertyClass, nullptr},
+    {IsQuantityClass, QuantityCell},
+    {IsPropertySingleValue, PropertySingleValueCell},
+    {IsPropertySet, PropertySetCell},
     {IsTypeClass, TypeRowCell},
-    {IsClassificationReference, nullptr},
+    {IsClassificationReference, ClassificationReferenceCell},
     {IsSpaceTypeOrZone, SpaceTypeOrZoneCell},
 }};
 

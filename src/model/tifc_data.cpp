@@ -1,5 +1,7 @@
 #include "model/tifc_data.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace qto {
@@ -55,12 +57,41 @@ void TifcData::Clear() {
   next_.clear();
   prev_.clear();
   linked_.clear();
-  index_.clear();
+  slots_.clear();
+  used_ = 0;
+}
+
+size_t TifcData::Probe(std::string_view id, size_t hash) const {
+  const size_t mask = slots_.size() - 1;
+  for (size_t s = hash & mask;; s = (s + 1) & mask) {
+    const Slot& slot = slots_[s];
+    if (slot.first == npos && !slot.removed) return s;
+    if (!slot.removed && slot.hash == hash && SlotHolds(slot, id)) return s;
+  }
+}
+
+bool TifcData::SlotHolds(const Slot& slot, std::string_view id) const {
+  if (slot.length != kLongId) return slot.length == id.size() && (id.empty() || std::memcmp(slot.id, id.data(), id.size()) == 0);
+  return id.size() > kInlineId && IdOf(slot.first) == id;
+}
+
+void TifcData::Grow() {
+  std::vector<Slot> old(std::max<size_t>(16, slots_.size() * 2));
+  old.swap(slots_);
+  used_ = 0;
+  const size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.first == npos) continue;
+    size_t s = slot.hash & mask;
+    while (slots_[s].first != npos) s = (s + 1) & mask;
+    slots_[s] = slot;
+    ++used_;
+  }
 }
 
 size_t TifcData::FindFirst(std::string_view id) const {
-  const auto it = index_.find(id);
-  return it == index_.end() ? npos : it->second.first;
+  if (slots_.empty()) return npos;
+  return slots_[Probe(id, Hash(id))].first;
 }
 
 std::vector<size_t> TifcData::FindAll(std::string_view id) const {
@@ -72,31 +103,43 @@ std::vector<size_t> TifcData::FindAll(std::string_view id) const {
 void TifcData::Link(size_t i) {
   if (linked_[i] || rows_[i].values.empty()) return;
   linked_[i] = 1;
-  auto [it, inserted] = index_.try_emplace(rows_[i].values[0].value);
-  Chain& chain = it->second;
-  if (inserted) {
-    chain.first = chain.last = i;
+  if ((used_ + 1) * 2 > slots_.size()) Grow();
+  const std::string& id = IdOf(i);
+  const size_t hash = Hash(id);
+  Slot& slot = slots_[Probe(id, hash)];
+  if (slot.first == npos) {
+    slot = Slot{};
+    slot.hash = hash;
+    slot.first = slot.last = i;
+    if (id.size() <= kInlineId) {
+      if (!id.empty()) std::memcpy(slot.id, id.data(), id.size());
+      slot.length = static_cast<unsigned char>(id.size());
+    } else {
+      slot.length = kLongId;
+    }
+    ++used_;
     return;
   }
   // Appending is the common case: the new row goes after the last one.
-  size_t before = chain.last;
+  size_t before = slot.last;
   while (before != npos && before > i) before = prev_[before];
-  const size_t after = before == npos ? chain.first : next_[before];
+  const size_t after = before == npos ? slot.first : next_[before];
   prev_[i] = before;
   next_[i] = after;
-  if (before == npos) chain.first = i; else next_[before] = i;
-  if (after == npos) chain.last = i; else prev_[after] = i;
+  if (before == npos) slot.first = i; else next_[before] = i;
+  if (after == npos) slot.last = i; else prev_[after] = i;
 }
 
 void TifcData::Unlink(size_t i) {
   if (!linked_[i]) return;
   linked_[i] = 0;
-  const auto it = index_.find(rows_[i].values[0].value);
-  Chain& chain = it->second;
-  if (prev_[i] == npos) chain.first = next_[i]; else next_[prev_[i]] = next_[i];
-  if (next_[i] == npos) chain.last = prev_[i]; else prev_[next_[i]] = prev_[i];
+  const std::string& id = IdOf(i);
+  Slot& slot = slots_[Probe(id, Hash(id))];
+  if (prev_[i] == npos) slot.first = next_[i]; else next_[prev_[i]] = next_[i];
+  if (next_[i] == npos) slot.last = prev_[i]; else prev_[next_[i]] = prev_[i];
   prev_[i] = next_[i] = npos;
-  if (chain.first == npos) index_.erase(it);
+  // An emptied slot stays taken for the probes that passed it; it still counts as used.
+  if (slot.first == npos) slot.removed = true;
 }
 
 }  // namespace qto

@@ -11,7 +11,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "model/records.h"
@@ -48,15 +47,27 @@ class TifcData {
   std::vector<size_t> FindAll(std::string_view id) const;
 
  private:
-  struct Chain {
-    size_t first = npos;
+  // One id of the index: a hash table of its own, open and probed in line, so that a row costs no
+  // allocation (a table of a million rows would otherwise hold a million nodes and keys). A short
+  // id (instance ids are numbers) is kept in the slot, so that a lookup reads no row; a longer one
+  // is values[0] of the chain's first row.
+  static constexpr size_t kInlineId = 14;
+  struct Slot {
+    size_t hash = 0;
+    size_t first = npos;  // npos: a free slot
     size_t last = npos;
+    char id[kInlineId] = {};
+    unsigned char length = 0;  // of the id when it is kept here, else kLongId
+    bool removed = false;      // a slot freed by Unlink, passed over by lookups
   };
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
+  static constexpr unsigned char kLongId = 0xFF;
+  bool SlotHolds(const Slot& slot, std::string_view id) const;
 
+  size_t Hash(std::string_view id) const { return std::hash<std::string_view>{}(id); }
+  const std::string& IdOf(size_t row) const { return rows_[row].values[0].value; }
+  // The slot of `id`, or the free slot where it would go.
+  size_t Probe(std::string_view id, size_t hash) const;
+  void Grow();
   void Link(size_t i);
   void Unlink(size_t i);
 
@@ -64,7 +75,8 @@ class TifcData {
   std::vector<size_t> next_;  // next row with the same id, npos at the end of the chain
   std::vector<size_t> prev_;
   std::vector<char> linked_;  // whether row i is in a chain (it has a values[0])
-  std::unordered_map<std::string, Chain, Hash, std::equal_to<>> index_;
+  std::vector<Slot> slots_;   // a power of two long, at most half used (removed slots count)
+  size_t used_ = 0;
 };
 
 }  // namespace qto

@@ -194,5 +194,29 @@ TEST_F(ConversionRun, AReadOnlyFolderIsAnErrorNamingTheClassFile) {
   EXPECT_TRUE(test::TemporaryFiles(project.path()).empty());
 }
 
+// Class files are built on several threads but committed in list order: with two class files
+// failing, the first in the list is the error, the files before it are written and none after it
+// replaces its old file, whichever thread gets there first.
+TEST_F(ConversionRun, WithTwoClassFilesFailingTheFirstInListOrderIsTheError) {
+  for (int run = 0; run < 20; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    test::TempDir p;
+    test::WriteFile(p / "m.ifc", test::StepFile(kModel));
+    test::WriteFile(p / "IfcRelAggregates.csv", "old relations");
+    fs::create_directory(p / "IfcSpace.csv");
+    fs::create_directory(p / "IfcPropertySingleValue.csv");
+    try {
+      ConvertsIfcFileToCsv(tables, exedir.dir(), p.dir(), "m.ifc", log.sink());
+      ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+      EXPECT_NE(std::string(error.what()).find("IfcSpace.csv: cannot write"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(test::ReadFile(p / "IfcProject.csv").substr(0, 14), "IfcProject(1)\r");
+    EXPECT_EQ(test::ReadFile(p / "IfcRelAggregates.csv"), "old relations");
+    EXPECT_FALSE(fs::exists(p / "IfcZone.csv"));
+    EXPECT_TRUE(test::TemporaryFiles(p.path()).empty());
+  }
+}
+
 }  // namespace
 }  // namespace qto

@@ -1,0 +1,198 @@
+// Single-value properties and property sets. The single values are kept in a table; a property
+// set whose name is listed in PSets matches each of its properties' names against the quantity
+// columns and the classification systems' single-property names, and writes the nominal values
+// into the quantity rows of the objects the set is defined on. Classification properties also
+// reach the elements of every type object that holds the set.
+#include <algorithm>
+
+#include "loader/cell_handlers.h"
+#include "text/text_helpers.h"
+
+namespace qto {
+
+namespace {
+
+// The first column of that name from index 1, or -1.
+int ColumnNamed(const TifcHead& head, std::string_view name) {
+  for (size_t i = 1; i < head.size(); ++i)
+    if (head[i].fieldname == name) return static_cast<int>(i);
+  return -1;
+}
+
+const std::string& CellOf(const TifcRow& row, int col) {
+  static const std::string kEmpty;
+  return col >= 0 && static_cast<size_t>(col) < row.values.size() ? row.values[col].value : kEmpty;
+}
+
+// The classification column whose single-property name is the name, among the systems of one
+// kind: per system the code before the name, the first system that has either wins. -1 when none.
+int ClassificationColumn(const ProjectModel& model, bool forSpace, std::string_view name) {
+  for (const TInfoClassSystemTable& system : model.InfoClassSystemTable) {
+    if ((system.AppliesTo == "IfcSpace") != forSpace) continue;
+    if (!forSpace && system.AppliesTo != "IfcBldgElement") continue;
+    if (!system.SinglePropertyForCode.empty() && system.SinglePropertyForCode == name)
+      return system.IndexInQuantityHeadForCode;
+    if (!system.SinglePropertyForName.empty() && system.SinglePropertyForName == name)
+      return system.IndexInQuantityHeadForName;
+  }
+  return -1;
+}
+
+void CollectDimensionProperties(LoadCall& call, const TifcRow& property) {
+  const ProjectModel& model = call.model;
+  if (call.propertyNameCol == -2) {
+    call.propertyNameCol = ColumnNamed(model.PropertySingleValueHead, "Name");
+    call.propertyValueCol = ColumnNamed(model.PropertySingleValueHead, "NominalValue");
+  }
+  if (call.propertyNameCol < 0) return;
+  const std::string name = StripBlanksFromStr(CellOf(property, call.propertyNameCol));
+  // An empty name would match the first quantity column without a synonym.
+  if (name.empty()) return;
+  const std::string& value = CellOf(property, call.propertyValueCol);
+
+  const int c = BldgElementQuantityColumnOf(call, name);
+  const int s = SpaceQuantityColumnOf(call, name);
+  if (c >= 0) call.BldgElementDimensionPropertySet.push_back(TDimensionProperty{c, value, "", ""});
+  if (s >= 0) call.SpaceDimensionPropertySet.push_back(TDimensionProperty{s, value, "", ""});
+  if (c >= 0 || s >= 0) return;
+
+  if (const int code = ClassificationColumn(model, false, name); code >= 0) {
+    call.BldgElementDimensionPropertySet.push_back(
+        TDimensionProperty{code, value, CellOf(property, 0), call.assoc.relatingId});
+    return;
+  }
+  if (const int code = ClassificationColumn(model, true, name); code >= 0)
+    call.SpaceDimensionPropertySet.push_back(TDimensionProperty{code, value, "", ""});
+}
+
+void SetDimensions(TifcRow& row, const std::vector<TDimensionProperty>& dimensions, bool classificationOnly) {
+  for (const TDimensionProperty& d : dimensions) {
+    if (classificationOnly && d.PropertySetId.empty()) continue;
+    const size_t k = QuantityValueIndex(static_cast<size_t>(d.DimensionCol));
+    if (d.DimensionCol >= 0 && k < row.values.size()) row.values[k].value = d.DimensionValue;
+  }
+}
+
+// Every quantity row of that class and id.
+template <typename Act>
+void ForEachElementRow(ProjectModel& model, std::string_view ifcClass, std::string_view id, Act act) {
+  for (size_t row : model.BldgElementQuantity.FindAll(id))
+    if (model.BldgElementQuantity[row].IfcClass == ifcClass) act(model.BldgElementQuantity.Row(row));
+}
+
+void TransferDimensionProperties(LoadCall& call) {
+  ProjectModel& model = call.model;
+  const std::string& PropertySetId = call.assoc.relatingId;
+
+  if (!call.BldgElementDimensionPropertySet.empty() && !model.BldgElementClasses.empty()) {
+    // Directly: the elements the set is defined on, of every building-element class.
+    ForEachRecordOf(model.AIfcRels, "IfcRelDefinesByProperties", "IfcPropertySet", PropertySetId,
+                    [&](const TIfcRels& defines) {
+                      if (!IsBldgElementClassName(call, defines.related)) return;
+                      ForEachElementRow(model, defines.related, defines.relatedId, [&](TifcRow& row) {
+                        SetDimensions(row, call.BldgElementDimensionPropertySet, false);
+                      });
+                    });
+
+    // Through the type objects that hold the set: classification properties only. A set may be
+    // held by several type objects; each passes it on to its own elements.
+    bool anyClassification = false;
+    for (const TDimensionProperty& d : call.BldgElementDimensionPropertySet)
+      anyClassification = anyClassification || !d.PropertySetId.empty();
+    if (anyClassification) {
+      TRelIds types;
+      TRelIds typed;
+      for (const TIfcMemberClass& e : model.BldgElementClasses) {
+        if (e.TypeOrStyle.empty()) continue;
+        IfcRelsGetRelatedObjectsIds(model.AIfcRels, "inverse", TIfcRels{"IfcPropertySet", PropertySetId, e.TypeOrStyle, ""},
+                                    types);
+        for (const std::string& typeId : types) {
+          if (typeId.empty()) continue;
+          IfcRelsGetRelatedObjectsIds(model.AIfcRels, "IfcRelDefinesByType", TIfcRels{e.TypeOrStyle, typeId, e.IfcClass, ""},
+                                      typed);
+          for (const std::string& id : typed)
+            ForEachElementRow(model, e.IfcClass, id, [&](TifcRow& row) {
+              SetDimensions(row, call.BldgElementDimensionPropertySet, true);
+            });
+        }
+      }
+    }
+  }
+
+  if (!call.SpaceDimensionPropertySet.empty()) {
+    TRelIds spaces;
+    IfcRelsGetRelatedObjectsIds(model.AIfcRels, "IfcRelDefinesByProperties",
+                                TIfcRels{"IfcPropertySet", PropertySetId, "IfcSpace", ""}, spaces);
+    for (const std::string& id : spaces)
+      for (size_t row : model.SpaceQuantity.FindAll(id))
+        SetDimensions(model.SpaceQuantity.Row(row), call.SpaceDimensionPropertySet, false);
+  }
+}
+
+bool IsListedPropertySet(const ProjectModel& model, std::string_view name) {
+  for (const std::string& listed : model.PSets)
+    if (listed == name) return true;
+  return false;
+}
+
+}  // namespace
+
+bool IsPropertySingleValue(const LoadCall& call) { return call.ifcClass == "IfcPropertySingleValue"; }
+bool IsPropertySet(const LoadCall& call) { return call.ifcClass == "IfcPropertySet"; }
+
+void PropertySingleValueCell(LoadCall& call, std::string& cell) {
+  TifcData& table = call.model.PropertySingleValueData;
+  const size_t row = static_cast<size_t>(call.jRow) - 1;
+  call.Substitute(cell);
+  if (call.iCol == 0) {
+    // Rebuilt by every call. The row comes with its id, so the id index is touched once.
+    table.Resize(row);
+    TifcRow fresh;
+    fresh.IfcClass = "IfcPropertySingleValue";
+    fresh.values.resize(std::max<size_t>(call.model.PropertySingleValueHead.size(), 1));
+    fresh.values[0].value = cell;
+    table.Append(std::move(fresh));
+    return;
+  }
+  if (call.used() && call.col().fieldtype == "AT") cell = StripBlanksFromStr(cell);
+  table.SetCell(row, static_cast<size_t>(call.iCol), cell);
+}
+
+void PropertySetCell(LoadCall& call, std::string& cell) {
+  if (call.iCol == 0) {
+    call.readHasProperties = false;
+    call.assoc.relating = call.ifcClass;
+    call.assoc.relatingId = cell;
+    call.BldgElementDimensionPropertySet.clear();
+    call.SpaceDimensionPropertySet.clear();
+    return;
+  }
+  const TifcCol& col = call.col();
+  if (col.fieldused != "T") return;
+  if (col.fieldtype == "VC" && col.fieldname == "Name") {
+    if (IsListedPropertySet(call.model, cell)) call.readHasProperties = true;
+    return;
+  }
+  if (col.fieldtype != "mL" || col.fieldname != "HasProperties" || !call.readHasProperties) return;
+
+  const TifcData& properties = call.model.PropertySingleValueData;
+  // Only single values are read; a set that also holds other kinds of property lists them in
+  // groups of their own.
+  WalkGroups(call, cell, true, [&] {
+    if (call.ifcRelatedClass != "IfcPropertySingleValue") return;
+    for (const std::string& id : call.ifcRelClassIds) {
+      // Exporters write a set's properties one after the other, so the row after the previous
+      // property is tried before the id index; an instance has one row in its class file, so the
+      // row found either way is the first of its id.
+      size_t row = call.nextPropertyRow;
+      if (row >= properties.size() || properties[row].values.empty() || properties[row].values[0].value != id)
+        row = properties.FindFirst(id);
+      if (row == TifcData::npos) continue;
+      call.nextPropertyRow = row + 1;
+      CollectDimensionProperties(call, properties[row]);
+    }
+  });
+  TransferDimensionProperties(call);
+}
+
+}  // namespace qto

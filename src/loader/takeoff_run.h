@@ -1,0 +1,25 @@
+// `qto takeoff` without the window: load a converted project and write both take-off reports into
+// its folder, as "Open Project" followed by the two report buttons would.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "text/log.h"
+
+namespace qto {
+
+// The report separators by name, in the order of the window's separator group.
+inline constexpr std::string_view kSeparatorNames[] = {"comma", "semicolon", "tab", "pipe"};
+
+struct TakeoffReportPaths {
+  std::string space;
+  std::string bldgElement;
+};
+
+// Loads the project in `prjdir` (with a trailing "/") with the separator of item `separator` of the
+// separator group, and writes "_Space_QTO.csv" and "_BldgElement_QTO.csv" there. Throws an Error
+// when the load fails or a report cannot be written; an earlier report then stays as it was.
+TakeoffReportPaths TakeOffProject(const std::string& exedir, const std::string& prjdir, int separator, const Log& log);
+
+}  // namespace qto

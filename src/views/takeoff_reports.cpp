@@ -1,0 +1,169 @@
+// Both reports are walks over a data table and its quantity table, by row index. The storey of
+// each object comes from the inverse relation set (a bisection), its rows from the storey table's
+// id index, and an element's member entry from a map built once, so a report stays linear in the
+// number of objects.
+#include "views/takeoff_reports.h"
+
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "model/relationship_store.h"
+#include "text/files.h"
+
+namespace qto {
+
+namespace {
+
+const std::string& ValueAt(const TifcRow& row, size_t k) {
+  static const std::string kEmpty;
+  return k < row.values.size() ? row.values[k].value : kEmpty;
+}
+
+// Appends separator + cell for every column of the storey's grid row, once per storey row that
+// carries the id (the grid shows storey row r on grid row r + 1).
+void AppendStoreyFields(const ProjectModel& model, const StringGrid& SGBuildingStorey, std::string_view storeyId,
+                        std::string& line) {
+  if (storeyId.empty()) return;
+  for (size_t r : model.BuildingStoreyData.FindAll(storeyId)) {
+    const int gridRow = static_cast<int>(r) + 1;
+    if (gridRow >= SGBuildingStorey.RowCount()) continue;
+    for (int c = 0; c < SGBuildingStorey.ColCount(); ++c) {
+      line += model.oFSep;
+      line += SGBuildingStorey.Cell(c, gridRow);
+    }
+  }
+}
+
+void AppendQuantityFields(const ProjectModel& model, const TifcHead& quantityHead, const TifcData& quantities,
+                          size_t i, std::string& line) {
+  static const TifcRow kNoRow;
+  const TifcRow& row = i < quantities.size() ? quantities[i] : kNoRow;
+  for (size_t j = 0; j < quantityHead.size(); ++j) {
+    line += model.oFSep;
+    line += ValueAt(row, QuantityValueIndex(j));
+  }
+}
+
+void AppendStoreyHeader(const ProjectModel& model, std::string& line) {
+  for (const TifcCol& col : model.BuildingStoreyHead) {
+    if (!IsShownColumn(col)) continue;
+    line += model.oFSep;
+    line += "Storey";
+    line += col.fieldname;
+  }
+}
+
+void AppendQuantityHeader(const ProjectModel& model, const TifcHead& quantityHead, std::string& line) {
+  for (const TifcCol& col : quantityHead) {
+    line += model.oFSep;
+    line += col.prefix;
+    line += col.fieldname;
+  }
+}
+
+}  // namespace
+
+std::string SpaceQTOPath(const ProjectModel& model) { return model.prjdir + kSpaceQTOFileName; }
+std::string BldgElementQTOPath(const ProjectModel& model) { return model.prjdir + kBldgElementQTOFileName; }
+
+void OutputSpaceQTO(const ProjectModel& model, const StringGrid& SGBuildingStorey) {
+  SafeFileWriter file(SpaceQTOPath(model));
+  const TifcHead& head = model.SpaceHead;
+
+  std::string line;
+  bool first = true;
+  for (const TifcCol& col : head) {
+    if (!IsShownColumn(col)) continue;
+    if (!first) line += model.oFSep;
+    line += col.fieldname;
+    first = false;
+  }
+  AppendQuantityHeader(model, model.SpaceQuantityHead, line);
+  AppendStoreyHeader(model, line);
+  file.WriteLine(line);
+
+  std::string storeyId;
+  for (size_t i = 0; i < model.SpaceQuantity.size(); ++i) {
+    static const TifcRow kNoRow;
+    const TifcRow& space = i < model.SpaceData.size() ? model.SpaceData[i] : kNoRow;
+    line.clear();
+    first = true;
+    // Only a hidden id column asks for the storey: a shown one is an ordinary field.
+    bool askStorey = false;
+    for (size_t k = 0; k < head.size(); ++k) {
+      if (IsShownColumn(head[k])) {
+        if (!first) line += model.oFSep;
+        line += ValueAt(space, k);
+        first = false;
+      } else if (k == 0) {
+        askStorey = true;
+      }
+    }
+    AppendQuantityFields(model, model.SpaceQuantityHead, model.SpaceQuantity, i, line);
+    storeyId.clear();
+    if (askStorey) {
+      const TIfcRels key{"IfcSpace", ValueAt(space, 0), "IfcBuildingStorey", ""};
+      IfcRelsGetRelatedObjectId(model.AIfcRels, "IfcRelAggregates_inverse", key, storeyId);
+    }
+    AppendStoreyFields(model, SGBuildingStorey, storeyId, line);
+    file.WriteLine(line);
+  }
+  file.Commit();
+}
+
+void OutputBldgElementQTO(const ProjectModel& model, const StringGrid& SGBuildingStorey) {
+  SafeFileWriter file(BldgElementQTOPath(model));
+  const TifcHead& comb = model.CombBldgElementHead;
+
+  std::string line = "Bldg Element";
+  for (const TifcCol& col : comb) {
+    if (!IsShownColumn(col)) continue;
+    line += model.oFSep;
+    line += col.fieldname;
+  }
+  AppendQuantityHeader(model, model.CombBldgElementQuantityHead, line);
+  AppendStoreyHeader(model, line);
+  file.WriteLine(line);
+
+  // The first member entry of each class, and which combined columns it has: a class listed
+  // twice uses the columns of its first entry.
+  std::unordered_map<std::string_view, size_t> memberOfClass;
+  std::vector<std::vector<char>> hasColumn(model.BldgElementClasses.size());
+  for (size_t m = 0; m < model.BldgElementClasses.size(); ++m) {
+    const TIfcMemberClass& member = model.BldgElementClasses[m];
+    memberOfClass.try_emplace(member.IfcClass, m);
+    hasColumn[m].assign(comb.size(), 0);
+    for (const TifcMemberCol& col : member.cols)
+      if (col.combCol >= 0 && static_cast<size_t>(col.combCol) < comb.size()) hasColumn[m][col.combCol] = 1;
+  }
+
+  std::string storeyId;
+  for (size_t i = 0; i < model.BldgElementData.size(); ++i) {
+    const TifcRow& element = model.BldgElementData[i];
+    line = element.IfcClass;
+    const auto member = memberOfClass.find(element.IfcClass);
+    const std::vector<char>* has = member == memberOfClass.end() ? nullptr : &hasColumn[member->second];
+    bool askStorey = false;
+    for (size_t c = 0; c < comb.size(); ++c) {
+      if (IsShownColumn(comb[c])) {
+        line += model.oFSep;
+        // A row whose class has no member entry has no columns of its own: empty fields.
+        if (has && (*has)[c]) line += ValueAt(element, c);
+      } else if (c == 0) {
+        askStorey = true;
+      }
+    }
+    AppendQuantityFields(model, model.CombBldgElementQuantityHead, model.BldgElementQuantity, i, line);
+    storeyId.clear();
+    if (askStorey) {
+      const TIfcRels key{element.IfcClass, ValueAt(element, 0), "IfcBuildingStorey", ""};
+      IfcRelsGetRelatedObjectId(model.AIfcRels, "IfcRelContainedInSpatialStructure_inverse", key, storeyId);
+    }
+    AppendStoreyFields(model, SGBuildingStorey, storeyId, line);
+    file.WriteLine(line);
+  }
+  file.Commit();
+}
+
+}  // namespace qto

@@ -1,0 +1,103 @@
+// The IFC file's text is the file mapped into memory. Another program may shorten or rewrite the
+// file while it is mapped: reading the text must not crash then, and the run must learn that what
+// it read may mix old and new content.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "convert/ifc_file.h"
+#include "support/test_support.h"
+#include "text/error.h"
+
+namespace qto {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sums every byte, so that each page of the text is read.
+unsigned TouchEveryByte(std::string_view text) {
+  unsigned sum = 0;
+  for (unsigned char c : text) sum += c;
+  return sum;
+}
+
+// Large enough for many pages, so that shortening leaves mapped pages past the new end.
+std::string Content() {
+  std::string content;
+  while (content.size() < (1u << 20)) content += "#1=IFCWALL('a',$,(#2,#3),.T.);\r\n";
+  return content;
+}
+
+TEST(IfcFileText, HoldsTheFileAndKnowsWhenItIsUnchanged) {
+  test::TempDir dir;
+  const std::string path = (dir / "m.ifc").string();
+  test::WriteFile(path, Content());
+  IfcFileText text;
+  text.Read(path);
+  EXPECT_EQ(text.text(), Content());
+  EXPECT_NO_THROW(text.CheckUnchanged(path));
+  text.Release();
+  EXPECT_TRUE(text.empty());
+}
+
+struct ChangeCase {
+  const char* name;
+  void (*change)(const std::string& path);
+};
+
+TEST(IfcFileText, AFileChangedWhileHeldIsAnErrorNamingItAndNeverACrash) {
+  const ChangeCase cases[] = {
+      {"shortened", [](const std::string& path) { ASSERT_EQ(::truncate(path.c_str(), 100), 0); }},
+      {"emptied", [](const std::string& path) { ASSERT_EQ(::truncate(path.c_str(), 0), 0); }},
+      {"lengthened", [](const std::string& path) {
+         const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+         ASSERT_GE(fd, 0);
+         ASSERT_EQ(::write(fd, "#2=X();\r\n", 9), 9);
+         ::close(fd);
+       }},
+      {"rewritten in place", [](const std::string& path) {
+         const int fd = ::open(path.c_str(), O_WRONLY);
+         ASSERT_GE(fd, 0);
+         ::usleep(20000);  // a later modification time on file systems with coarse clocks
+         ASSERT_EQ(::pwrite(fd, "#9", 2, 0), 2);
+         ::close(fd);
+       }},
+  };
+  for (const ChangeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const std::string path = (dir / "m.ifc").string();
+    test::WriteFile(path, Content());
+    IfcFileText text;
+    text.Read(path);
+    c.change(path);
+    TouchEveryByte(text.text());  // past the new end: zeros, not a bus error
+    try {
+      text.CheckUnchanged(path);
+      ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+      EXPECT_NE(std::string(error.what()).find(path + ": changed while it was being converted"), std::string::npos)
+          << error.what();
+    }
+  }
+}
+
+// A file replaced by another one (written beside it and renamed over it, as safe writers do) leaves
+// the text read whole and consistent: nothing to report.
+TEST(IfcFileText, AFileReplacedByRenameKeepsTheTextRead) {
+  test::TempDir dir;
+  const std::string path = (dir / "m.ifc").string();
+  test::WriteFile(path, Content());
+  IfcFileText text;
+  text.Read(path);
+  test::WriteFile(dir / "new.ifc", "ISO-10303-21;\r\n");
+  fs::rename(dir / "new.ifc", path);
+  EXPECT_EQ(text.text(), Content());
+  EXPECT_NO_THROW(text.CheckUnchanged(path));
+}
+
+}  // namespace
+}  // namespace qto
