@@ -1,20 +1,42 @@
 # The project's front door: `make` builds, `make test` builds and runs every test on a fresh
-# machine (installing missing Debian packages first), `make demo` converts our sample model,
-# `make bench` runs the benchmarks and times the conversion of a large synthetic model.
+# machine (installing missing Debian packages first), `make demo` converts and takes off our sample
+# model, `make bench` runs the benchmarks and times the conversion and the take-off of synthetic
+# models of 25, 100 and 400 MB beside a measuring peer.
 BUILD      ?= build
 BENCH_BUILD ?= build-bench
+# `make test` also runs the sanitized build (ASAN_BUILD) and a short run of every fuzz target;
+# `make fuzz` runs each fuzz target (FUZZ_BUILD) for FUZZ_SECONDS.
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 # Debian packages the build and the tests need.
-PACKAGES = cmake ninja-build g++ libgtest-dev libbenchmark-dev python3 time
+PACKAGES = cmake ninja-build g++ libgtest-dev libbenchmark-dev python3 time qt6-base-dev qt6-svg-dev
+# The fuzz targets: clang with its libFuzzer and sanitizer runtimes.
+PACKAGES += clang libclang-rt-14-dev
+
+# The sanitized run leaves out the tests that feed the largest inputs (a 100 MB line, a 50 MB line,
+# hundreds of thousands of instances): under the sanitizers they take minutes and reach no code the
+# small cases do not.
+ASAN_SKIP = LargeInput|LongLinesAndACutOffFileGiveRows|ProgressLineOnlyOnATerminalForALargeFile
+# A finding ends the program with this code, so that it can never pass for an expected failure.
+SANITIZER_ENV = ASAN_OPTIONS=exitcode=86:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:exitcode=86
+
+FUZZERS = convert cell_readers configuration accents load
+FUZZ_SECONDS ?= 60
+# `make test` gives each fuzz target this long: enough to run its seeds and mutate them a while.
+FUZZ_SMOKE_SECONDS ?= 10
 
 DEMO_MODEL = samples/demo-house.ifc
-# The synthetic model that `make bench` converts: generated once, kept until the generator changes.
-BENCH_MODEL_MB ?= 120
-BENCH_MODEL = $(BENCH_BUILD)/model/synthetic-$(BENCH_MODEL_MB)mb.ifc
+# The sizes (MB) of the synthetic models `make bench` times; each is generated once under
+# $(BENCH_BUILD)/bench/models/ and kept until the generator changes. BENCH_ARGS=--no-peer leaves the
+# peer out.
+BENCH_SIZES ?= 25 100 400
+BENCH_RUNS ?= 3
+BENCH_ARGS ?=
 
-.PHONY: all build configure deps test demo bench bench-convert install clean
+.PHONY: all build configure deps test test-asan fuzz demo bench bench-scale install clean
 
 all: build
 
@@ -39,41 +61,68 @@ build: configure
 test: deps
 	$(MAKE) build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test-asan
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS)
+
+$(ASAN_BUILD)/build.ninja:
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQTO_SANITIZE=ON $(CMAKE_FLAGS)
+
+# The engine, the command line and their tests under AddressSanitizer and UndefinedBehaviorSanitizer
+# (the window and its tests stay out); a finding fails the run.
+test-asan: $(ASAN_BUILD)/build.ninja
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target \
+	  $$(ninja -C $(ASAN_BUILD) -t targets all | sed -n 's/^\(qto\|test_[a-z_]*\): phony$$/\1/p' | grep -vx test_gui)
+	$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -E '$(ASAN_SKIP)|_NOT_BUILT'
+
+$(FUZZ_BUILD)/build.ninja:
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DQTO_BUILD_TESTS=OFF -DQTO_BUILD_FUZZ=ON
+
+# Each fuzz target runs FUZZ_SECONDS from the committed seeds (fuzz/corpus/<target>) and what earlier
+# runs found (FUZZ_BUILD/corpus/<target>). A crash, a hang or a sanitizer finding stops the run and
+# leaves its input in FUZZ_BUILD/findings/; it becomes a regression test.
+fuzz: $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZERS:%=%_fuzzer)
+	@mkdir -p $(FUZZ_BUILD)/findings
+	@for f in $(FUZZERS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$f; \
+	  $(FUZZ_BUILD)/bin/$${f}_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2560 -max_len=65536 \
+	    -artifact_prefix=$(FUZZ_BUILD)/findings/$$f- $(FUZZ_BUILD)/corpus/$$f fuzz/corpus/$$f >$(FUZZ_BUILD)/$$f.log 2>&1 \
+	    || { tail -n 80 $(FUZZ_BUILD)/$$f.log; echo "fuzz: $$f found a fault, its input is in $(FUZZ_BUILD)/findings/"; exit 1; }; \
+	  echo "fuzz: $$f: $$(grep -o '^Done [0-9]* runs in [0-9]* second' $(FUZZ_BUILD)/$$f.log)s"; \
+	done
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQTO_BUILD_TESTS=OFF -DQTO_BUILD_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bin/*_bench; do echo "== $$b"; $$b; done
-	@$(MAKE) --no-print-directory bench-convert
+	@$(MAKE) --no-print-directory bench-scale
 
-$(BENCH_MODEL): bench/gen_model.py
-	@mkdir -p $(dir $@)
-	python3 bench/gen_model.py $(BENCH_MODEL_MB) $@
+# Conversion and take-off at scale, with `wc -l` as the floor and web-ifc as the peer (installed
+# into bench/peer/ on first use); the table goes to the terminal and to $(BENCH_BUILD)/bench/results.json.
+bench-scale:
+	python3 bench/run_bench.py $(BENCH_BUILD)/bin $(BENCH_BUILD)/bench --sizes $(BENCH_SIZES) --runs $(BENCH_RUNS) $(BENCH_ARGS)
 
-# Three runs of the whole conversion; the best time gives the throughput, the largest resident set
-# the peak memory.
-bench-convert: $(BENCH_MODEL)
-	@echo "== qto convert $(BENCH_MODEL)"
-	@dir=$(BENCH_BUILD)/model; best=""; peak=0; \
-	for run in 1 2 3; do \
-	  /usr/bin/time -f '%e %M' -o $$dir/time.txt $(BENCH_BUILD)/bin/qto convert $(BENCH_MODEL) 2>$$dir/convert.log \
-	    || { cat $$dir/convert.log; exit 1; }; \
-	  read secs kb < $$dir/time.txt; \
-	  if [ -z "$$best" ] || awk -v a=$$secs -v b=$$best 'BEGIN { exit !(a < b) }'; then best=$$secs; fi; \
-	  if [ $$kb -gt $$peak ]; then peak=$$kb; fi; \
-	done; \
-	awk -v bytes=$$(stat -c %s $(BENCH_MODEL)) -v secs=$$best -v kb=$$peak -f bench/report.awk
-
-# Converts our sample model into a fresh folder and lists the class files written.
+# Converts our sample model into a fresh folder, lists the class files written, then takes it off:
+# the two reports are written beside the class files and their first lines shown.
 demo: build
 	@rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo
 	@cp $(DEMO_MODEL) $(BUILD)/demo/
 	$(BUILD)/bin/qto convert $(BUILD)/demo/$(notdir $(DEMO_MODEL))
 	@echo "class files of $(DEMO_MODEL) written to $(BUILD)/demo/ (file, then its title: class and rows):"
 	@cd $(BUILD)/demo && for f in *.csv; do printf '  %-40s %s\n' "$$f" "$$(head -n 1 "$$f" | tr -d '\r')"; done
+	$(BUILD)/bin/qto takeoff $(BUILD)/demo/ 2>$(BUILD)/demo/takeoff.log >$(BUILD)/demo/reports.txt \
+	  || { cat $(BUILD)/demo/takeoff.log; exit 1; }
+	@echo "take-off reports of $(DEMO_MODEL) (fields separated by ';', log in $(BUILD)/demo/takeoff.log):"
+	@while read -r report; do \
+	  echo "== $$report: $$(($$(wc -l < "$$report") - 1)) lines under the header; the first three, empty fields left out:"; \
+	  tr -d '\r' < "$$report" | awk -F';' 'NR == 1 { for (i = 1; i <= NF; i++) name[i] = $$i; next } \
+	    NR <= 4 { line = ""; for (i = 1; i <= NF; i++) if ($$i != "") line = line (line == "" ? "" : " | ") name[i] "=" $$i; \
+	              print "  " line }'; \
+	done < $(BUILD)/demo/reports.txt
 
 install: build
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(BENCH_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -143,6 +143,11 @@ size_t ReadStatements(std::string_view text, size_t pos, size_t stop, ReadState&
       } else if (keyword == "END-ISO-10303-21") {
         state.ended = true;
         return text.size();
+      } else if (state.inData) {
+        // Stray bytes before an instance (a broken line, NUL bytes) run into its statement; the
+        // instance still starts at its "#", as a line-by-line reading would find it.
+        const size_t hash = statement.find('#');
+        if (hash != std::string_view::npos) ReadInstance(statement.substr(hash), add);
       }
     }
     pos = end + 1;

@@ -20,7 +20,8 @@ constexpr size_t kWriteBuffer = 1 << 20;
 }  // namespace
 
 std::string ReadWholeFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK, opening a named pipe would wait for a writer that may never come.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) throw FileError(path, "cannot open for reading: " + Reason(errno));
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
@@ -32,12 +33,18 @@ std::string ReadWholeFile(const std::string& path) {
     ::close(fd);
     throw FileError(path, "is a folder, not a file");
   }
+  // A pipe or a device in a file's place (a link to /dev/zero, say) may never end.
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    throw FileError(path, "is not a regular file");
+  }
   std::string content;
-  if (S_ISREG(info.st_mode) && info.st_size > 0) content.reserve(static_cast<size_t>(info.st_size));
+  if (info.st_size > 0) content.reserve(static_cast<size_t>(info.st_size));
   char block[1 << 16];
   for (;;) {
-    // Regular files are read straight into the string's storage; other files through a block.
-    if (S_ISREG(info.st_mode) && content.capacity() > content.size()) {
+    // Straight into the string's storage while it has room; files that tell no size (those of
+    // /proc) go on through a block.
+    if (content.capacity() > content.size()) {
       const size_t have = content.size();
       content.resize(content.capacity());
       const ssize_t got = ::read(fd, content.data() + have, content.size() - have);

@@ -11,7 +11,7 @@
 namespace qto {
 
 // The whole content of a file. Throws a file error naming `path` when it cannot be read (missing,
-// a folder, no right to read).
+// a folder, a pipe or a device, no right to read).
 std::string ReadWholeFile(const std::string& path);
 
 // Writes one file through a temporary file in the same folder. Lines written with WriteLine end

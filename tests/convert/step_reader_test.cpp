@@ -43,6 +43,9 @@ TEST(StepReader, ReadsInstancesWhateverTheirLayout) {
       {"#12 IFCSPACE('x');\r\n", nullptr, nullptr, false},
       {"#12=IFCSPACE;\r\n", nullptr, nullptr, false},
       {"/* a comment; with 'quotes */ #12=IFCSPACE('x');\r\n", "12", "'x')", true},
+      // Stray text between two instances does not take the next instance with it.
+      {"garbage\r\n#12=IFCSPACE('x');\r\n", "12", "'x')", true},
+      {"x #12=IFCSPACE('x');\r\n", "12", "'x')", true},
   };
   for (const InstanceCase& c : cases) {
     SCOPED_TRACE(c.data);
