@@ -4,13 +4,16 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <map>
+#include <memory>
 #include <string_view>
 
 #include "convert/conversion_run.h"
 #include "loader/browse.h"
 #include "loader/takeoff_run.h"
+#include "model/project_model.h"
 #include "text/error.h"
 
 namespace qto {
@@ -122,11 +125,30 @@ int SeparatorOption(const ParsedArguments& arguments) {
   throw UsageError("invalid value '" + name + "' for --separator");
 }
 
+// Ends the process with the exit code `qto` gives after a successful job, without running
+// destructors: 1 when standard output could not take what was written, else 0.
+[[noreturn]] void EndProcessAfterSuccess(std::ostream& out, std::ostream& err) {
+  int code = 0;
+  if (!out.flush()) {
+    err << "qto: standard output: cannot write\n";
+    code = 1;
+  }
+  err.flush();
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
 // The two report paths on standard output, one per line, once both are written.
 int TakeOffAndPrint(const std::string& folder, const ParsedArguments& arguments, std::ostream& out, std::ostream& err,
                     const CommandLineContext& context) {
-  const TakeoffReportPaths reports = TakeOffProject(context.exedir, folder, SeparatorOption(arguments), StderrLog(err));
+  // The model of a large project is millions of small blocks: freeing them one by one at the end
+  // would cost a fifth of the run, so a run that is the whole process ends while it still holds
+  // the model (the reports are written and closed by then).
+  auto model = std::make_unique<ProjectModel>();
+  const TakeoffReportPaths reports =
+      TakeOffProject(*model, context.exedir, folder, SeparatorOption(arguments), StderrLog(err));
   out << reports.space << '\n' << reports.bldgElement << '\n' << std::flush;
+  if (context.wholeProcess) EndProcessAfterSuccess(out, err);
   return 0;
 }
 
@@ -243,6 +265,7 @@ CommandLineContext ProcessContext() {
     context.exedir = "./";
   }
   context.stderrIsTerminal = ::isatty(STDERR_FILENO) == 1;
+  context.wholeProcess = true;
   return context;
 }
 

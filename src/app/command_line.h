@@ -17,6 +17,9 @@ namespace qto {
 struct CommandLineContext {
   std::string exedir;             // the executable's folder with a trailing "/"
   bool stderrIsTerminal = false;  // a progress line is shown only on a terminal
+  // The run is the whole process (`qto` itself, not a test calling in): a finished take-off then
+  // ends the process at once, leaving the model's memory to the system.
+  bool wholeProcess = false;
 };
 
 // An option of a subcommand: "--name value" or "--name=value".
@@ -43,8 +46,8 @@ class UsageError : public std::runtime_error {
 ParsedArguments ParseArguments(const std::vector<OptionEntry>& options, const std::vector<std::string>& args,
                                size_t first);
 
-// The context of this process: the folder of /proc/self/exe and whether standard error is a
-// terminal.
+// The context of this process: the folder of /proc/self/exe, whether standard error is a terminal,
+// and wholeProcess.
 CommandLineContext ProcessContext();
 
 // Runs the command line `args` (without the program name). Log lines and errors go to `err`.

@@ -48,6 +48,10 @@ void MemberRowCell(LoadCall& call, std::string& cell) {
   const int32_t c = member.cols[call.iCol].combCol;
   if (call.iCol == 0) {
     call.bRow = model.BldgElementData.size();
+    if (call.jRow == 1) {
+      model.BldgElementData.Reserve(call.bRow + call.rowCount);
+      model.BldgElementQuantity.Reserve(call.bRow + call.rowCount);
+    }
     TifcRow row;
     row.IfcClass = call.ifcClass;
     model.BldgElementData.Append(std::move(row));

@@ -31,6 +31,7 @@ struct LoadCall {
   int iCol = 0;
   int iFields = 0;
   int jRow = 0;
+  size_t rowCount = 0;  // of the class file, at most: room for its rows is made at the first one
   int iGCol = 0;
   size_t bRow = 0;
 
@@ -61,6 +62,9 @@ struct LoadCall {
   // the chain of the current quantity; the column its name matched for each kind (+1, or -1).
   struct QuantityTarget {
     std::string_view quantityId;  // into the relation set, which no quantity load changes
+    // Up to the first eight bytes of the id, zero-padded: a lookup of a short id (ids are numbers)
+    // then compares it here instead of reaching into the relation set.
+    uint64_t shortId = 0;
     size_t hash = 0;
     size_t row = 0;
     bool space = false;

@@ -140,6 +140,7 @@ size_t ExtractCSVData(LoadContext& ctx, const std::string& ifcClass) {
 
   model.prjdir = ctx.prjdir;
   const std::string text = ReadWholeFile(ctx.prjdir + ifcClass + ".csv");
+  call.rowCount = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
   LineReader lines(text);
   std::string_view line;
   // The title line and the column-name line are never compared with the definitions.

@@ -147,6 +147,7 @@ void PropertySingleValueCell(LoadCall& call, std::string& cell) {
   if (call.iCol == 0) {
     // Rebuilt by every call. The row comes with its id, so the id index is touched once.
     table.Resize(row);
+    if (row == 0) table.Reserve(call.rowCount);
     TifcRow fresh;
     fresh.IfcClass = "IfcPropertySingleValue";
     fresh.values.resize(std::max<size_t>(call.model.PropertySingleValueHead.size(), 1));

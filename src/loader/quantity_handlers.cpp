@@ -8,6 +8,7 @@
 // the two sets, instead of two bisections per quantity: on a large model the bisections' cache
 // misses cost more than the whole rest of the load.
 #include <algorithm>
+#include <cstring>
 
 #include "loader/cell_handlers.h"
 #include "text/text_helpers.h"
@@ -48,6 +49,20 @@ std::pair<const TIfcRels*, const TIfcRels*> RecordsRelating(const TATIfcRels& AI
 
 size_t HashId(std::string_view id) { return std::hash<std::string_view>{}(id); }
 
+constexpr size_t kShortId = sizeof(uint64_t);
+
+uint64_t ShortIdOf(std::string_view id) {
+  uint64_t bytes = 0;
+  if (!id.empty()) std::memcpy(&bytes, id.data(), std::min(id.size(), kShortId));
+  return bytes;
+}
+
+bool SameId(const LoadCall::QuantityTarget& target, std::string_view id) {
+  if (target.quantityId.size() != id.size()) return false;
+  if (id.size() <= kShortId) return target.shortId == ShortIdOf(id);
+  return target.quantityId == id;
+}
+
 // The slot of the quantity's chain, or the free slot where it would go.
 size_t TargetSlot(const LoadCall& call, std::string_view id, size_t hash) {
   const size_t mask = call.quantitySlots.size() - 1;
@@ -55,7 +70,7 @@ size_t TargetSlot(const LoadCall& call, std::string_view id, size_t hash) {
     const uint32_t head = call.quantitySlots[slot];
     if (head == 0) return slot;
     const LoadCall::QuantityTarget& first = call.quantityTargets[head - 1];
-    if (first.hash == hash && first.quantityId == id) return slot;
+    if (first.hash == hash && SameId(first, id)) return slot;
   }
 }
 
@@ -63,7 +78,7 @@ void AddTarget(LoadCall& call, std::string_view quantityId, size_t hash, size_t 
   const size_t slot = TargetSlot(call, quantityId, hash);
   for (uint32_t t = call.quantitySlots[slot]; t != 0; t = call.quantityTargets[t - 1].next)
     if (call.quantityTargets[t - 1].row == row && call.quantityTargets[t - 1].space == space) return;
-  call.quantityTargets.push_back({quantityId, hash, row, space, call.quantitySlots[slot]});
+  call.quantityTargets.push_back({quantityId, ShortIdOf(quantityId), hash, row, space, call.quantitySlots[slot]});
   call.quantitySlots[slot] = static_cast<uint32_t>(call.quantityTargets.size());
 }
 

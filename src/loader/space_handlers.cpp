@@ -12,6 +12,10 @@ void SpaceCell(LoadCall& call, std::string& cell) {
   ProjectModel& model = call.model;
   if (call.iCol == 0) {
     call.bRow = model.SpaceData.size();
+    if (call.jRow == 1) {
+      model.SpaceData.Reserve(call.bRow + call.rowCount);
+      model.SpaceQuantity.Reserve(call.bRow + call.rowCount);
+    }
     TifcRow row;
     row.IfcClass = call.ifcClass;
     row.values.resize(static_cast<size_t>(call.iFields));

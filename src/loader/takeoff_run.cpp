@@ -7,9 +7,14 @@
 namespace qto {
 
 TakeoffReportPaths TakeOffProject(const std::string& exedir, const std::string& prjdir, int separator, const Log& log) {
+  ProjectModel model;
+  return TakeOffProject(model, exedir, prjdir, separator, log);
+}
+
+TakeoffReportPaths TakeOffProject(ProjectModel& model, const std::string& exedir, const std::string& prjdir,
+                                  int separator, const Log& log) {
   HeadlessControls c;
   c.RGoFSep.SetItemIndex(separator);
-  ProjectModel model;
   SubstitutionTables tables;
   QuantityTakeOff(model, tables, c.ui, exedir, prjdir, log);
   OutputSpaceQTO(model, c.SGBuildingStorey);

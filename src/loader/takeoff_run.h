@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/project_model.h"
 #include "text/log.h"
 
 namespace qto {
@@ -21,5 +22,8 @@ struct TakeoffReportPaths {
 // separator group, and writes "_Space_QTO.csv" and "_BldgElement_QTO.csv" there. Throws an Error
 // when the load fails or a report cannot be written; an earlier report then stays as it was.
 TakeoffReportPaths TakeOffProject(const std::string& exedir, const std::string& prjdir, int separator, const Log& log);
+// The same into a model the caller owns, which holds the loaded project afterwards.
+TakeoffReportPaths TakeOffProject(ProjectModel& model, const std::string& exedir, const std::string& prjdir,
+                                  int separator, const Log& log);
 
 }  // namespace qto

@@ -102,6 +102,11 @@ std::vector<uint32_t> ClassRanks(const std::vector<TIfcRels>& rels, std::string 
   std::vector<uint32_t> ranks(rels.size());
   for (size_t i = 0; i < rels.size(); ++i) {
     const std::string_view name = rels[i].*member;
+    // Records come in runs of one class (a file's rows, a cell's group): no hashing within a run.
+    if (i > 0 && name == std::string_view(rels[i - 1].*member)) {
+      ranks[i] = ranks[i - 1];
+      continue;
+    }
     auto [it, inserted] = firstSeen.try_emplace(name, static_cast<uint32_t>(distinct.size()));
     if (inserted) distinct.push_back(name);
     ranks[i] = it->second;
@@ -137,10 +142,23 @@ void qsort_TIfcRels(TATIfcRels& AIfcRels, std::string_view assoctype) {
     return CompareIds(a.relatedId, b.relatedId, rels[a.index].relatedId, rels[b.index].relatedId) < 0;
   });
 
-  std::vector<TIfcRels> sorted;
-  sorted.reserve(rels.size());
-  for (const SortKey& key : keys) sorted.push_back(std::move(rels[key.index]));
-  rels.swap(sorted);
+  // Record k comes from keys[k].index. The records are moved along the cycles of that permutation
+  // in place: a second array of a large set would cost as much in fresh pages as the moves do.
+  for (size_t start = 0; start < keys.size(); ++start) {
+    if (keys[start].index == start) continue;  // in place, or placed by an earlier cycle
+    TIfcRels carried = std::move(rels[start]);
+    size_t to = start;
+    for (;;) {
+      const size_t from = keys[to].index;
+      keys[to].index = static_cast<uint32_t>(to);
+      if (from == start) {
+        rels[to] = std::move(carried);
+        break;
+      }
+      rels[to] = std::move(rels[from]);
+      to = from;
+    }
+  }
 }
 
 int32_t bsearchR(const TIfcRels& key, const TIfcRelsA& r) {

@@ -52,6 +52,19 @@ void TifcData::Resize(size_t n) {
   linked_.resize(n, 0);
 }
 
+void TifcData::Reserve(size_t n) {
+  if (n > rows_.capacity()) {
+    const size_t room = std::max(n, 2 * rows_.capacity());
+    rows_.reserve(room);
+    next_.reserve(room);
+    prev_.reserve(room);
+    linked_.reserve(room);
+  }
+  // Each new row may bring a new id; the index stays at most half used.
+  const size_t ids = used_ + (n > rows_.size() ? n - rows_.size() : 0);
+  if (ids * 2 > slots_.size()) Grow(ids * 2);
+}
+
 void TifcData::Clear() {
   rows_.clear();
   next_.clear();
@@ -75,8 +88,10 @@ bool TifcData::SlotHolds(const Slot& slot, std::string_view id) const {
   return id.size() > kInlineId && IdOf(slot.first) == id;
 }
 
-void TifcData::Grow() {
-  std::vector<Slot> old(std::max<size_t>(16, slots_.size() * 2));
+void TifcData::Grow(size_t minSlots) {
+  size_t count = std::max<size_t>(16, slots_.size() * 2);
+  while (count < minSlots) count *= 2;
+  std::vector<Slot> old(count);
   old.swap(slots_);
   used_ = 0;
   const size_t mask = slots_.size() - 1;

@@ -39,6 +39,9 @@ class TifcData {
   void SetCell(size_t i, size_t col, std::string value);
   // Shortens or lengthens the table; new rows are empty and have no id.
   void Resize(size_t n);
+  // Makes room for n rows in all, so that appending up to n rows moves no row and rebuilds no
+  // index. Room grows at least twofold, so that reserving class file by class file stays linear.
+  void Reserve(size_t n);
   void Clear();
 
   // The index of the first row whose values[0] equals id, or npos.
@@ -67,7 +70,8 @@ class TifcData {
   const std::string& IdOf(size_t row) const { return rows_[row].values[0].value; }
   // The slot of `id`, or the free slot where it would go.
   size_t Probe(std::string_view id, size_t hash) const;
-  void Grow();
+  // Rebuilds the index with at least `minSlots` slots (a power of two, twice the current at least).
+  void Grow(size_t minSlots = 0);
   void Link(size_t i);
   void Unlink(size_t i);
 

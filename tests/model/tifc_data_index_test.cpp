@@ -63,6 +63,25 @@ TEST(TifcDataIndex, AnswersAsAScanThroughRandomChanges) {
   }
 }
 
+// Room made ahead (class file by class file, on a table that already holds rows and ids that went
+// away) changes no answer.
+TEST(TifcDataIndex, AnswersAsAScanAcrossReserve) {
+  TifcData data;
+  for (int i = 0; i < 300; ++i) data.Append(RowWithId(std::to_string(i % 90)));
+  data.Resize(250);
+  for (int file = 0; file < 6; ++file) {
+    data.Reserve(data.size() + 200 * (file + 1));
+    for (int i = 0; i < 200 * (file + 1); ++i) data.Append(RowWithId(std::to_string((i * 7 + file) % 500)));
+    data.Reserve(10);  // less than it holds: nothing changes
+  }
+  for (int id = 0; id < 500; id += 3) {
+    const std::string key = std::to_string(id);
+    const std::vector<size_t> expected = Scan(data, key);
+    ASSERT_EQ(data.FindAll(key), expected) << "id " << key;
+    ASSERT_EQ(data.FindFirst(key), expected.empty() ? TifcData::npos : expected.front());
+  }
+}
+
 // Clear leaves an index that works like a new one.
 TEST(TifcDataIndex, WorksAfterClear) {
   TifcData data;

@@ -1,0 +1,156 @@
+// Guards the take-off's output while it is tuned for speed: `qto run` on our sample model, on the
+// shared real exports and on a small synthetic model must write the same two reports and the same
+// log, byte for byte. The digests were taken from the take-off as it stood before any tuning and
+// are kept in tests/fixtures/. After an intended change of the output, regenerate them with
+//   QTO_UPDATE_DIGESTS=1 build/tests/test_cli --gtest_filter='SameReports*'
+// and review the difference like any other change of the output.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace qto {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kDigestsFile = QTO_SOURCE_DIR "/tests/fixtures/report-digests.txt";
+
+// 64-bit FNV-1a: enough to notice any changed byte, simple enough to need no library.
+std::uint64_t Fnv1a(const std::string& bytes) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (unsigned char c : bytes) {
+    hash ^= c;
+    hash *= 0x100000001b3ull;
+  }
+  return hash;
+}
+
+// One line of the digests file per output: model, output, size, digest (tab-separated).
+std::string DigestLine(const std::string& model, const std::string& output, const std::string& content) {
+  char digest[17];
+  std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(Fnv1a(content)));
+  return model + "\t" + output + "\t" + std::to_string(content.size()) + "\t" + digest;
+}
+
+// Replaces every occurrence of `from` in `text` by `to`.
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// Runs `qto run` on the model `name` in `project` and digests both reports and the log; the log
+// names the temporary folder, which is replaced so that the digest does not depend on it.
+std::vector<std::string> RunAndDigest(const test::TempDir& project, const std::string& name) {
+  const test::RunResult run = test::Run(test::ShellQuote(test::BinDir() + "qto") + " run " +
+                                        test::ShellQuote((project / name).string()));
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  std::vector<std::string> lines;
+  lines.push_back(DigestLine(name, "_BldgElement_QTO.csv", test::ReadFile(project / "_BldgElement_QTO.csv")));
+  lines.push_back(DigestLine(name, "_Space_QTO.csv", test::ReadFile(project / "_Space_QTO.csv")));
+  lines.push_back(DigestLine(name, "log", ReplaceAll(run.err, project.dir(), "<folder>/")));
+  lines.push_back(DigestLine(name, "stdout", ReplaceAll(run.out, project.dir(), "<folder>/")));
+  return lines;
+}
+
+std::vector<std::string> ReadDigestLines() {
+  std::vector<std::string> lines;
+  if (!fs::exists(kDigestsFile)) return lines;
+  const std::string text = test::ReadFile(kDigestsFile);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The committed digest lines of one model.
+std::vector<std::string> CommittedDigests(const std::string& model) {
+  std::vector<std::string> lines;
+  for (const std::string& line : ReadDigestLines())
+    if (line.rfind(model + "\t", 0) == 0) lines.push_back(line);
+  return lines;
+}
+
+// Replaces the lines of `model` in the digests file by `lines`, keeping the other models' lines.
+void UpdateDigests(const std::string& model, const std::vector<std::string>& lines) {
+  std::map<std::string, std::vector<std::string>> byModel;
+  for (const std::string& line : ReadDigestLines()) byModel[line.substr(0, line.find('\t'))].push_back(line);
+  byModel[model] = lines;
+  std::string out;
+  for (const auto& [name, modelLines] : byModel)
+    for (const std::string& line : modelLines) out += line + "\n";
+  test::WriteFile(kDigestsFile, out);
+}
+
+enum class Source { kOurSample, kShared, kSynthetic };
+
+struct ModelCase {
+  const char* name;
+  Source source;
+};
+
+class SameReports : public ::testing::TestWithParam<ModelCase> {};
+
+TEST_P(SameReports, AsBeforeTuning) {
+  const ModelCase& model = GetParam();
+  test::TempDir project;
+  switch (model.source) {
+    case Source::kOurSample:
+      fs::copy_file(std::string(QTO_SOURCE_DIR) + "/samples/" + model.name, project / model.name);
+      break;
+    case Source::kShared: {
+      const std::string shared = test::SharedSamplesDir();
+      if (shared.empty()) GTEST_SKIP() << "shared samples not found (" QTO_SHARED_SAMPLES ")";
+      fs::copy_file(shared + "/" + model.name, project / model.name);
+      break;
+    }
+    case Source::kSynthetic: {
+      // About 2 MB with seed 1: every kind of record and relationship of a large export.
+      const test::RunResult gen =
+          test::Run("python3 " + test::ShellQuote(std::string(QTO_SOURCE_DIR) + "/bench/gen_model.py") + " 2 " +
+                    test::ShellQuote((project / model.name).string()) + " 1");
+      ASSERT_EQ(gen.exitCode, 0) << "the synthetic model could not be generated: " << gen.err;
+      break;
+    }
+  }
+  const std::vector<std::string> lines = RunAndDigest(project, model.name);
+  if (const char* update = std::getenv("QTO_UPDATE_DIGESTS"); update && *update == '1') {
+    UpdateDigests(model.name, lines);
+    GTEST_SKIP() << "digests of " << model.name << " written to " << kDigestsFile;
+  }
+  const std::vector<std::string> committed = CommittedDigests(model.name);
+  ASSERT_FALSE(committed.empty()) << "no committed digests for " << model.name << " in " << kDigestsFile;
+  // Compared line by line, so that a failure names the output that changed.
+  EXPECT_EQ(lines.size(), committed.size()) << "number of outputs of " << model.name;
+  for (size_t i = 0; i < std::min(lines.size(), committed.size()); ++i) EXPECT_EQ(lines[i], committed[i]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, SameReports,
+                         ::testing::Values(ModelCase{"demo-house.ifc", Source::kOurSample},
+                                           ModelCase{"AC20-FZK-Haus.ifc", Source::kShared},
+                                           ModelCase{"LargeBuilding.ifc", Source::kShared},
+                                           ModelCase{"Schependomlaan-kalkzandsteen.ifc", Source::kShared},
+                                           ModelCase{"synthetic-2mb.ifc", Source::kSynthetic}),
+                         [](const ::testing::TestParamInfo<ModelCase>& info) {
+                           std::string name = info.param.name;
+                           name = name.substr(0, name.find('.'));
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace qto
