@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/digests.h"
 #include "support/test_support.h"
 
 namespace qto {
@@ -22,23 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kDigestsFile = QTO_SOURCE_DIR "/tests/fixtures/report-digests.txt";
-
-// 64-bit FNV-1a: enough to notice any changed byte, simple enough to need no library.
-std::uint64_t Fnv1a(const std::string& bytes) {
-  std::uint64_t hash = 0xcbf29ce484222325ull;
-  for (unsigned char c : bytes) {
-    hash ^= c;
-    hash *= 0x100000001b3ull;
-  }
-  return hash;
-}
-
-// One line of the digests file per output: model, output, size, digest (tab-separated).
-std::string DigestLine(const std::string& model, const std::string& output, const std::string& content) {
-  char digest[17];
-  std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(Fnv1a(content)));
-  return model + "\t" + output + "\t" + std::to_string(content.size()) + "\t" + digest;
-}
 
 // Replaces every occurrence of `from` in `text` by `to`.
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
@@ -54,46 +38,11 @@ std::vector<std::string> RunAndDigest(const test::TempDir& project, const std::s
                                         test::ShellQuote((project / name).string()));
   EXPECT_EQ(run.exitCode, 0) << run.err;
   std::vector<std::string> lines;
-  lines.push_back(DigestLine(name, "_BldgElement_QTO.csv", test::ReadFile(project / "_BldgElement_QTO.csv")));
-  lines.push_back(DigestLine(name, "_Space_QTO.csv", test::ReadFile(project / "_Space_QTO.csv")));
-  lines.push_back(DigestLine(name, "log", ReplaceAll(run.err, project.dir(), "<folder>/")));
-  lines.push_back(DigestLine(name, "stdout", ReplaceAll(run.out, project.dir(), "<folder>/")));
+  lines.push_back(test::DigestLine(name, "_BldgElement_QTO.csv", test::ReadFile(project / "_BldgElement_QTO.csv")));
+  lines.push_back(test::DigestLine(name, "_Space_QTO.csv", test::ReadFile(project / "_Space_QTO.csv")));
+  lines.push_back(test::DigestLine(name, "log", ReplaceAll(run.err, project.dir(), "<folder>/")));
+  lines.push_back(test::DigestLine(name, "stdout", ReplaceAll(run.out, project.dir(), "<folder>/")));
   return lines;
-}
-
-std::vector<std::string> ReadDigestLines() {
-  std::vector<std::string> lines;
-  if (!fs::exists(kDigestsFile)) return lines;
-  const std::string text = test::ReadFile(kDigestsFile);
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
-
-// The committed digest lines of one model.
-std::vector<std::string> CommittedDigests(const std::string& model) {
-  std::vector<std::string> lines;
-  for (const std::string& line : ReadDigestLines())
-    if (line.rfind(model + "\t", 0) == 0) lines.push_back(line);
-  return lines;
-}
-
-// Replaces the lines of `model` in the digests file by `lines`, keeping the other models' lines.
-void UpdateDigests(const std::string& model, const std::vector<std::string>& lines) {
-  std::map<std::string, std::vector<std::string>> byModel;
-  for (const std::string& line : ReadDigestLines()) byModel[line.substr(0, line.find('\t'))].push_back(line);
-  byModel[model] = lines;
-  std::string out;
-  for (const auto& [name, modelLines] : byModel)
-    for (const std::string& line : modelLines) out += line + "\n";
-  test::WriteFile(kDigestsFile, out);
 }
 
 enum class Source { kOurSample, kShared, kSynthetic };
@@ -127,16 +76,7 @@ TEST_P(SameReports, AsBeforeTuning) {
       break;
     }
   }
-  const std::vector<std::string> lines = RunAndDigest(project, model.name);
-  if (const char* update = std::getenv("QTO_UPDATE_DIGESTS"); update && *update == '1') {
-    UpdateDigests(model.name, lines);
-    GTEST_SKIP() << "digests of " << model.name << " written to " << kDigestsFile;
-  }
-  const std::vector<std::string> committed = CommittedDigests(model.name);
-  ASSERT_FALSE(committed.empty()) << "no committed digests for " << model.name << " in " << kDigestsFile;
-  // Compared line by line, so that a failure names the output that changed.
-  EXPECT_EQ(lines.size(), committed.size()) << "number of outputs of " << model.name;
-  for (size_t i = 0; i < std::min(lines.size(), committed.size()); ++i) EXPECT_EQ(lines[i], committed[i]);
+  test::ExpectCommittedDigests(kDigestsFile, model.name, RunAndDigest(project, model.name));
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, SameReports,

@@ -41,7 +41,9 @@ TEST_P(TakeoffExit, GivesTheExitCodeOfTheJob) {
   // The reports are complete either way: the failure is only that nobody learnt where they are.
   EXPECT_FALSE(test::ReadFile(project / "_Space_QTO.csv").empty());
   EXPECT_FALSE(test::ReadFile(project / "_BldgElement_QTO.csv").empty());
-  if (c.exitCode == 0) EXPECT_EQ(run.out, project.dir() + "_Space_QTO.csv\n" + project.dir() + "_BldgElement_QTO.csv\n");
+  if (c.exitCode == 0) {
+    EXPECT_EQ(run.out, project.dir() + "_Space_QTO.csv\n" + project.dir() + "_BldgElement_QTO.csv\n");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
