@@ -13,52 +13,22 @@
 #include <utility>
 #include <vector>
 
+#include "loader/headless_controls.h"
 #include "loader/quantity_takeoff.h"
+#include "support/grid_rows.h"
 #include "support/test_support.h"
 
 namespace qto::test {
 
-// Every text is 7 pixels per byte wide, so column widths are predictable.
-inline int FixedTextWidth(std::string_view text) { return 7 * static_cast<int>(text.size()); }
-
-// The window's controls the load fills, laid out as the window creates them.
-struct LoadControls {
-  StringGrid SGProject{5, 5, 1};
-  StringGrid SGSite{5, 5, 1};
-  StringGrid SGBuilding{5, 5, 1};
-  StringGrid SGBuildingStorey{5, 1, 0};
-  StringGrid SGSpace{5, 1, 0};
-  StringGrid SGBldgElement{5, 1, 0};
-  Button BOpenProject;
-  RadioGroup RGoFSep;
-  Button BSpaceQTO;
-  Button BBldgElementsQTO;
-  TakeoffControls ui{SGProject, SGSite, SGBuilding, SGBuildingStorey, SGSpace, SGBldgElement,
-                     BOpenProject, RGoFSep, BSpaceQTO, BBldgElementsQTO,
-                     [](StringGrid& grid, int col) {
-                       int widest = 0;
-                       for (int row = 0; row < grid.RowCount(); ++row)
-                         widest = std::max(widest, FixedTextWidth(grid.Cell(col, row)));
-                       grid.SetColWidth(col, widest + 10);
-                     }};
-
+// The window's controls the load fills, laid out as the window creates them, with the report
+// buttons disabled as after the window's start-up.
+struct LoadControls : HeadlessControls {
   LoadControls() {
-    RGoFSep.items = {"comma", "semicolon", "tab", "pipe"};
-    RGoFSep.SetItemIndex(1);
     BSpaceQTO.enabled = false;
     BBldgElementsQTO.enabled = false;
   }
 
-  // Every cell of a grid, rows from 0, cells joined by tabs.
-  static std::vector<std::string> Rows(const StringGrid& grid) {
-    std::vector<std::string> rows;
-    for (int row = 0; row < grid.RowCount(); ++row) {
-      std::string line;
-      for (int col = 0; col < grid.ColCount(); ++col) line += (col ? "\t" : "") + grid.Cell(col, row);
-      rows.push_back(line);
-    }
-    return rows;
-  }
+  static std::vector<std::string> Rows(const StringGrid& grid) { return GridRows(grid); }
 };
 
 class LoadTest : public ::testing::Test {

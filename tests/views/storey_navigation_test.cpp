@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "model/relationship_store.h"
+#include "support/grid_rows.h"
 #include "views/storey_navigation.h"
 
 namespace qto {
@@ -17,16 +18,6 @@ TifcRow MakeRow(std::string cls, std::vector<std::string> values) {
   row.IfcClass = std::move(cls);
   for (std::string& v : values) row.values.push_back(TifcValue{std::move(v)});
   return row;
-}
-
-std::vector<std::string> Rows(const StringGrid& grid) {
-  std::vector<std::string> rows;
-  for (int row = 0; row < grid.RowCount(); ++row) {
-    std::string line;
-    for (int col = 0; col < grid.ColCount(); ++col) line += (col ? "\t" : "") + grid.Cell(col, row);
-    rows.push_back(line);
-  }
-  return rows;
 }
 
 class StoreyNavigation : public ::testing::Test {
@@ -97,7 +88,7 @@ class StoreyNavigation : public ::testing::Test {
 TEST_F(StoreyNavigation, StoreyListsItsSpacesInTextOrderWithDuplicates) {
   Select(1);
   // "100" sorts before "99"; the space listed twice fills two rows.
-  EXPECT_EQ(Rows(ui.SGSpace), (std::vector<std::string>{"Name\tLongName", "Living\tL", "Living\tL", "Kitchen\tCooking"}));
+  EXPECT_EQ(test::GridRows(ui.SGSpace), (std::vector<std::string>{"Name\tLongName", "Living\tL", "Living\tL", "Kitchen\tCooking"}));
   EXPECT_TRUE(ui.SGSpace.enabled);
   EXPECT_EQ(ui.SGSpace.FixedRows(), 1);
   EXPECT_EQ(ui.SGSpace.Selection(), (GridRect{0, 1, 1, 1}));
@@ -108,7 +99,7 @@ TEST_F(StoreyNavigation, ElementsGroupedByMemberClassKeepTheirColumns) {
   Select(1);
   // Walls first (configuration order), each group in text order; the door has no Tag, the walls
   // no width; the door's class listed twice still lists it once.
-  EXPECT_EQ(Rows(ui.SGBldgElement),
+  EXPECT_EQ(test::GridRows(ui.SGBldgElement),
             (std::vector<std::string>{"ifcClass\tName\tOverallWidth\tTag", "IfcWall\tWall A\t\tt200",
                                       "IfcWall\tWall B\t\tt201", "IfcDoor\tDoor\t0.9\t"}));
   EXPECT_TRUE(ui.SGBldgElement.enabled);
@@ -125,33 +116,33 @@ TEST_F(StoreyNavigation, EmptyStoreyEmptiesBothGridsButKeepsThemEnabled) {
   Select(1);
   Relate("IfcRelAggregates", "11", "IfcSpace", {});
   Select(2);  // the first floor: one space, no element
-  EXPECT_EQ(Rows(ui.SGSpace), (std::vector<std::string>{"Name\tLongName", "Bed\tB"}));
-  EXPECT_EQ(Rows(ui.SGBldgElement), (std::vector<std::string>{"ifcClass\tName\tOverallWidth\tTag"}));
+  EXPECT_EQ(test::GridRows(ui.SGSpace), (std::vector<std::string>{"Name\tLongName", "Bed\tB"}));
+  EXPECT_EQ(test::GridRows(ui.SGBldgElement), (std::vector<std::string>{"ifcClass\tName\tOverallWidth\tTag"}));
   EXPECT_EQ(ui.SGBldgElement.FixedRows(), 0);
   EXPECT_TRUE(ui.SGBldgElement.enabled);
   model.AIfcRels.Clear();
   Select(2);
-  EXPECT_EQ(Rows(ui.SGSpace), (std::vector<std::string>{"Name\tLongName"}));
+  EXPECT_EQ(test::GridRows(ui.SGSpace), (std::vector<std::string>{"Name\tLongName"}));
   EXPECT_TRUE(ui.SGSpace.enabled);
 }
 
 TEST_F(StoreyNavigation, TitleRowAndStoreyWithoutIdOrRowZeroChangeNothing) {
   Select(1);
-  const std::vector<std::string> spaces = Rows(ui.SGSpace);
-  const std::vector<std::string> elements = Rows(ui.SGBldgElement);
+  const std::vector<std::string> spaces = test::GridRows(ui.SGSpace);
+  const std::vector<std::string> elements = test::GridRows(ui.SGBldgElement);
   Select(3);  // a storey row with an empty id
   Select(0);
   Select(9);  // beyond the table
-  EXPECT_EQ(Rows(ui.SGSpace), spaces);
-  EXPECT_EQ(Rows(ui.SGBldgElement), elements);
+  EXPECT_EQ(test::GridRows(ui.SGSpace), spaces);
+  EXPECT_EQ(test::GridRows(ui.SGBldgElement), elements);
 }
 
 TEST_F(StoreyNavigation, UnknownIdsAndClassesGiveEmptyRows) {
   ViewSpaces(model, ui, {"99", "404", "102"});
-  EXPECT_EQ(Rows(ui.SGSpace), (std::vector<std::string>{"Name\tLongName", "Kitchen\tCooking", "\t", "Bed\tB"}));
+  EXPECT_EQ(test::GridRows(ui.SGSpace), (std::vector<std::string>{"Name\tLongName", "Kitchen\tCooking", "\t", "Bed\tB"}));
   // 500 is a beam, a class without a member entry.
   ViewBldgElements(model, ui, {"500", "300", "404"});
-  EXPECT_EQ(Rows(ui.SGBldgElement), (std::vector<std::string>{"ifcClass\tName\tOverallWidth\tTag", "\t\t\t",
+  EXPECT_EQ(test::GridRows(ui.SGBldgElement), (std::vector<std::string>{"ifcClass\tName\tOverallWidth\tTag", "\t\t\t",
                                                               "IfcDoor\tDoor\t0.9\t", "\t\t\t"}));
 }
 
@@ -171,14 +162,14 @@ TEST_F(StoreyNavigation, ClearStringGridKeepsTheTitleRow) {
   for (int row = 0; row < 4; ++row) grid.SetCell(1, row, "x" + std::to_string(row));
   grid.SetTopRow(3);
   ClearStringGrid(grid);
-  EXPECT_EQ(Rows(grid), (std::vector<std::string>{"\tx0", "\t", "\t", "\t"}));
+  EXPECT_EQ(test::GridRows(grid), (std::vector<std::string>{"\tx0", "\t", "\t", "\t"}));
   EXPECT_EQ(grid.TopRow(), 1);
 }
 
 TEST_F(StoreyNavigation, UpperGridsOnlySelectTheWholeRow) {
   SGSite.SetRowCount(3);
   SGSite.SetCell(0, 2, "site");
-  const std::vector<std::string> before = Rows(ui.SGSpace);
+  const std::vector<std::string> before = test::GridRows(ui.SGSpace);
   bool canSelect = true;
   SGSiteSelectCell(ui, 3, 2, canSelect);
   EXPECT_EQ(SGSite.Selection(), (GridRect{0, 2, 4, 2}));
@@ -187,7 +178,7 @@ TEST_F(StoreyNavigation, UpperGridsOnlySelectTheWholeRow) {
   EXPECT_EQ(SGProject.Selection(), (GridRect{0, 1, 4, 1}));
   SGBuildingSelectCell(ui, 0, 1, canSelect);
   EXPECT_EQ(SGBuilding.Selection(), (GridRect{0, 1, 4, 1}));
-  EXPECT_EQ(Rows(ui.SGSpace), before);
+  EXPECT_EQ(test::GridRows(ui.SGSpace), before);
 }
 
 // The window routes the grid's selection event to the handler: moving with the arrow keys
@@ -199,7 +190,7 @@ TEST_F(StoreyNavigation, KeyboardMovesThroughTheStoreyGridRefreshEachTime) {
   ASSERT_TRUE(SGBuildingStorey.SelectCell(0, 1));
   EXPECT_EQ(ui.SGSpace.RowCount(), 4);
   ASSERT_TRUE(SGBuildingStorey.SelectCell(0, 2));
-  EXPECT_EQ(Rows(ui.SGSpace), (std::vector<std::string>{"Name\tLongName", "Bed\tB"}));
+  EXPECT_EQ(test::GridRows(ui.SGSpace), (std::vector<std::string>{"Name\tLongName", "Bed\tB"}));
   EXPECT_EQ(SGBuildingStorey.Row(), 2);
 }
 
