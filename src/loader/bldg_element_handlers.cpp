@@ -47,16 +47,10 @@ void MemberRowCell(LoadCall& call, std::string& cell) {
   if (static_cast<size_t>(call.iCol) >= member.cols.size()) return;
   const int32_t c = member.cols[call.iCol].combCol;
   if (call.iCol == 0) {
-    call.bRow = model.BldgElementData.size();
-    if (call.jRow == 1) {
-      model.BldgElementData.Reserve(call.bRow + call.rowCount);
-      model.BldgElementQuantity.Reserve(call.bRow + call.rowCount);
-    }
     TifcRow row;
     row.IfcClass = call.ifcClass;
-    model.BldgElementData.Append(std::move(row));
-    model.BldgElementQuantity.Resize(call.bRow);
-    model.BldgElementQuantity.Append(NewQuantityRow(call.ifcClass, cell, model.CombBldgElementQuantityHead));
+    AppendObjectRows(call, model.BldgElementData, model.BldgElementQuantity, model.CombBldgElementQuantityHead,
+                     std::move(row), cell);
   }
   if (c < 0) return;
   if (call.iCol >= 1) call.Substitute(cell);

@@ -106,6 +106,12 @@ struct LoadCall {
   void Substitute(std::string& cell) const;
 };
 
+// Appends a space's or building element's data row at call.bRow and, at the same index, its
+// quantity row: the id first, then one empty value per column of the quantity head. Room for the
+// rows of the whole class file is made at its first row.
+void AppendObjectRows(LoadCall& call, TifcData& data, TifcData& quantity, const TifcHead& quantityHead, TifcRow row,
+                      std::string_view id);
+
 // Whether the class is one of the building-element classes (mode "Class").
 bool IsBldgElementClassName(LoadCall& call, std::string_view ifcClass);
 

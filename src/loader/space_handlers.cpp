@@ -8,21 +8,26 @@ namespace qto {
 bool IsSpaceClass(const LoadCall& call) { return call.ifcClass == "IfcSpace"; }
 bool IsSpaceTypeOrZone(const LoadCall& call) { return call.ifcClass == "IfcSpaceType" || call.ifcClass == "IfcZone"; }
 
+void AppendObjectRows(LoadCall& call, TifcData& data, TifcData& quantity, const TifcHead& quantityHead, TifcRow row,
+                      std::string_view id) {
+  call.bRow = data.size();
+  if (call.jRow == 1) {
+    data.Reserve(call.bRow + call.rowCount);
+    quantity.Reserve(call.bRow + call.rowCount);
+  }
+  data.Append(std::move(row));
+  quantity.Resize(call.bRow);
+  quantity.Append(NewQuantityRow(call.ifcClass, id, quantityHead));
+}
+
 void SpaceCell(LoadCall& call, std::string& cell) {
   ProjectModel& model = call.model;
   if (call.iCol == 0) {
-    call.bRow = model.SpaceData.size();
-    if (call.jRow == 1) {
-      model.SpaceData.Reserve(call.bRow + call.rowCount);
-      model.SpaceQuantity.Reserve(call.bRow + call.rowCount);
-    }
     TifcRow row;
     row.IfcClass = call.ifcClass;
     row.values.resize(static_cast<size_t>(call.iFields));
     row.values[0].value = cell;
-    model.SpaceData.Append(std::move(row));
-    model.SpaceQuantity.Resize(call.bRow);
-    model.SpaceQuantity.Append(NewQuantityRow(call.ifcClass, cell, model.SpaceQuantityHead));
+    AppendObjectRows(call, model.SpaceData, model.SpaceQuantity, model.SpaceQuantityHead, std::move(row), cell);
     return;
   }
   call.Substitute(cell);
