@@ -85,12 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Models, SameReports,
                                            ModelCase{"LargeBuilding.ifc", Source::kShared},
                                            ModelCase{"Schependomlaan-kalkzandsteen.ifc", Source::kShared},
                                            ModelCase{"synthetic-2mb.ifc", Source::kSynthetic}),
-                         [](const ::testing::TestParamInfo<ModelCase>& info) {
-                           std::string name = info.param.name;
-                           name = name.substr(0, name.find('.'));
-                           std::replace(name.begin(), name.end(), '-', '_');
-                           return name;
-                         });
+                         [](const ::testing::TestParamInfo<ModelCase>& info) { return test::TestNameOfModel(info.param.name); });
 
 }  // namespace
 }  // namespace qto

@@ -69,12 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Models, SameClassFiles,
                                            ModelCase{"AC20-FZK-Haus.ifc", true},
                                            ModelCase{"LargeBuilding.ifc", true},
                                            ModelCase{"Schependomlaan-kalkzandsteen.ifc", true}),
-                         [](const ::testing::TestParamInfo<ModelCase>& info) {
-                           std::string name = info.param.name;
-                           name = name.substr(0, name.find('.'));
-                           std::replace(name.begin(), name.end(), '-', '_');
-                           return name;
-                         });
+                         [](const ::testing::TestParamInfo<ModelCase>& info) { return test::TestNameOfModel(info.param.name); });
 
 }  // namespace
 }  // namespace qto

@@ -17,6 +17,7 @@
 #include "loader/quantity_takeoff.h"
 #include "support/grid_rows.h"
 #include "support/test_support.h"
+#include "text/lines.h"
 
 namespace qto::test {
 
@@ -49,15 +50,9 @@ class LoadTest : public ::testing::Test {
   std::vector<std::string> Columns(const std::string& ifcClass) const {
     std::vector<std::string> names;
     const std::string text = ReadFile(exe / ("QTO-" + ifcClass + ".txt"));
-    size_t start = 0;
-    while (start < text.size()) {
-      size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      std::string line = text.substr(start, end - start);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      names.push_back(line.size() > 5 ? line.substr(5) : "");
-      start = end + 1;
-    }
+    LineReader reader(text);
+    for (std::string_view line; reader.Next(line);)
+      names.emplace_back(line.size() > 5 ? line.substr(5) : std::string_view());
     return names;
   }
 

@@ -389,12 +389,7 @@ TEST_P(SampleModel, EveryListedClassHasOneRowPerInstance) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, SampleModel, ::testing::ValuesIn(kModels),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           std::string name = info.param;
-                           name = name.substr(0, name.find('.'));
-                           std::replace(name.begin(), name.end(), '-', '_');
-                           return name;
-                         });
+                         [](const ::testing::TestParamInfo<const char*>& info) { return test::TestNameOfModel(info.param); });
 
 // The benchmark's synthetic model, at a small size: every instance of a listed class reaches its
 // class file and every relationship resolves both ends, so the benchmark times a complete

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "support/test_support.h"
+#include "text/lines.h"
 
 namespace qto::test {
 
@@ -29,15 +30,9 @@ std::vector<std::string> ReadDigestLines(const std::string& digestsFile) {
   std::vector<std::string> lines;
   if (!std::filesystem::exists(digestsFile)) return lines;
   const std::string text = ReadFile(digestsFile);
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) lines.push_back(line);
-    start = end + 1;
-  }
+  LineReader reader(text);
+  for (std::string_view line; reader.Next(line);)
+    if (!line.empty()) lines.emplace_back(line);
   return lines;
 }
 

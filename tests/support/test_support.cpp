@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -54,6 +55,12 @@ std::string SharedSamplesDir() {
   if (const char* env = std::getenv("QTO_SHARED_SAMPLES"); env && *env) return env;
   std::error_code ec;
   return fs::is_directory(QTO_SHARED_SAMPLES, ec) ? std::string(QTO_SHARED_SAMPLES) : std::string();
+}
+
+std::string TestNameOfModel(std::string_view fileName) {
+  std::string name(fileName.substr(0, fileName.find('.')));
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
 }
 
 std::string ShellQuote(std::string_view text) {

@@ -42,6 +42,10 @@ struct RunResult {
 };
 // Runs a command line through /bin/sh and collects its exit code, standard output and error.
 RunResult Run(const std::string& commandLine);
+// A test-name suffix for a model file: its name before the first ".", "-" turned into "_"
+// ("AC20-FZK-Haus.ifc" gives "AC20_FZK_Haus").
+std::string TestNameOfModel(std::string_view fileName);
+
 // Quotes a text for /bin/sh.
 std::string ShellQuote(std::string_view text);
 
