@@ -4,8 +4,10 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 #include "loader/class_data_loader.h"
+#include "loader/class_preload.h"
 #include "model/takeoff_config.h"
 #include "text/error.h"
 #include "views/storey_navigation.h"
@@ -63,8 +65,11 @@ void WriteTitles(StringGrid& grid, const TifcHead& head, int first) {
 void QuantityTakeOff(ProjectModel& model, SubstitutionTables& tables, TakeoffControls& ui, const std::string& exedir,
                      const std::string& prjdir, const Log& log) {
   LoadContext ctx{model, tables, ui, exedir, prjdir};
-  auto load = [&ctx](const std::string& ifcClass) { return ExtractCSVData(ctx, ifcClass); };
-  auto sort = [&model](std::string_view set) { qsort_TIfcRels(model.AIfcRels, set); };
+  std::optional<ClassPreloader> ahead;  // started once the substitution table is read
+  auto load = [&](const std::string& ifcClass) { return ahead ? ahead->Load(ctx, ifcClass) : ExtractCSVData(ctx, ifcClass); };
+  auto sort = [&](std::string_view set) {
+    if (!ahead || !ahead->TakeSorted(set)) qsort_TIfcRels(model.AIfcRels, set);
+  };
 
   // 0. A load starts from nothing: a second load must not see the first project's rows, relation
   //    records, quantity columns or member classes.
@@ -85,6 +90,7 @@ void QuantityTakeOff(ProjectModel& model, SubstitutionTables& tables, TakeoffCon
 
   // 1.
   ReadAccentsFile(AccentsMode::Load, exedir, tables, log);
+  ahead.emplace(tables, exedir, prjdir, model.iFSep);
 
   // 2.
   log("loading Ifc Project ...");

@@ -58,6 +58,17 @@ void IfcRelsAdd(TATIfcRels& AIfcRels, std::string_view assoctype, const TIfcRels
   set->IfcRels.push_back(record);
 }
 
+void MoveSetsInto(TATIfcRels& from, TATIfcRels& to) {
+  for (TIfcRelsA& set : from.sets_) {
+    if (TIfcRelsA* mine = to.Find(set.assoctype))
+      mine->IfcRels.insert(mine->IfcRels.end(), std::make_move_iterator(set.IfcRels.begin()),
+                           std::make_move_iterator(set.IfcRels.end()));
+    else
+      to.AddSet(std::move(set.assoctype)).IfcRels = std::move(set.IfcRels);
+  }
+  from.Clear();
+}
+
 namespace {
 
 // Sorting a large set record by record is slow: every comparison reaches the class names on the

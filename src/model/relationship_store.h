@@ -41,6 +41,7 @@ struct TATIfcRels {
  private:
   // Sets are created only by IfcRelsAdd, with their first record, so that names stay unique.
   friend void IfcRelsAdd(TATIfcRels& AIfcRels, std::string_view assoctype, const TIfcRels& record);
+  friend void MoveSetsInto(TATIfcRels& from, TATIfcRels& to);
   TIfcRelsA& AddSet(std::string assoctype);
 
   struct Hash {
@@ -54,6 +55,10 @@ struct TATIfcRels {
 // Appends a copy of the record to the named set, creating the set at the end of the store when
 // no set has that name. Duplicates are kept.
 void IfcRelsAdd(TATIfcRels& AIfcRels, std::string_view assoctype, const TIfcRels& record);
+
+// Adds every record of `from`, set by set in its order, to the set of the same name in `to` (as
+// IfcRelsAdd would, record by record); `from` is left empty.
+void MoveSetsInto(TATIfcRels& from, TATIfcRels& to);
 
 // Sorts the named set by relating, relatingId, related, relatedId, each compared as text (ids
 // too: "10" sorts before "9"). No set of that name: nothing happens.

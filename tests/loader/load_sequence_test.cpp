@@ -332,6 +332,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RequiredCase{"Project", {"IfcProject"}, "", "loading Ifc Project ..."},
                       RequiredCase{"Storeys", {"IfcBuildingStorey"}, "", "loading Ifc Building Storeys ..."},
                       RequiredCase{"PropertySets", {"IfcPropertySet"}, "", "loading Ifc PropertySet"},
+                      // Read ahead of their steps: the error still ends the load at its step.
+                      RequiredCase{"Containment", {"IfcRelContainedInSpatialStructure"}, "",
+                                   "loading Ifc RelContainedInSpatialStructure ..."},
+                      RequiredCase{"PropertyDefinitions", {"IfcRelDefinesByProperties"}, "",
+                                   "loading Ifc RelDefinesByProperties ..."},
+                      RequiredCase{"SingleValues", {"IfcPropertySingleValue"}, "", "loading Ifc PropertySingleValue"},
                       RequiredCase{"SpaceTypeInFallback", {"IfcZone", "IfcSpaceType"}, "", "      alternate Ifc SpaceType"},
                       RequiredCase{"PSetsToRead", {}, "QTO-PSetsToRead.txt", "reading QTO-PSetsToRead.txt"},
                       RequiredCase{"Accents", {}, "QTO-accents.txt", "reading QTO-accents.txt"},

@@ -1,0 +1,135 @@
+#include "loader/class_preload.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "loader/headless_controls.h"
+#include "model/project_model.h"
+
+namespace qto {
+
+namespace {
+
+struct PreloadedClass {
+  std::string_view ifcClass;
+  std::vector<std::string_view> sortedSets;  // sorted by its step right after the load
+};
+
+const std::vector<PreloadedClass>& PreloadedClasses() {
+  static const std::vector<PreloadedClass> classes{
+      {"IfcRelContainedInSpatialStructure",
+       {"IfcRelContainedInSpatialStructure", "IfcRelContainedInSpatialStructure_inverse"}},
+      {"IfcRelDefinesByProperties", {"IfcRelDefinesByProperties"}},
+      {"IfcElementQuantity", {"", "inverse"}},
+      {"IfcPropertySingleValue", {}},
+  };
+  return classes;
+}
+
+bool ListedAsBldgElementOrType(const ProjectModel& model, std::string_view ifcClass) {
+  return std::any_of(model.BldgElementClasses.begin(), model.BldgElementClasses.end(),
+                     [&](const TIfcMemberClass& e) { return e.IfcClass == ifcClass || e.TypeOrStyle == ifcClass; });
+}
+
+}  // namespace
+
+struct ClassPreloader::Preload {
+  const PreloadedClass* what = nullptr;
+  ProjectModel model;
+  size_t rows = 0;
+  std::exception_ptr error;
+  bool done = false;
+  bool handedOver = false;
+};
+
+const std::vector<std::string_view>& ClassPreloader::Classes() {
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> list;
+    for (const PreloadedClass& c : PreloadedClasses()) list.push_back(c.ifcClass);
+    return list;
+  }();
+  return names;
+}
+
+ClassPreloader::ClassPreloader(const SubstitutionTables& tables, const std::string& exedir,
+                               const std::string& prjdir, const std::string& iFSep)
+    : tables_(tables), exedir_(exedir), prjdir_(prjdir), iFSep_(iFSep) {
+  for (const PreloadedClass& c : PreloadedClasses()) {
+    auto preload = std::make_unique<Preload>();
+    preload->what = &c;
+    preload->model.iFSep = iFSep;
+    preloads_.push_back(std::move(preload));
+  }
+  worker_ = std::thread([this] { Work(); });
+}
+
+ClassPreloader::~ClassPreloader() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  worker_.join();
+}
+
+void ClassPreloader::Work() {
+  for (auto& preload : preloads_) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (stop_) return;
+    }
+    // The worker's grids are never shown: none of these classes has one.
+    HeadlessControls controls;
+    LoadContext ctx{preload->model, tables_, controls.ui, exedir_, prjdir_};
+    const std::string ifcClass(preload->what->ifcClass);
+    try {
+      preload->rows = ExtractCSVData(ctx, ifcClass);
+      for (std::string_view set : preload->what->sortedSets) qsort_TIfcRels(preload->model.AIfcRels, set);
+    } catch (...) {
+      preload->error = std::current_exception();
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      preload->done = true;
+    }
+    finished_.notify_all();
+  }
+}
+
+ClassPreloader::Preload* ClassPreloader::Find(std::string_view ifcClass) {
+  for (auto& preload : preloads_)
+    if (preload->what->ifcClass == ifcClass) return preload.get();
+  return nullptr;
+}
+
+size_t ClassPreloader::Load(LoadContext& ctx, const std::string& ifcClass) {
+  Preload* preload = Find(ifcClass);
+  if (!preload || preload->handedOver || ListedAsBldgElementOrType(ctx.model, ifcClass))
+    return ExtractCSVData(ctx, ifcClass);
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    finished_.wait(lock, [&] { return preload->done; });
+  }
+  preload->handedOver = true;
+  ProjectModel& model = ctx.model;
+  ProjectModel& loaded = preload->model;
+  model.prjdir = ctx.prjdir;
+  if (TifcHead* head = HeadOfClass(model, ifcClass)) *head = std::move(*HeadOfClass(loaded, ifcClass));
+  if (!loaded.PropertySingleValueData.empty()) model.PropertySingleValueData = std::move(loaded.PropertySingleValueData);
+  // A set the model does not have yet arrives whole and sorted; records of a set it has are added
+  // after its own, as the class's handler would add them.
+  if (!preload->error)
+    for (std::string_view set : preload->what->sortedSets)
+      if (loaded.AIfcRels.Find(set) && !model.AIfcRels.Find(set)) sorted_.emplace_back(set);
+  MoveSetsInto(loaded.AIfcRels, model.AIfcRels);
+  if (preload->error) std::rethrow_exception(preload->error);
+  return preload->rows;
+}
+
+bool ClassPreloader::TakeSorted(std::string_view assoctype) {
+  const auto it = std::find(sorted_.begin(), sorted_.end(), assoctype);
+  if (it == sorted_.end()) return false;
+  sorted_.erase(it);
+  return true;
+}
+
+}  // namespace qto

@@ -1,0 +1,62 @@
+// Loading ahead. Four class files of a take-off are large and need nothing that the steps before
+// them build: the containment and property-definition relationships, the element quantities and
+// the single-value properties (each only fills its own relation sets or its own table, and its
+// own column definitions). A worker thread reads them into a model of its own while the earlier
+// steps run, and sorts their relation sets; at the class's step the load hands them over, so that
+// the model is exactly what loading the class there would have made it. A class listed among the
+// building-element classes or their types is handled by more than its own handler there, so it is
+// then loaded at its step as usual.
+#pragma once
+
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "loader/class_data_loader.h"
+
+namespace qto {
+
+class ClassPreloader {
+ public:
+  // Starts the worker. The tables must stay unchanged while it runs (they are read by both).
+  ClassPreloader(const SubstitutionTables& tables, const std::string& exedir, const std::string& prjdir,
+                 const std::string& iFSep);
+  // Waits for the worker; results that were not handed over are dropped.
+  ~ClassPreloader();
+  ClassPreloader(const ClassPreloader&) = delete;
+  ClassPreloader& operator=(const ClassPreloader&) = delete;
+
+  // ExtractCSVData(ctx, ifcClass), from the worker's result when there is one for the class (the
+  // class's error, if its load failed, is thrown here).
+  size_t Load(LoadContext& ctx, const std::string& ifcClass);
+
+  // Whether the named set was handed over already sorted and nothing was added to it since: the
+  // step's sort then has nothing to do. Asking clears the mark.
+  bool TakeSorted(std::string_view assoctype);
+
+  // The classes read ahead, in the order the worker reads them (the order of their steps).
+  static const std::vector<std::string_view>& Classes();
+
+ private:
+  struct Preload;
+  void Work();
+  Preload* Find(std::string_view ifcClass);
+
+  const SubstitutionTables& tables_;
+  std::string exedir_;
+  std::string prjdir_;
+  std::string iFSep_;
+  std::vector<std::unique_ptr<Preload>> preloads_;
+  std::vector<std::string> sorted_;
+  std::mutex mutex_;
+  std::condition_variable finished_;
+  bool stop_ = false;
+  std::thread worker_;
+};
+
+}  // namespace qto
