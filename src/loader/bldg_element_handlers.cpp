@@ -65,6 +65,10 @@ void TypeRowCell(LoadCall& call, std::string& cell) {
       const TIfcMemberClass& entry = model.BldgElementClasses[call.typeRows[k]];
       const TIfcRels key{entry.TypeOrStyle, cell, entry.IfcClass, ""};
       IfcRelsGetRelatedObjectsIds(model.AIfcRels, "IfcRelDefinesByType", key, call.typedElements[k]);
+      std::vector<size_t>& rows = call.typedRows[k];
+      rows.clear();
+      for (const std::string& id : call.typedElements[k])
+        if (const size_t row = model.BldgElementQuantity.FindFirst(id); row != TifcData::npos) rows.push_back(row);
     }
     call.assoc.relatingId = cell;
     call.assoc_inv.relatedId = cell;
@@ -77,9 +81,7 @@ void TypeRowCell(LoadCall& call, std::string& cell) {
     if (static_cast<size_t>(call.iCol) >= entry.tcols.size()) continue;
     const TifcMemberCol& tcol = entry.tcols[call.iCol];
     if (tcol.combCol >= 0) {
-      for (const std::string& id : call.typedElements[k]) {
-        const size_t row = model.BldgElementQuantity.FindFirst(id);
-        if (row == TifcData::npos) continue;
+      for (const size_t row : call.typedRows[k]) {
         // Once per cell: substituting an already substituted text could turn it again.
         if (!substituted) call.Substitute(cell);
         substituted = true;

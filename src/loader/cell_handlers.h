@@ -43,6 +43,9 @@ struct LoadCall {
   TArrayOfInteger eRows;
   TArrayOfInteger typeRows;
   std::vector<TRelIds> typedElements;  // per entry of typeRows: the elements the current type types
+  // Per entry of typeRows: the quantity rows of those elements, looked up once per type row since
+  // every cell of the row goes to the same rows.
+  std::vector<std::vector<size_t>> typedRows;
 
   TIfcRels assoc;
   TIfcRels assoc_inv;
@@ -57,23 +60,12 @@ struct LoadCall {
 
   std::vector<size_t> SpaceTypeIds;
 
-  // Quantities: the quantity rows each quantity of the class goes to (every object that any
-  // element quantity holding it describes), made at the first row as chains in one flat table;
-  // the chain of the current quantity; the column its name matched for each kind (+1, or -1).
-  struct QuantityTarget {
-    std::string_view quantityId;  // into the relation set, which no quantity load changes
-    // Up to the first eight bytes of the id, zero-padded: a lookup of a short id (ids are numbers)
-    // then compares it here instead of reaching into the relation set.
-    uint64_t shortId = 0;
-    size_t hash = 0;
-    size_t row = 0;
-    bool space = false;
-    uint32_t next = 0;  // next target of the same quantity, + 1; 0 ends the chain
-  };
-  std::vector<QuantityTarget> quantityTargets;
-  std::vector<uint32_t> quantitySlots;  // open addressing: first target of a quantity, + 1
-  bool targetsMade = false;
-  uint32_t targets = 0;  // the current quantity's first target, + 1
+  // Quantities: where each quantity of the class goes (shared by the quantity steps, else the
+  // call's own), the current quantity's first target (+ 1, 0: none), and the column its name
+  // matched for each kind (+1, or -1).
+  QuantityTargets ownTargets;
+  const QuantityTargets* targetsInUse = nullptr;
+  uint32_t targets = 0;
   int spaceQCol = -1;
   int bldgElementQCol = -1;
 

@@ -125,6 +125,7 @@ size_t ExtractCSVData(LoadContext& ctx, const std::string& ifcClass) {
     GetActualMemberIndex(model.BldgElementClasses, "Class", ifcClass, call.eRows);
     GetActualMemberIndex(model.BldgElementClasses, "Type", ifcClass, call.typeRows);
     call.typedElements.resize(call.typeRows.size());
+    call.typedRows.resize(call.typeRows.size());
   }
   for (const SpatialLevel& level : kSpatialLevels) {
     if (level.ifcClass != ifcClass) continue;

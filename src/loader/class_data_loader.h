@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "loader/quantity_targets.h"
 #include "model/project_model.h"
 #include "text/accents.h"
 #include "views/takeoff_controls.h"
@@ -22,6 +23,8 @@ struct LoadContext {
   TakeoffControls& ui;
   std::string exedir;  // with a trailing "/"
   std::string prjdir;  // the project folder, with a trailing "/"
+  // Set while the quantity class files are loaded one after the other: they share the targets.
+  QuantityTargets* quantityTargets = nullptr;
 };
 
 // One line of a column-definition file: character 1 the use code, characters 3-4 the field

@@ -229,6 +229,8 @@ void QuantityTakeOff(ProjectModel& model, SubstitutionTables& tables, TakeoffCon
 
   // 21.
   if (HasBaseQuantity) {
+    QuantityTargets targets;
+    ctx.quantityTargets = &targets;
     for (const char* quantity : {"Area", "Length", "Volume"}) {
       Protected(log, kWarning, [&] {
         log(std::string("   loading Ifc Quantity") + quantity + " ...");
@@ -236,6 +238,7 @@ void QuantityTakeOff(ProjectModel& model, SubstitutionTables& tables, TakeoffCon
         log("      done.");
       });
     }
+    ctx.quantityTargets = nullptr;
   }
 
   // 22.

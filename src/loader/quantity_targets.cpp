@@ -1,0 +1,156 @@
+#include "loader/quantity_targets.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qto {
+
+namespace {
+
+constexpr size_t kShortId = sizeof(uint64_t);
+
+uint64_t ShortIdOf(std::string_view id) {
+  uint64_t bytes = 0;
+  if (!id.empty()) std::memcpy(&bytes, id.data(), std::min(id.size(), kShortId));
+  return bytes;
+}
+
+size_t Hash(uint32_t key, std::string_view id, uint64_t shortId) {
+  const uint64_t mixed = id.size() <= kShortId ? shortId : std::hash<std::string_view>{}(id);
+  return static_cast<size_t>((mixed ^ (uint64_t{key} << 56) ^ id.size()) * 0x9E3779B97F4A7C15ull >> 20);
+}
+
+// The id's value when it is a plain decimal number below 10^9 written without leading zeros (the
+// only spelling of that id that a table by number may stand for), else -1.
+int64_t NumberOf(std::string_view id) {
+  if (id.empty() || id.size() > 9 || (id[0] == '0' && id.size() > 1)) return -1;
+  int64_t n = 0;
+  for (const char c : id) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+// The records of the sorted set whose relating class is the given one.
+std::pair<const TIfcRels*, const TIfcRels*> RecordsRelating(const TATIfcRels& AIfcRels, std::string_view assoctype,
+                                                            std::string_view relating) {
+  const TIfcRelsA* set = AIfcRels.Find(assoctype);
+  if (!set || set->IfcRels.empty()) return {nullptr, nullptr};
+  const std::vector<TIfcRels>& rels = set->IfcRels;
+  auto first = std::partition_point(rels.begin(), rels.end(), [&](const TIfcRels& r) { return r.relating < relating; });
+  auto last = std::partition_point(first, rels.end(), [&](const TIfcRels& r) { return r.relating == relating; });
+  return {rels.data() + (first - rels.begin()), rels.data() + (last - rels.begin())};
+}
+
+}  // namespace
+
+uint32_t QuantityTargets::KeyOf(std::string_view ifcClass) const {
+  const auto it = std::find(classes_.begin(), classes_.end(), ifcClass);
+  return it == classes_.end() ? 0 : static_cast<uint32_t>(it - classes_.begin()) + 1;
+}
+
+size_t QuantityTargets::SlotOf(uint32_t key, std::string_view id, uint64_t shortId) const {
+  const size_t mask = slots_.size() - 1;
+  for (size_t s = Hash(key, id, shortId) & mask;; s = (s + 1) & mask) {
+    const Slot& slot = slots_[s];
+    if (slot.head == 0) return s;
+    if (slot.key == key && slot.shortId == shortId && slot.id.size() == id.size() &&
+        (id.size() <= kShortId || slot.id == id))
+      return s;
+  }
+}
+
+uint32_t& QuantityTargets::HeadOf(uint32_t key, std::string_view id) {
+  const int64_t number = NumberOf(id);
+  if (number >= 0 && static_cast<size_t>(number) < byNumber_.size()) {
+    uint32_t& head = byNumber_[static_cast<size_t>(number)];
+    if (head == 0 || targets_[head - 1].key == key) return head;
+  }
+  if (2 * (usedSlots_ + 1) > slots_.size()) GrowSlots();
+  const uint64_t shortId = ShortIdOf(id);
+  Slot& slot = slots_[SlotOf(key, id, shortId)];
+  if (slot.head == 0) {
+    slot.shortId = shortId;
+    slot.key = key;
+    slot.id = id;
+    ++usedSlots_;  // taken for good: the caller adds the first target
+  }
+  return slot.head;
+}
+
+void QuantityTargets::GrowSlots() {
+  std::vector<Slot> old(std::max<size_t>(16, 2 * slots_.size()));
+  old.swap(slots_);
+  for (const Slot& slot : old)
+    if (slot.head != 0) slots_[SlotOf(slot.key, slot.id, slot.shortId)] = slot;
+}
+
+void QuantityTargets::Add(uint32_t key, std::string_view id, size_t row, bool space) {
+  uint32_t& head = HeadOf(key, id);
+  for (uint32_t t = head; t != 0; t = targets_[t - 1].next)
+    if (targets_[t - 1].row == row && targets_[t - 1].space == space) return;
+  targets_.push_back(Target{row, space, head, key});
+  head = static_cast<uint32_t>(targets_.size());
+}
+
+// Both sets are sorted by element quantity id, so one merge pass pairs the quantities an element
+// quantity holds (set "") with the objects it describes ("IfcRelDefinesByProperties").
+void QuantityTargets::Make(const ProjectModel& model, const std::function<bool(std::string_view)>& isBldgElementClass) {
+  Reset();
+  made_ = true;
+  const auto [holds, holdsEnd] = RecordsRelating(model.AIfcRels, "", "IfcElementQuantity");
+  const auto [defines, definesEnd] = RecordsRelating(model.AIfcRels, "IfcRelDefinesByProperties", "IfcElementQuantity");
+  const size_t quantities = static_cast<size_t>(holdsEnd - holds);
+  int64_t largest = -1;
+  for (const TIfcRels* q = holds; q != holdsEnd; ++q) largest = std::max(largest, NumberOf(q->relatedId));
+  // Ids run up to about the instance count of the model; a sparse numbering keeps to the slots.
+  if (largest >= 0 && static_cast<size_t>(largest) < 16 * quantities + 4096)
+    byNumber_.assign(static_cast<size_t>(largest) + 1, 0);
+  if (byNumber_.empty()) {
+    size_t slots = 16;
+    while (slots < 2 * quantities) slots *= 2;
+    slots_.assign(slots, Slot{});
+  }
+
+  std::vector<Target> described;
+  const TIfcRels* h = holds;
+  const TIfcRels* d = defines;
+  while (h != holdsEnd && d != definesEnd) {
+    if (h->relatingId < d->relatingId) { ++h; continue; }
+    if (d->relatingId < h->relatingId) { ++d; continue; }
+    const std::string& elementQuantity = h->relatingId;
+    described.clear();
+    for (; d != definesEnd && d->relatingId == elementQuantity; ++d) {
+      if (d->related == "IfcSpace") {
+        const size_t row = model.SpaceQuantity.FindFirst(d->relatedId);
+        if (row != TifcData::npos) described.push_back({row, true});
+      } else if (isBldgElementClass(d->related)) {
+        const size_t row = model.BldgElementQuantity.FindFirst(d->relatedId);
+        if (row != TifcData::npos) described.push_back({row, false});
+      }
+    }
+    for (; h != holdsEnd && h->relatingId == elementQuantity; ++h) {
+      if (elementQuantity.empty() || described.empty()) continue;
+      uint32_t key = KeyOf(h->related);
+      if (key == 0) {
+        classes_.push_back(h->related);
+        key = static_cast<uint32_t>(classes_.size());
+      }
+      for (const Target& object : described) Add(key, h->relatedId, object.row, object.space);
+    }
+  }
+}
+
+uint32_t QuantityTargets::First(std::string_view ifcClass, std::string_view id) const {
+  const uint32_t key = KeyOf(ifcClass);
+  if (key == 0) return 0;
+  const int64_t number = NumberOf(id);
+  if (number >= 0 && static_cast<size_t>(number) < byNumber_.size()) {
+    const uint32_t head = byNumber_[static_cast<size_t>(number)];
+    if (head == 0 || targets_[head - 1].key == key) return head;
+  }
+  return slots_.empty() ? 0 : slots_[SlotOf(key, id, ShortIdOf(id))].head;
+}
+
+}  // namespace qto
