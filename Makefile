@@ -30,8 +30,9 @@ FUZZ_SMOKE_SECONDS ?= 10
 
 DEMO_MODEL = samples/demo-house.ifc
 # The sizes (MB) of the synthetic models `make bench` times; each is generated once under
-# $(BENCH_BUILD)/bench/models/ and kept until the generator changes. BENCH_ARGS=--no-peer leaves the
+# $(BENCH_DATA)/models/ and kept until the generator changes. BENCH_ARGS=--no-peer leaves the
 # peer out.
+BENCH_DATA ?= $(BUILD)/bench
 BENCH_SIZES ?= 25 100 400
 BENCH_RUNS ?= 3
 BENCH_ARGS ?=
@@ -99,9 +100,9 @@ bench: deps
 	@$(MAKE) --no-print-directory bench-scale
 
 # Conversion and take-off at scale, with `wc -l` as the floor and web-ifc as the peer (installed
-# into bench/peer/ on first use); the table goes to the terminal and to $(BENCH_BUILD)/bench/results.json.
+# into bench/peer/ on first use); the table goes to the terminal and to $(BENCH_DATA)/results.json.
 bench-scale:
-	python3 bench/run_bench.py $(BENCH_BUILD)/bin $(BENCH_BUILD)/bench --sizes $(BENCH_SIZES) --runs $(BENCH_RUNS) $(BENCH_ARGS)
+	python3 bench/run_bench.py $(BENCH_BUILD)/bin $(BENCH_DATA) --sizes $(BENCH_SIZES) --runs $(BENCH_RUNS) $(BENCH_ARGS)
 
 # Converts our sample model into a fresh folder, lists the class files written, then takes it off:
 # the two reports are written beside the class files and their first lines shown.

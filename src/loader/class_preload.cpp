@@ -22,6 +22,7 @@ const std::vector<PreloadedClass>& PreloadedClasses() {
       {"IfcRelDefinesByProperties", {"IfcRelDefinesByProperties"}},
       {"IfcElementQuantity", {"", "inverse"}},
       {"IfcPropertySingleValue", {}},
+      {"IfcRelAssociatesClassification", {"IfcRelAssociatesClassification"}},
   };
   return classes;
 }

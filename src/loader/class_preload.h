@@ -1,7 +1,7 @@
-// Loading ahead. Four class files of a take-off are large and need nothing that the steps before
-// them build: the containment and property-definition relationships, the element quantities and
-// the single-value properties (each only fills its own relation sets or its own table, and its
-// own column definitions). A worker thread reads them into a model of its own while the earlier
+// Loading ahead. Some class files of a take-off are large and need nothing that the steps before
+// them build: the containment, property-definition and classification relationships, the element
+// quantities and the single-value properties (each only fills its own relation sets or its own
+// table, and its own column definitions). A worker thread reads them into a model of its own while the earlier
 // steps run, and sorts their relation sets; at the class's step the load hands them over, so that
 // the model is exactly what loading the class there would have made it. A class listed among the
 // building-element classes or their types is handled by more than its own handler there, so it is

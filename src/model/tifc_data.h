@@ -5,10 +5,14 @@
 //
 // The index follows values[0]. Cells from 1 on may be written through Row(); values[0] is set only
 // through Append, SetId or SetCell, which keep the index in step. A row without values has no id.
+//
+// The index is built lazily: it covers the rows below `indexed_`, and a lookup first brings it up
+// to the end of the table. Most tables are filled from a class file and looked up afterwards (or
+// never), so appending costs no probe and the catch-up runs as one pass over fresh rows.
 #pragma once
 
 #include <cstddef>
-#include <functional>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,8 +43,8 @@ class TifcData {
   void SetCell(size_t i, size_t col, std::string value);
   // Shortens or lengthens the table; new rows are empty and have no id.
   void Resize(size_t n);
-  // Makes room for n rows in all, so that appending up to n rows moves no row and rebuilds no
-  // index. Room grows at least twofold, so that reserving class file by class file stays linear.
+  // Makes room for n rows in all, so that appending up to n rows moves no row. Room grows at least
+  // twofold, so that reserving class file by class file stays linear.
   void Reserve(size_t n);
   void Clear();
 
@@ -50,37 +54,43 @@ class TifcData {
   std::vector<size_t> FindAll(std::string_view id) const;
 
  private:
-  // One id of the index: a hash table of its own, open and probed in line, so that a row costs no
-  // allocation (a table of a million rows would otherwise hold a million nodes and keys). A short
-  // id (instance ids are numbers) is kept in the slot, so that a lookup reads no row; a longer one
-  // is values[0] of the chain's first row.
-  static constexpr size_t kInlineId = 14;
+  // One id of the index: an open hash table probed in line, 16 bytes a slot, so that a row costs
+  // no allocation and a lookup mostly one cache line. An id of up to kInlineId bytes is the key
+  // itself (bytes and length), so that a lookup reads no row; a longer one keys by its hash and is
+  // compared with values[0] of the chain's first row.
   struct Slot {
-    size_t hash = 0;
-    size_t first = npos;  // npos: a free slot
-    size_t last = npos;
-    char id[kInlineId] = {};
-    unsigned char length = 0;  // of the id when it is kept here, else kLongId
-    bool removed = false;      // a slot freed by Unlink, passed over by lookups
+    uint64_t key;
+    uint32_t first;  // kEnd: an empty chain (kept for a short id, which may come back)
+    uint32_t last;
   };
-  static constexpr unsigned char kLongId = 0xFF;
-  bool SlotHolds(const Slot& slot, std::string_view id) const;
+  static constexpr size_t kInlineId = 7;
+  // Keys by their top byte: 0..7 the length of an inline id, 0xFF a long id; two more mark slots.
+  static constexpr uint64_t kLongKey = uint64_t{0xFF} << 56;
+  static constexpr uint64_t kFreeKey = uint64_t{0xFE} << 56;
+  static constexpr uint64_t kDeadKey = uint64_t{0xFD} << 56;  // a long id whose rows all went
+  static constexpr uint32_t kEnd = 0xFFFFFFFF;                // no row
+  static constexpr uint32_t kUnlinked = 0xFFFFFFFE;           // next_ of an indexed row without values
 
-  size_t Hash(std::string_view id) const { return std::hash<std::string_view>{}(id); }
+  static uint64_t KeyOf(std::string_view id);
+  size_t Home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_); }
   const std::string& IdOf(size_t row) const { return rows_[row].values[0].value; }
   // The slot of `id`, or the free slot where it would go.
-  size_t Probe(std::string_view id, size_t hash) const;
-  // Rebuilds the index with at least `minSlots` slots (a power of two, twice the current at least).
-  void Grow(size_t minSlots = 0);
-  void Link(size_t i);
-  void Unlink(size_t i);
+  size_t Probe(std::string_view id, uint64_t key) const;
+  // Rebuilds the index with room for `more` ids besides the live ones, dropping dead slots.
+  void Grow(size_t more) const;
+  // Brings the index up to the end of the table.
+  void CatchUp() const;
+  void Link(size_t i) const;
+  void Unlink(size_t i) const;
 
   std::vector<TifcRow> rows_;
-  std::vector<size_t> next_;  // next row with the same id, npos at the end of the chain
-  std::vector<size_t> prev_;
-  std::vector<char> linked_;  // whether row i is in a chain (it has a values[0])
-  std::vector<Slot> slots_;   // a power of two long, at most half used (removed slots count)
-  size_t used_ = 0;
+  // The index is a cache over rows_ that const lookups complete; the loader is single-threaded.
+  mutable size_t indexed_ = 0;           // rows below are in the index
+  mutable std::vector<uint32_t> next_;   // per indexed row: next row with the same id, kEnd, or kUnlinked
+  mutable std::vector<uint32_t> prev_;   // per indexed row: previous row with the same id, or kEnd
+  mutable std::vector<Slot> slots_;      // a power of two long, at most half used (dead slots count)
+  mutable size_t used_ = 0;
+  mutable unsigned shift_ = 64;          // 64 - log2(slots_.size())
 };
 
 }  // namespace qto

@@ -20,6 +20,7 @@ const std::map<std::string, std::vector<std::string>> kSortedByStep{
     {"IfcRelDefinesByProperties", {"IfcRelDefinesByProperties"}},
     {"IfcElementQuantity", {"", "inverse"}},
     {"IfcPropertySingleValue", {}},
+    {"IfcRelAssociatesClassification", {"IfcRelAssociatesClassification"}},
 };
 
 class ReadAhead : public LoadTest {
@@ -38,6 +39,8 @@ class ReadAhead : public LoadTest {
     Row("IfcElementQuantity", "8", {{"Quantities", "(1) IfcQuantityVolume 84"}});
     Row("IfcPropertySingleValue", "701", {{"Name", "'Fire Rating'"}, {"NominalValue", "IfcLabel('R&eacute;I 60')"}});
     Row("IfcPropertySingleValue", "70", {{"Name", "'IsExternal'"}, {"NominalValue", "IfcBoolean(.T.)"}});
+    Row("IfcRelAssociatesClassification", "90",
+        {{"RelatedObjects", "(2) IfcWall 200 9"}, {"RelatingClassification", "IfcClassificationReference 95"}});
   }
 
   // What the model holds before the step: the records a type row makes for its property sets
@@ -61,8 +64,7 @@ class ReadAhead : public LoadTest {
       for (const TifcValue& v : row.values) out << " |" << v.value;
       out << '\n';
     }
-    for (const char* cls : {"IfcRelContainedInSpatialStructure", "IfcRelDefinesByProperties", "IfcElementQuantity",
-                            "IfcPropertySingleValue"})
+    for (std::string_view cls : ClassPreloader::Classes())
       for (const TifcCol& col : *HeadOfClass(const_cast<ProjectModel&>(m), cls))
         out << "head " << cls << ' ' << col.fieldused << col.fieldtype << col.fieldname << '\n';
     out << "bldg " << m.CombBldgElementHead.size() << " prjdir " << m.prjdir << '\n';

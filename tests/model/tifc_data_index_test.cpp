@@ -93,5 +93,95 @@ TEST(TifcDataIndex, WorksAfterClear) {
   EXPECT_EQ(data.FindAll("3"), (std::vector<size_t>{0, 1}));
 }
 
+// Ids the index must tell apart although they share bytes, length or hash material: an id is kept
+// in its slot up to a few bytes and hashed beyond, and bytes 0x00 and 0xFF are ordinary bytes.
+TEST(TifcDataIndex, TellsApartIdsThatLookAlike) {
+  using namespace std::string_literals;
+  const std::vector<std::string> ids = {
+      ""s,         "\0"s,        "\0\0"s,         "a"s,          "a\0"s,         "\xFF"s,
+      "\xFF\xFF"s, "1234567"s,   "1234567\0"s,    "12345678"s,   "12345679"s,    "123456789012345"s,
+      "123456789012345678901234567890"s,          "123456789012345678901234567891"s,
+      std::string(7, '\xFF'),  std::string(8, '\xFF'),  std::string(7, '\0'),   std::string(8, '\0'),
+      std::string(7, '\xFE'),  std::string(8, '\xFD'),  std::string(300, 'x'),  std::string(301, 'x'),
+  };
+  for (const bool lookUpBetween : {false, true}) {
+    SCOPED_TRACE(lookUpBetween ? "index kept up to date" : "index built at the first lookup");
+    TifcData data;
+    for (int round = 0; round < 2; ++round)  // the second round makes every chain two rows long
+      for (const std::string& id : ids) {
+        data.Append(RowWithId(id));
+        if (lookUpBetween) data.FindFirst(id);
+      }
+    for (size_t k = 0; k < ids.size(); ++k) {
+      SCOPED_TRACE("id " + std::to_string(k));
+      EXPECT_EQ(data.FindAll(ids[k]), (std::vector<size_t>{k, k + ids.size()}));
+    }
+    for (const std::string& absent : {"\0\0\0"s, "12345670"s, std::string(299, 'x'), "1234567\0\0"s})
+      EXPECT_EQ(data.FindFirst(absent), TifcData::npos);
+  }
+}
+
+// Long ids that come and go leave dead slots behind; the index must keep finding free room and
+// answering, and short ids that come back must land in their old chain.
+TEST(TifcDataIndex, KeepsAnsweringWhileIdsComeAndGo) {
+  TifcData data;
+  for (int round = 0; round < 300; ++round) {
+    const std::string longId = "a long identifier " + std::to_string(round);
+    const std::string shortId = std::to_string(round % 3);
+    data.Append(RowWithId(longId));
+    data.Append(RowWithId(shortId));
+    ASSERT_EQ(data.FindFirst(longId), data.size() - 2);
+    ASSERT_EQ(data.FindAll(shortId), Scan(data, shortId));
+    if (round % 2 == 0) data.Resize(data.size() - 2);  // both rows go again
+    else data.SetId(data.size() - 2, "replaced");
+    ASSERT_EQ(data.FindFirst(longId), TifcData::npos) << "round " << round;
+  }
+  EXPECT_EQ(data.FindAll("replaced").size(), 150u);
+}
+
+// Lookups come at random moments, so that changes hit rows inside and beyond the part of the
+// table that the index already covers, over ids of every length and rows without values.
+TEST(TifcDataIndex, AnswersAsAScanWhateverTheLookupsCatchUpWith) {
+  using namespace std::string_literals;
+  const std::vector<std::string> ids = {"",  "\0"s, "7",  "8",   "1234567", "12345678", "\xFF\xFF"s,
+                                        "99999999999", "long id number one", "long id number two"};
+  for (const unsigned seed : {11u, 12u, 13u, 14u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    TifcData data;
+    auto anyId = [&] { return ids[random() % ids.size()]; };
+    auto anyRow = [&] { return random() % data.size(); };
+    for (int step = 0; step < 8000; ++step) {
+      const unsigned action = random() % 100;
+      if (action < 45 || data.empty()) {
+        data.Append(RowWithId(anyId()));
+      } else if (action < 50) {
+        data.Append(TifcRow{"IfcSlab", {}});
+      } else if (action < 62) {
+        data.SetId(anyRow(), anyId());
+      } else if (action < 74) {
+        data.SetCell(anyRow(), random() % 3, anyId());
+      } else if (action < 78) {
+        data.Row(anyRow()).IfcClass = "IfcWall";  // not an id: changes no answer
+      } else if (action < 84) {
+        data.Resize(random() % (data.size() + 1));
+      } else if (action < 89) {
+        data.Resize(data.size() + random() % 4);
+      } else if (action < 91) {
+        data.Reserve(data.size() + random() % 50);
+      } else if (action == 91 && step % 7 == 0) {
+        data.Clear();
+      } else {
+        // Sometimes one lookup, sometimes a full check; both bring the index up to date.
+        const std::string key = anyId();
+        const std::vector<size_t> expected = Scan(data, key);
+        ASSERT_EQ(data.FindFirst(key), expected.empty() ? TifcData::npos : expected.front()) << "step " << step;
+        if (action % 3 == 0)
+          for (const std::string& id : ids) ASSERT_EQ(data.FindAll(id), Scan(data, id)) << "step " << step;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qto
