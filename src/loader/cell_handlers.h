@@ -44,8 +44,8 @@ struct LoadCall {
   TArrayOfInteger typeRows;
   std::vector<TRelIds> typedElements;  // per entry of typeRows: the elements the current type types
 
-  TIfcRels assoc;
-  TIfcRels assoc_inv;
+  TIfcRelsText assoc;
+  TIfcRelsText assoc_inv;
   std::string assoctype;
   std::string assoctype_inv;
   std::string ifcRelatingClass;
@@ -53,7 +53,7 @@ struct LoadCall {
   std::string ifcRelatedClass;
   TRelIds ifcRelClassIds;
   std::vector<TifcRow> onStorey;
-  std::vector<TIfcRels> assocSet;
+  std::vector<TIfcRelsText> assocSet;
 
   std::vector<size_t> SpaceTypeIds;
 
