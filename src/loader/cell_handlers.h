@@ -47,8 +47,8 @@ struct LoadCall {
   // every cell of the row goes to the same rows.
   std::vector<std::vector<size_t>> typedRows;
 
-  TIfcRels assoc;
-  TIfcRels assoc_inv;
+  TIfcRelsText assoc;
+  TIfcRelsText assoc_inv;
   std::string assoctype;
   std::string assoctype_inv;
   std::string ifcRelatingClass;
@@ -56,7 +56,7 @@ struct LoadCall {
   std::string ifcRelatedClass;
   TRelIds ifcRelClassIds;
   std::vector<TifcRow> onStorey;
-  std::vector<TIfcRels> assocSet;
+  std::vector<TIfcRelsText> assocSet;
 
   std::vector<size_t> SpaceTypeIds;
 

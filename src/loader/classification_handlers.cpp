@@ -40,7 +40,7 @@ void ClassificationReferenceCell(LoadCall& call, std::string& cell) {
     call.AIfcRelClassIds.clear();
     call.IsSpaceOrBldgElement.clear();
     call.assoctype = "IfcRelAssociatesClassification";
-    call.assoc = TIfcRels{call.ifcClass, cell, "IfcSpace", ""};
+    call.assoc = TIfcRelsText{call.ifcClass, cell, "IfcSpace", ""};
     IfcRelsGetRelatedObjectsIds(model.AIfcRels, call.assoctype, call.assoc, call.ifcRelClassIds);
     if (!call.ifcRelClassIds.empty()) {
       call.IsSpaceOrBldgElement = "Space";

@@ -119,7 +119,7 @@ void QuantityTargets::Make(const ProjectModel& model, const std::function<bool(s
   while (h != holdsEnd && d != definesEnd) {
     if (h->relatingId < d->relatingId) { ++h; continue; }
     if (d->relatingId < h->relatingId) { ++d; continue; }
-    const std::string& elementQuantity = h->relatingId;
+    const std::string_view elementQuantity = h->relatingId;
     described.clear();
     for (; d != definesEnd && d->relatingId == elementQuantity; ++d) {
       if (d->related == "IfcSpace") {

@@ -41,7 +41,8 @@ void AddWithInverse(LoadCall& call, const std::string& relatedClass, const std::
 // Every id of every group of the cell, as related objects waiting in assocSet.
 void CollectRelated(LoadCall& call, std::string_view cell, bool clearEachGroup) {
   WalkGroups(call, cell, clearEachGroup, [&] {
-    for (const std::string& id : call.ifcRelClassIds) call.assocSet.push_back(TIfcRels{"", "", call.ifcRelatedClass, id});
+    for (const std::string& id : call.ifcRelClassIds)
+      call.assocSet.push_back(TIfcRelsText{"", "", call.ifcRelatedClass, id});
   });
 }
 
@@ -51,7 +52,7 @@ void AddPendingRelated(LoadCall& call, std::string_view cell) {
   call.assoctype = call.ifcClass;
   call.assoc.relating = call.ifcRelatingClass;
   call.assoc.relatingId = call.ifcRelClassId;
-  for (const TIfcRels& pending : call.assocSet) {
+  for (const TIfcRelsText& pending : call.assocSet) {
     call.assoc.related = pending.related;
     call.assoc.relatedId = pending.relatedId;
     IfcRelsAdd(call.model.AIfcRels, call.assoctype, call.assoc);

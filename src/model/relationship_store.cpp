@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace qto {
@@ -29,7 +31,45 @@ bool SameTriple(const TIfcRels& key, const TIfcRels& record) {
          record.related == key.related;
 }
 
+// Ids are copied into blocks of this size; an id longer than a block gets one of its own.
+constexpr size_t kIdBlock = 64 * 1024;
+
+// A two-entry cache of recently stored text, most recent first: the text that equals `text`, or
+// empty with `found` false.
+std::string_view Recall(std::string_view (&recent)[2], std::string_view text, bool& found) {
+  found = true;
+  if (recent[0] == text) return recent[0];
+  if (recent[1] == text) {
+    std::swap(recent[0], recent[1]);
+    return recent[0];
+  }
+  found = false;
+  return {};
+}
+
+void Remember(std::string_view (&recent)[2], std::string_view stored) {
+  recent[1] = recent[0];
+  recent[0] = stored;
+}
+
 }  // namespace
+
+TATIfcRels::TATIfcRels(TATIfcRels&& other) noexcept { *this = std::move(other); }
+
+TATIfcRels& TATIfcRels::operator=(TATIfcRels&& other) noexcept {
+  if (this == &other) return *this;
+  sets_ = std::move(other.sets_);
+  byName_ = std::move(other.byName_);
+  classes_ = std::move(other.classes_);
+  idBlocks_ = std::move(other.idBlocks_);
+  idFree_ = other.idFree_;
+  idLeft_ = other.idLeft_;
+  std::copy(std::begin(other.lastSets_), std::end(other.lastSets_), lastSets_);
+  std::copy(std::begin(other.lastClasses_), std::end(other.lastClasses_), lastClasses_);
+  std::copy(std::begin(other.lastIds_), std::end(other.lastIds_), lastIds_);
+  other.Clear();
+  return *this;
+}
 
 TIfcRelsA* TATIfcRels::Find(std::string_view assoctype) {
   const auto it = byName_.find(assoctype);
@@ -47,19 +87,72 @@ TIfcRelsA& TATIfcRels::AddSet(std::string assoctype) {
   return sets_.back();
 }
 
+TIfcRelsA& TATIfcRels::SetForAdd(std::string_view assoctype) {
+  for (const size_t index : lastSets_)
+    if (index < sets_.size() && sets_[index].assoctype == assoctype) return sets_[index];
+  const auto it = byName_.find(assoctype);
+  const size_t index = it != byName_.end() ? it->second : sets_.size();
+  if (it == byName_.end()) AddSet(std::string(assoctype));
+  lastSets_[1] = lastSets_[0];
+  lastSets_[0] = index;
+  return sets_[index];
+}
+
+std::string_view TATIfcRels::InternClass(std::string_view name) {
+  bool found = false;
+  const std::string_view recent = Recall(lastClasses_, name, found);
+  if (found) return recent;
+  auto it = classes_.find(name);
+  if (it == classes_.end()) it = classes_.emplace(name).first;
+  Remember(lastClasses_, *it);
+  return *it;
+}
+
+std::string_view TATIfcRels::CopyId(std::string_view id) {
+  if (id.empty()) return {};
+  bool found = false;
+  const std::string_view recent = Recall(lastIds_, id, found);
+  if (found) return recent;
+  if (id.size() > idLeft_) {
+    const size_t size = std::max(kIdBlock, id.size());
+    idBlocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+    idFree_ = idBlocks_.back().get();
+    idLeft_ = size;
+  }
+  std::memcpy(idFree_, id.data(), id.size());
+  const std::string_view copy(idFree_, id.size());
+  idFree_ += id.size();
+  idLeft_ -= id.size();
+  Remember(lastIds_, copy);
+  return copy;
+}
+
 void TATIfcRels::Clear() {
   sets_.clear();
   byName_.clear();
+  classes_.clear();
+  idBlocks_.clear();
+  idFree_ = nullptr;
+  idLeft_ = 0;
+  std::fill(std::begin(lastSets_), std::end(lastSets_), 0);
+  std::fill(std::begin(lastClasses_), std::end(lastClasses_), std::string_view());
+  std::fill(std::begin(lastIds_), std::end(lastIds_), std::string_view());
 }
 
 void IfcRelsAdd(TATIfcRels& AIfcRels, std::string_view assoctype, const TIfcRels& record) {
-  TIfcRelsA* set = AIfcRels.Find(assoctype);
-  if (!set) set = &AIfcRels.AddSet(std::string(assoctype));
-  set->IfcRels.push_back(record);
+  TIfcRelsA& set = AIfcRels.SetForAdd(assoctype);
+  set.IfcRels.push_back(TIfcRels{AIfcRels.InternClass(record.relating), AIfcRels.CopyId(record.relatingId),
+                                 AIfcRels.InternClass(record.related), AIfcRels.CopyId(record.relatedId)});
 }
 
 void MoveSetsInto(TATIfcRels& from, TATIfcRels& to) {
+  // The ids stay where they are, their blocks now held by `to`; class names become `to`'s copies.
+  for (auto& block : from.idBlocks_) to.idBlocks_.push_back(std::move(block));
   for (TIfcRelsA& set : from.sets_) {
+    for (TIfcRels& record : set.IfcRels) {
+      record.relating = to.InternClass(record.relating);
+      record.related = to.InternClass(record.related);
+    }
     if (TIfcRelsA* mine = to.Find(set.assoctype))
       mine->IfcRels.insert(mine->IfcRels.end(), std::make_move_iterator(set.IfcRels.begin()),
                            std::make_move_iterator(set.IfcRels.end()));
@@ -71,11 +164,10 @@ void MoveSetsInto(TATIfcRels& from, TATIfcRels& to) {
 
 namespace {
 
-// Sorting a large set record by record is slow: every comparison reaches the class names on the
-// heap and every swap moves four strings. The sort therefore works on small inline keys: each
-// class name becomes its rank among the set's distinct class names (few), each id its first eight
-// bytes as a big-endian number (ids are short), and only ties that these cannot settle look at the
-// strings. The records are moved once, into their final order.
+// The sort compares small inline keys instead of the text: each class name becomes its rank among
+// the set's distinct class names (few), each id its first eight bytes as a big-endian number (ids
+// are short), and only ties that these cannot settle look at the text. The records, plain views,
+// are then moved once into their final order.
 constexpr size_t kIdPrefix = 8;
 
 // An id's first eight bytes as a big-endian number, zero-padded, with its length capped at nine
@@ -84,37 +176,39 @@ struct IdKey {
   uint64_t prefix = 0;
   uint8_t length = 0;
 
-  explicit IdKey(const std::string& id) : length(static_cast<uint8_t>(std::min(id.size(), kIdPrefix + 1))) {
-    for (size_t i = 0; i < kIdPrefix; ++i)
-      prefix = (prefix << 8) | (i < id.size() ? static_cast<unsigned char>(id[i]) : 0u);
+  explicit IdKey(std::string_view id) : length(static_cast<uint8_t>(std::min(id.size(), kIdPrefix + 1))) {
+    unsigned char bytes[kIdPrefix] = {};
+    if (!id.empty()) std::memcpy(bytes, id.data(), std::min(id.size(), kIdPrefix));
+    for (const unsigned char byte : bytes) prefix = (prefix << 8) | byte;
   }
 };
 
 // Zero padding makes an id that the other begins with compare lower, as text does; only two ids
 // that are both longer than the prefix and share it need their text.
-int CompareIds(const IdKey& keyA, const IdKey& keyB, const std::string& a, const std::string& b) {
+int CompareIds(const IdKey& keyA, const IdKey& keyB, std::string_view a, std::string_view b) {
   if (keyA.prefix != keyB.prefix) return keyA.prefix < keyB.prefix ? -1 : 1;
   if (keyA.length <= kIdPrefix || keyB.length <= kIdPrefix) return int{keyA.length} - int{keyB.length};
   return a.compare(b);
 }
 
 struct SortKey {
-  uint32_t relating;
-  uint32_t related;
   IdKey relatingId;
   IdKey relatedId;
+  uint32_t relating;
+  uint32_t related;
   uint32_t index;
 };
 
 // The rank of each record's class name (field `member`) among the distinct names, in text order.
-std::vector<uint32_t> ClassRanks(const std::vector<TIfcRels>& rels, std::string TIfcRels::*member) {
+std::vector<uint32_t> ClassRanks(const std::vector<TIfcRels>& rels, std::string_view TIfcRels::*member) {
   std::unordered_map<std::string_view, uint32_t> firstSeen;
   std::vector<std::string_view> distinct;
   std::vector<uint32_t> ranks(rels.size());
   for (size_t i = 0; i < rels.size(); ++i) {
     const std::string_view name = rels[i].*member;
-    // Records come in runs of one class (a file's rows, a cell's group): no hashing within a run.
-    if (i > 0 && name == std::string_view(rels[i - 1].*member)) {
+    // Records come in runs of one class (a file's rows, a cell's group), and the store keeps one
+    // copy of each name: within a run the same text is seen at the same address.
+    if (i > 0 && name.data() == (rels[i - 1].*member).data() && name.size() == (rels[i - 1].*member).size()) {
       ranks[i] = ranks[i - 1];
       continue;
     }
@@ -131,20 +225,59 @@ std::vector<uint32_t> ClassRanks(const std::vector<TIfcRels>& rels, std::string 
   return ranks;
 }
 
-}  // namespace
+// Ids of up to fourteen digits, as instance numbers are, pack into 56 bits that order as their
+// text: a nibble per digit, '0' as 1, so that an id padded with zeros sorts before any it begins.
+// With the class ranks in the top byte, a record's whole key is two numbers.
+constexpr size_t kPackedDigits = 14;
+constexpr uint32_t kPackedRanks = 256;
 
-void qsort_TIfcRels(TATIfcRels& AIfcRels, std::string_view assoctype) {
-  TIfcRelsA* set = AIfcRels.Find(assoctype);
-  if (!set) return;
-  std::vector<TIfcRels>& rels = set->IfcRels;
-  const std::vector<uint32_t> relating = ClassRanks(rels, &TIfcRels::relating);
-  const std::vector<uint32_t> related = ClassRanks(rels, &TIfcRels::related);
+bool PackDigits(std::string_view id, uint64_t& packed) {
+  if (id.size() > kPackedDigits) return false;
+  uint64_t value = 0;
+  for (const char c : id) {
+    const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+    if (digit > 9) return false;
+    value = (value << 4) | (digit + 1);
+  }
+  packed = value << (4 * (kPackedDigits - id.size()));
+  return true;
+}
+
+struct PackedKey {
+  uint64_t high;  // relating rank, relatingId
+  uint64_t low;   // related rank, relatedId
+  uint32_t index;
+};
+
+// The positions of the records in sorted order, from packed keys; empty when an id or the number
+// of class names does not fit them.
+std::vector<uint32_t> PackedOrder(const std::vector<TIfcRels>& rels, const std::vector<uint32_t>& relating,
+                                  const std::vector<uint32_t>& related) {
+  std::vector<PackedKey> keys(rels.size());
+  for (size_t i = 0; i < rels.size(); ++i) {
+    uint64_t relatingId = 0;
+    uint64_t relatedId = 0;
+    if (relating[i] >= kPackedRanks || related[i] >= kPackedRanks || !PackDigits(rels[i].relatingId, relatingId) ||
+        !PackDigits(rels[i].relatedId, relatedId))
+      return {};
+    keys[i] = PackedKey{uint64_t{relating[i]} << 56 | relatingId, uint64_t{related[i]} << 56 | relatedId,
+                        static_cast<uint32_t>(i)};
+  }
+  std::sort(keys.begin(), keys.end(), [](const PackedKey& a, const PackedKey& b) {
+    return a.high != b.high ? a.high < b.high : a.low < b.low;
+  });
+  std::vector<uint32_t> order(keys.size());
+  for (size_t k = 0; k < keys.size(); ++k) order[k] = keys[k].index;
+  return order;
+}
+
+std::vector<uint32_t> GeneralOrder(const std::vector<TIfcRels>& rels, const std::vector<uint32_t>& relating,
+                                   const std::vector<uint32_t>& related) {
   std::vector<SortKey> keys;
   keys.reserve(rels.size());
   for (size_t i = 0; i < rels.size(); ++i)
-    keys.push_back(SortKey{relating[i], related[i], IdKey(rels[i].relatingId), IdKey(rels[i].relatedId),
+    keys.push_back(SortKey{IdKey(rels[i].relatingId), IdKey(rels[i].relatedId), relating[i], related[i],
                            static_cast<uint32_t>(i)});
-
   std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
     if (a.relating != b.relating) return a.relating < b.relating;
     if (const int c = CompareIds(a.relatingId, b.relatingId, rels[a.index].relatingId, rels[b.index].relatingId))
@@ -152,21 +285,36 @@ void qsort_TIfcRels(TATIfcRels& AIfcRels, std::string_view assoctype) {
     if (a.related != b.related) return a.related < b.related;
     return CompareIds(a.relatedId, b.relatedId, rels[a.index].relatedId, rels[b.index].relatedId) < 0;
   });
+  std::vector<uint32_t> order(keys.size());
+  for (size_t k = 0; k < keys.size(); ++k) order[k] = keys[k].index;
+  return order;
+}
 
-  // Record k comes from keys[k].index. The records are moved along the cycles of that permutation
-  // in place: a second array of a large set would cost as much in fresh pages as the moves do.
-  for (size_t start = 0; start < keys.size(); ++start) {
-    if (keys[start].index == start) continue;  // in place, or placed by an earlier cycle
-    TIfcRels carried = std::move(rels[start]);
+}  // namespace
+
+void qsort_TIfcRels(TATIfcRels& AIfcRels, std::string_view assoctype) {
+  TIfcRelsA* set = AIfcRels.Find(assoctype);
+  if (!set || set->IfcRels.size() < 2) return;
+  std::vector<TIfcRels>& rels = set->IfcRels;
+  const std::vector<uint32_t> relating = ClassRanks(rels, &TIfcRels::relating);
+  const std::vector<uint32_t> related = ClassRanks(rels, &TIfcRels::related);
+  std::vector<uint32_t> order = PackedOrder(rels, relating, related);
+  if (order.empty()) order = GeneralOrder(rels, relating, related);
+
+  // Record k comes from order[k]. The records are moved along the cycles of that permutation in
+  // place: a second array of a large set costs as much in fresh pages as the moves do.
+  for (size_t start = 0; start < order.size(); ++start) {
+    if (order[start] == start) continue;  // in place, or placed by an earlier cycle
+    const TIfcRels carried = rels[start];
     size_t to = start;
     for (;;) {
-      const size_t from = keys[to].index;
-      keys[to].index = static_cast<uint32_t>(to);
+      const size_t from = order[to];
+      order[to] = static_cast<uint32_t>(to);
       if (from == start) {
-        rels[to] = std::move(carried);
+        rels[to] = carried;
         break;
       }
-      rels[to] = std::move(rels[from]);
+      rels[to] = rels[from];
       to = from;
     }
   }
@@ -199,9 +347,9 @@ void IfcRelsGetRelatedObjectsIds(const TATIfcRels& AIfcRels, std::string_view as
   const auto& rels = set->IfcRels;
   size_t p = static_cast<size_t>(found);
   while (p > 0 && SameTriple(relating_related, rels[p - 1])) --p;
-  relatedIds.push_back(rels[p].relatedId);
+  relatedIds.emplace_back(rels[p].relatedId);
   for (++p; p < rels.size() && SameTriple(relating_related, rels[p]); ++p)
-    relatedIds.push_back(rels[p].relatedId);
+    relatedIds.emplace_back(rels[p].relatedId);
 }
 
 void IfcRelsGetRelatedObjectId(const TATIfcRels& AIfcRels, std::string_view assoctype,
@@ -211,15 +359,15 @@ void IfcRelsGetRelatedObjectId(const TATIfcRels& AIfcRels, std::string_view asso
   if (found < 0)
     RelatedId.clear();
   else
-    RelatedId = set->IfcRels[static_cast<size_t>(found)].relatedId;
+    RelatedId.assign(set->IfcRels[static_cast<size_t>(found)].relatedId);
 }
 
 void IfcRelsGetRelatedObject(const TATIfcRels& AIfcRels, std::string_view assoctype,
                              const TIfcRels& Relating, TIfcRels& Related) {
   const TIfcRels key = Relating;  // Related may be the key itself
   const TIfcRelsA* set = AIfcRels.Find(assoctype);
-  Related.related.clear();
-  Related.relatedId.clear();
+  Related.related = {};
+  Related.relatedId = {};
   if (!set) return;
   const int32_t found = bsearchR(key, *set);
   if (found < 0) return;

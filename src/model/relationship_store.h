@@ -6,20 +6,36 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "model/records.h"
 
 namespace qto {
 
+// A record as stored and as a search key: views only, so that a set of a hundred thousand records
+// is one block of plain values to grow and to sort. Stored records view text owned by their store;
+// a key views the caller's strings, which must outlive the call.
 struct TIfcRels {
+  std::string_view relating;
+  std::string_view relatingId;
+  std::string_view related;
+  std::string_view relatedId;
+};
+
+// A record that owns its text: for records built field by field over several cells of a row, and
+// for records that wait for their relating object.
+struct TIfcRelsText {
   std::string relating;
   std::string relatingId;
   std::string related;
   std::string relatedId;
+
+  operator TIfcRels() const { return TIfcRels{relating, relatingId, related, relatedId}; }
 };
 
 struct TIfcRelsA {
@@ -27,8 +43,17 @@ struct TIfcRelsA {
   std::vector<TIfcRels> IfcRels;
 };
 
-// The sets in the order their first record was added; every set holds at least one record.
+// The sets in the order their first record was added; every set holds at least one record. The
+// store owns the text of its records: class names once each, ids in blocks that never move, so
+// that moving the store keeps every view valid. It cannot be copied.
 struct TATIfcRels {
+  TATIfcRels() = default;
+  // The moved-from store is left empty.
+  TATIfcRels(TATIfcRels&& other) noexcept;
+  TATIfcRels& operator=(TATIfcRels&& other) noexcept;
+  TATIfcRels(const TATIfcRels&) = delete;
+  TATIfcRels& operator=(const TATIfcRels&) = delete;
+
   const std::vector<TIfcRelsA>& sets() const { return sets_; }
   size_t size() const { return sets_.size(); }
   bool empty() const { return sets_.empty(); }
@@ -36,6 +61,7 @@ struct TATIfcRels {
   // The set of that name, or null.
   TIfcRelsA* Find(std::string_view assoctype);
   const TIfcRelsA* Find(std::string_view assoctype) const;
+  // Drops every set and the text they hold.
   void Clear();
 
  private:
@@ -43,6 +69,11 @@ struct TATIfcRels {
   friend void IfcRelsAdd(TATIfcRels& AIfcRels, std::string_view assoctype, const TIfcRels& record);
   friend void MoveSetsInto(TATIfcRels& from, TATIfcRels& to);
   TIfcRelsA& AddSet(std::string assoctype);
+  TIfcRelsA& SetForAdd(std::string_view assoctype);
+  // The store's copy of a class name: one per distinct name.
+  std::string_view InternClass(std::string_view name);
+  // The store's copy of an id.
+  std::string_view CopyId(std::string_view id);
 
   struct Hash {
     using is_transparent = void;
@@ -50,14 +81,24 @@ struct TATIfcRels {
   };
   std::vector<TIfcRelsA> sets_;
   std::unordered_map<std::string, size_t, Hash, std::equal_to<>> byName_;
+  size_t lastSets_[2] = {0, 0};  // adds alternate between a set and its inverse
+
+  // Records view these node-held strings, whose text stays put when the set or the store moves.
+  std::unordered_set<std::string, Hash, std::equal_to<>> classes_;
+  std::string_view lastClasses_[2];  // records come in runs of one class on each side
+
+  std::vector<std::unique_ptr<char[]>> idBlocks_;
+  char* idFree_ = nullptr;
+  size_t idLeft_ = 0;
+  std::string_view lastIds_[2];  // the ids of the last record: its inverse reuses them
 };
 
-// Appends a copy of the record to the named set, creating the set at the end of the store when
-// no set has that name. Duplicates are kept.
+// Appends the record, its text copied into the store, to the named set, creating the set at the
+// end of the store when no set has that name. Duplicates are kept.
 void IfcRelsAdd(TATIfcRels& AIfcRels, std::string_view assoctype, const TIfcRels& record);
 
-// Adds every record of `from`, set by set in its order, to the set of the same name in `to` (as
-// IfcRelsAdd would, record by record); `from` is left empty.
+// Adds every record of `from`, set by set in its order, to the set of the same name in `to`, as
+// IfcRelsAdd would record by record, without copying their ids; `from` is left empty.
 void MoveSetsInto(TATIfcRels& from, TATIfcRels& to);
 
 // Sorts the named set by relating, relatingId, related, relatedId, each compared as text (ids
@@ -79,8 +120,9 @@ void IfcRelsGetRelatedObjectsIds(const TATIfcRels& AIfcRels, std::string_view as
 void IfcRelsGetRelatedObjectId(const TATIfcRels& AIfcRels, std::string_view assoctype,
                                const TIfcRels& Relating, std::string& RelatedId);
 
-// Sets Related.related and Related.relatedId from the record bsearchR finds, or empties them;
-// Related.relating and Related.relatingId are left alone. Related may be the key itself.
+// Sets Related.related and Related.relatedId from the record bsearchR finds (views into the store),
+// or empties them; Related.relating and Related.relatingId are left alone. Related may be the key
+// itself.
 void IfcRelsGetRelatedObject(const TATIfcRels& AIfcRels, std::string_view assoctype,
                              const TIfcRels& Relating, TIfcRels& Related);
 

@@ -110,7 +110,7 @@ void ViewBldgElements(const ProjectModel& model, TakeoffControls& ui, const TRel
 
 void SGSpaceRefresh(const ProjectModel& model, TakeoffControls& ui, std::string_view StoreyId) {
   TRelIds spaceIds;
-  const TIfcRels key{"IfcBuildingStorey", std::string(StoreyId), "IfcSpace", ""};
+  const TIfcRels key{"IfcBuildingStorey", StoreyId, "IfcSpace", ""};
   IfcRelsGetRelatedObjectsIds(model.AIfcRels, "IfcRelAggregates", key, spaceIds);
   ViewSpaces(model, ui, spaceIds);
   if (ui.SGSpace.RowCount() > 1) ui.SGSpace.enabled = true;
@@ -126,7 +126,7 @@ void SGBldgElementRefresh(const ProjectModel& model, TakeoffControls& ui, std::s
     for (size_t prior = 0; prior < e && !listedBefore; ++prior)
       listedBefore = members[prior].IfcClass == members[e].IfcClass;
     if (listedBefore) continue;
-    const TIfcRels key{"IfcBuildingStorey", std::string(StoreyId), members[e].IfcClass, ""};
+    const TIfcRels key{"IfcBuildingStorey", StoreyId, members[e].IfcClass, ""};
     IfcRelsGetRelatedObjectsIds(model.AIfcRels, "IfcRelContainedInSpatialStructure", key, classIds);
     elementIds.insert(elementIds.end(), classIds.begin(), classIds.end());
   }

@@ -37,7 +37,8 @@ class Handlers : public ::testing::Test {
     std::vector<std::string> out;
     if (const TIfcRelsA* found = model.AIfcRels.Find(set))
       for (const TIfcRels& r : found->IfcRels)
-        out.push_back(r.relating + " " + r.relatingId + " " + r.related + " " + r.relatedId);
+        out.push_back(std::string(r.relating) + " " + std::string(r.relatingId) + " " + std::string(r.related) + " " +
+                      std::string(r.relatedId));
     return out;
   }
 

@@ -14,11 +14,12 @@
 namespace qto {
 namespace {
 
-TIfcRels Rel(std::string relating, std::string relatingId, std::string related, std::string relatedId) {
-  return TIfcRels{std::move(relating), std::move(relatingId), std::move(related), std::move(relatedId)};
+TIfcRelsText Rel(std::string relating, std::string relatingId, std::string related, std::string relatedId) {
+  return TIfcRelsText{std::move(relating), std::move(relatingId), std::move(related), std::move(relatedId)};
 }
 
-TIfcRelsA SetOf(std::vector<TIfcRels> rels) { return TIfcRelsA{"s", std::move(rels)}; }
+// A set viewing the given records, which must outlive it.
+TIfcRelsA SetOf(const std::vector<TIfcRelsText>& rels) { return TIfcRelsA{"s", {rels.begin(), rels.end()}}; }
 
 TEST(IfcRelsAdd, CreatesSetsInFirstAddOrderAndKeepsDuplicates) {
   TATIfcRels store;
@@ -54,16 +55,17 @@ TEST(IfcRelsAdd, SetNamesAreExactAndTheEmptyNameIsASetOfItsOwn) {
 
 TEST(qsort_TIfcRels, OrdersByTheFourFieldsAsText) {
   TATIfcRels store;
-  const std::vector<TIfcRels> added = {
+  const std::vector<TIfcRelsText> added = {
       Rel("IfcWallType", "9", "IfcWall", "1"),  Rel("IfcWallType", "10", "IfcWall", "2"),
       Rel("IfcDoorType", "3", "IfcDoor", "20"), Rel("IfcDoorType", "3", "IfcDoor", "100"),
       Rel("IfcDoorType", "3", "", "5"),         Rel("IfcWallType", "10", "IfcWall", "2"),
   };
-  for (const TIfcRels& r : added) IfcRelsAdd(store, "IfcRelDefinesByType", r);
+  for (const TIfcRelsText& r : added) IfcRelsAdd(store, "IfcRelDefinesByType", r);
   qsort_TIfcRels(store, "IfcRelDefinesByType");
   std::vector<std::string> order;
   for (const TIfcRels& r : store.Find("IfcRelDefinesByType")->IfcRels)
-    order.push_back(r.relating + "/" + r.relatingId + "/" + r.related + "/" + r.relatedId);
+    order.push_back(std::string(r.relating) + "/" + std::string(r.relatingId) + "/" + std::string(r.related) + "/" +
+                    std::string(r.relatedId));
   EXPECT_EQ(order, (std::vector<std::string>{"IfcDoorType/3//5", "IfcDoorType/3/IfcDoor/100",
                                              "IfcDoorType/3/IfcDoor/20", "IfcWallType/10/IfcWall/2",
                                              "IfcWallType/10/IfcWall/2", "IfcWallType/9/IfcWall/1"}));
@@ -87,14 +89,14 @@ TEST(qsort_TIfcRels, MatchesTextOrderForLongSharedAndEmptyIds) {
   const std::vector<std::string> stems = {"", "1", "12345678", "123456789", "1234567890123", "9", "\xff"};
   auto id = [&] { return stems[rng() % stems.size()] + (rng() % 2 ? std::to_string(rng() % 3) : ""); };
   TATIfcRels store;
-  std::vector<TIfcRels> expected;
+  std::vector<TIfcRelsText> expected;
   for (int i = 0; i < 5000; ++i) {
-    TIfcRels r = Rel(classes[rng() % classes.size()], id(), classes[rng() % classes.size()], id());
+    TIfcRelsText r = Rel(classes[rng() % classes.size()], id(), classes[rng() % classes.size()], id());
     IfcRelsAdd(store, "s", r);
     expected.push_back(r);
   }
   qsort_TIfcRels(store, "s");
-  std::sort(expected.begin(), expected.end(), [](const TIfcRels& a, const TIfcRels& b) {
+  std::sort(expected.begin(), expected.end(), [](const TIfcRelsText& a, const TIfcRelsText& b) {
     return std::tie(a.relating, a.relatingId, a.related, a.relatedId) <
            std::tie(b.relating, b.relatingId, b.related, b.relatedId);
   });
@@ -107,10 +109,192 @@ TEST(qsort_TIfcRels, MatchesTextOrderForLongSharedAndEmptyIds) {
   }
 }
 
+// Random sets against plain text order. The sort packs digit ids into numbers when every id and
+// class name of the set fits, and compares prefixes and text otherwise: each case keeps a set on
+// one side of that line or just across it.
+struct SortCase {
+  const char* what;
+  std::vector<std::string> classes;
+  std::vector<std::string> stems;  // an id is a stem, sometimes followed by one more digit
+};
+
+void PrintTo(const SortCase& c, std::ostream* os) { *os << c.what; }
+
+class SortOrderCases : public ::testing::TestWithParam<SortCase> {};
+
+TEST_P(SortOrderCases, MatchesTextOrder) {
+  const SortCase& c = GetParam();
+  std::mt19937 rng(13);
+  auto id = [&] { return c.stems[rng() % c.stems.size()] + (rng() % 2 ? std::to_string(rng() % 10) : ""); };
+  auto cls = [&] { return c.classes[rng() % c.classes.size()]; };
+  TATIfcRels store;
+  std::vector<TIfcRelsText> expected;
+  for (int i = 0; i < 4000; ++i) {
+    expected.push_back(Rel(cls(), id(), cls(), id()));
+    IfcRelsAdd(store, "s", expected.back());
+  }
+  qsort_TIfcRels(store, "s");
+  std::sort(expected.begin(), expected.end(), [](const TIfcRelsText& a, const TIfcRelsText& b) {
+    return std::tie(a.relating, a.relatingId, a.related, a.relatedId) <
+           std::tie(b.relating, b.relatingId, b.related, b.relatedId);
+  });
+  const auto& rels = store.Find("s")->IfcRels;
+  ASSERT_EQ(rels.size(), expected.size());
+  for (size_t i = 0; i < rels.size(); ++i) {
+    ASSERT_EQ(std::tie(rels[i].relating, rels[i].relatingId, rels[i].related, rels[i].relatedId),
+              std::tie(expected[i].relating, expected[i].relatingId, expected[i].related, expected[i].relatedId))
+        << c.what << ", position " << i;
+  }
+}
+
+std::vector<std::string> ManyClassNames(int n) {
+  std::vector<std::string> names;
+  for (int k = 0; k < n; ++k) names.push_back("Ifc" + std::to_string(k * 7919 % 1000));
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, SortOrderCases,
+    ::testing::Values(
+        SortCase{"digit ids up to fourteen digits, sharing prefixes",
+                 {"IfcWall", "IfcWallStandardCase", "IfcSlab", ""},
+                 {"", "0", "00", "1", "10", "9", "99", "1234567", "12345678", "123456789", "1234567890123"}},
+        SortCase{"one id of fifteen digits among them", {"IfcWall", "IfcSlab"}, {"1", "12", "12345678901234", "9"}},
+        SortCase{"ids with a letter or a byte above 0x7F", {"IfcWall", "IfcSlab"}, {"1", "12", "1a", "\xff", "A9"}},
+        SortCase{"ids with a blank or a minus sign", {"IfcWall", "IfcSlab"}, {"1", "-1", " 1", "10", "/"}},
+        SortCase{"256 class names", ManyClassNames(256), {"1", "12", "9"}},
+        SortCase{"257 class names", ManyClassNames(257), {"1", "12", "9"}}));
+
+// The records view the store's copy of their text: the caller's strings may change or go, the
+// store may be moved, and many ids fill several blocks, one of them longer than a block.
+TEST(TATIfcRels, RecordsKeepTheirTextWhateverHappensToTheCallersStrings) {
+  TATIfcRels store;
+  std::vector<TIfcRelsText> added;
+  for (int i = 0; i < 60000; ++i) {
+    std::string relating = i % 3 ? "IfcBuildingStorey" : "IfcBuildingElementProxyType";
+    std::string relatingId = std::to_string(i / 7);
+    std::string related = "IfcWallStandardCase" + std::to_string(i % 5);
+    std::string relatedId = i == 30000 ? std::string(100000, '7') : std::to_string(i) + "-" + std::to_string(i * 31);
+    added.push_back(TIfcRelsText{relating, relatingId, related, relatedId});
+    IfcRelsAdd(store, i % 2 ? "forward" : "inverse", TIfcRels{relating, relatingId, related, relatedId});
+    relating.assign(relating.size(), '#');  // the caller reuses its buffers
+    relatedId.assign(relatedId.size(), '#');
+  }
+  TATIfcRels moved(std::move(store));
+  TATIfcRels target;
+  IfcRelsAdd(target, "old", Rel("a", "1", "b", "2"));
+  target = std::move(moved);
+
+  EXPECT_TRUE(store.empty());
+  EXPECT_TRUE(moved.empty());
+  ASSERT_EQ(target.size(), 2u);
+  EXPECT_EQ(target.Find("old"), nullptr);
+  size_t next[2] = {0, 0};
+  for (size_t i = 0; i < added.size(); ++i) {
+    const auto& rels = target.Find(i % 2 ? "forward" : "inverse")->IfcRels;
+    const TIfcRels& r = rels[next[i % 2]++];
+    ASSERT_EQ(std::tie(r.relating, r.relatingId, r.related, r.relatedId),
+              std::tie(added[i].relating, added[i].relatingId, added[i].related, added[i].relatedId))
+        << "record " << i;
+  }
+
+  // A moved-from store is empty and takes records again.
+  IfcRelsAdd(store, "again", Rel("x", "1", "y", "2"));
+  ASSERT_EQ(store.size(), 1u);
+  EXPECT_EQ(store.sets()[0].IfcRels[0].relatedId, "2");
+}
+
+TEST(TATIfcRels, KeepsOneCopyOfEachClassName) {
+  TATIfcRels store;
+  for (int i = 0; i < 50; ++i) {
+    const std::string storey = "IfcBuildingStorey";
+    const std::string wall = i % 2 ? "IfcWall" : "IfcWallStandardCase";
+    IfcRelsAdd(store, "IfcRelContainedInSpatialStructure", TIfcRels{storey, std::to_string(i), wall, "1"});
+    IfcRelsAdd(store, "IfcRelContainedInSpatialStructure_inverse", TIfcRels{wall, "1", storey, std::to_string(i)});
+  }
+  const auto& forward = store.Find("IfcRelContainedInSpatialStructure")->IfcRels;
+  const auto& inverse = store.Find("IfcRelContainedInSpatialStructure_inverse")->IfcRels;
+  for (size_t i = 0; i < forward.size(); ++i) {
+    EXPECT_EQ(forward[i].relating.data(), forward[0].relating.data());
+    EXPECT_EQ(inverse[i].related.data(), forward[0].relating.data());
+    EXPECT_EQ(inverse[i].relating.data(), forward[i].related.data());
+    EXPECT_EQ(forward[i].related.data(), forward[i % 2].related.data());
+  }
+  EXPECT_NE(forward[0].related.data(), forward[1].related.data());
+  EXPECT_EQ(forward[0].related, "IfcWallStandardCase");
+  EXPECT_EQ(forward[1].related, "IfcWall");
+}
+
+TEST(TATIfcRels, ClearDropsEverySetAndTakesRecordsAgain) {
+  TATIfcRels store;
+  IfcRelsAdd(store, "a", Rel("IfcSpace", "7", "IfcBuildingStorey", "1"));
+  IfcRelsAdd(store, "b", Rel("IfcSpace", "8", "IfcBuildingStorey", "2"));
+  qsort_TIfcRels(store, "a");
+  store.Clear();
+  EXPECT_TRUE(store.empty());
+  EXPECT_EQ(store.Find("a"), nullptr);
+
+  IfcRelsAdd(store, "b", Rel("IfcSpace", "9", "IfcBuildingStorey", "3"));
+  IfcRelsAdd(store, "b", Rel("IfcSpace", "8", "IfcBuildingStorey", "2"));
+  qsort_TIfcRels(store, "b");
+  ASSERT_EQ(store.size(), 1u);
+  std::string id;
+  IfcRelsGetRelatedObjectId(store, "b", Rel("IfcSpace", "9", "IfcBuildingStorey", ""), id);
+  EXPECT_EQ(id, "3");
+  EXPECT_EQ(store.sets()[0].IfcRels[0].relatingId, "8");
+}
+
+// Moving the sets of one store into another gives what adding their records one by one does, and
+// the records keep their text once the store they came from is gone.
+TEST(MoveSetsInto, AddsEverySetsRecordsAfterTheOwnAndOutlivesTheStoreTheyCameFrom) {
+  const auto dump = [](const TATIfcRels& store) {
+    std::string text;
+    for (const TIfcRelsA& set : store.sets()) {
+      text += "[" + set.assoctype + "]";
+      for (const TIfcRels& r : set.IfcRels)
+        text += std::string(r.relating) + " " + std::string(r.relatingId) + " " + std::string(r.related) + " " +
+                std::string(r.relatedId) + ";";
+    }
+    return text;
+  };
+  const auto fillTarget = [](TATIfcRels& store) {
+    IfcRelsAdd(store, "b", Rel("IfcWallType", "400", "IfcPropertySet", "700"));
+    IfcRelsAdd(store, "z", Rel("IfcSpace", "1", "IfcBuildingStorey", "2"));
+  };
+  std::vector<TIfcRelsText> moved;
+  for (int i = 0; i < 20000; ++i)  // ids over several blocks
+    moved.push_back(Rel(i % 3 ? "IfcElementQuantity" : "IfcWallType", std::to_string(100000 + i),
+                        i % 2 ? "IfcQuantityArea" : "IfcPropertySet", std::string(20, 'q') + std::to_string(i)));
+
+  TATIfcRels expected;
+  fillTarget(expected);
+  for (size_t i = 0; i < moved.size(); ++i) IfcRelsAdd(expected, i % 4 ? "b" : "new", moved[i]);
+
+  TATIfcRels to;
+  fillTarget(to);
+  {
+    TATIfcRels from;
+    for (size_t i = 0; i < moved.size(); ++i) IfcRelsAdd(from, i % 4 ? "b" : "new", moved[i]);
+    MoveSetsInto(from, to);
+    EXPECT_TRUE(from.empty());
+  }
+  for (TIfcRelsText& r : moved) r = Rel("x", "x", "x", "x");  // nothing may view the caller's text either
+  EXPECT_EQ(dump(to), dump(expected));
+  ASSERT_EQ(to.size(), 3u);
+  EXPECT_EQ(to.sets()[2].assoctype, "new");
+  // The moved records share the store's one copy of each class name.
+  const std::vector<TIfcRels>& b = to.Find("b")->IfcRels;
+  for (const TIfcRels& r : b)
+    if (r.related == "IfcPropertySet") EXPECT_EQ(r.related.data(), b.front().related.data());
+  qsort_TIfcRels(to, "b");
+  qsort_TIfcRels(expected, "b");
+  EXPECT_EQ(dump(to), dump(expected));
+}
+
 struct SearchCase {
   const char* what;
-  std::vector<TIfcRels> set;  // sorted
-  TIfcRels key;
+  std::vector<TIfcRelsText> set;  // sorted
+  TIfcRelsText key;
   int32_t position;
 };
 
@@ -123,7 +307,7 @@ TEST_P(BsearchRCases, ReturnsThePositionItsStepsGive) {
   EXPECT_EQ(bsearchR(c.key, SetOf(c.set)), c.position) << c.what;
 }
 
-const std::vector<TIfcRels> kFive = {
+const std::vector<TIfcRelsText> kFive = {
     Rel("A", "1", "X", "1"), Rel("A", "1", "X", "2"), Rel("B", "1", "X", "1"),
     Rel("B", "2", "Y", "1"), Rel("C", "1", "X", "1"),
 };
@@ -160,7 +344,7 @@ TEST(bsearchR, AgreesWithTheFirstMatchRuleOnRandomSortedSets) {
       IfcRelsAdd(store, "s", Rel(classes[1 + rng() % 3], pick(11), classes[rng() % 4], pick(20)));
     qsort_TIfcRels(store, "s");
     const auto& rels = store.Find("s")->IfcRels;
-    const TIfcRels key = Rel(classes[1 + rng() % 3], pick(11), classes[rng() % 4], "");
+    const TIfcRelsText key = Rel(classes[1 + rng() % 3], pick(11), classes[rng() % 4], "");
 
     std::vector<size_t> matches;
     TRelIds expectedIds;
@@ -170,7 +354,7 @@ TEST(bsearchR, AgreesWithTheFirstMatchRuleOnRandomSortedSets) {
         matches.push_back(i);
       if (!key.related.empty() && rels[i].relating == key.relating && rels[i].relatingId == key.relatingId &&
           rels[i].related == key.related)
-        expectedIds.push_back(rels[i].relatedId);
+        expectedIds.emplace_back(rels[i].relatedId);
     }
     int32_t expected = -1;
     if (!matches.empty()) expected = matches[0] == 0 && matches.size() >= 2 ? 1 : static_cast<int32_t>(matches[0]);
@@ -186,7 +370,7 @@ TEST(bsearchR, AgreesWithTheFirstMatchRuleOnRandomSortedSets) {
 
 TEST(IfcRelsGetRelatedObjectsIds, WithAnEmptyRelatedCollectsOnlyNeighboursWithAnEmptyRelated) {
   TATIfcRels store;
-  for (const TIfcRels& r : {Rel("IfcElementQuantity", "4", "", "1"), Rel("IfcElementQuantity", "4", "", "2"),
+  for (const TIfcRelsText& r : {Rel("IfcElementQuantity", "4", "", "1"), Rel("IfcElementQuantity", "4", "", "2"),
                             Rel("IfcElementQuantity", "4", "IfcQuantityArea", "3")})
     IfcRelsAdd(store, "", r);
   qsort_TIfcRels(store, "");
@@ -220,13 +404,15 @@ TEST(IfcRelsGetRelatedObject, FillsRelatedFromTheFoundRecordEvenWhenItIsTheKey) 
   IfcRelsAdd(store, "IfcRelDefinesByProperties", Rel("IfcPropertySet", "31", "IfcWall", "8"));
   qsort_TIfcRels(store, "IfcRelDefinesByProperties");
 
-  TIfcRels r = Rel("IfcElementQuantity", "30", "", "");
+  const TIfcRelsText keyText = Rel("IfcElementQuantity", "30", "", "");
+  TIfcRels r = keyText;
   IfcRelsGetRelatedObject(store, "IfcRelDefinesByProperties", r, r);
   EXPECT_EQ(r.related, "IfcSpace");
   EXPECT_EQ(r.relatedId, "7");
   EXPECT_EQ(r.relating, "IfcElementQuantity");
 
-  TIfcRels none = Rel("IfcElementQuantity", "99", "stale", "stale");
+  const TIfcRelsText noneText = Rel("IfcElementQuantity", "99", "stale", "stale");
+  TIfcRels none = noneText;
   IfcRelsGetRelatedObject(store, "IfcRelDefinesByProperties", Rel("IfcElementQuantity", "99", "", ""), none);
   EXPECT_EQ(none.related, "");
   EXPECT_EQ(none.relatedId, "");
