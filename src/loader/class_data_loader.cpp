@@ -108,6 +108,14 @@ void FinishSpatialLevelGrid(LoadCall& call) {
 
 }  // namespace
 
+void WriteQuantityValues(std::vector<QuantityValue>& values) {
+  for (QuantityValue& v : values) {
+    auto& row = v.table->Row(v.row).values;
+    if (v.k < row.size()) row[v.k].value = std::move(v.value);
+  }
+  values.clear();
+}
+
 void LoadCall::Substitute(std::string& cell) const { ConvertAccentsInPlace(ctx.tables.FromHtmlToChar, cell); }
 
 TifcCol ParseColumnDefinition(std::string_view line) {
@@ -139,7 +147,8 @@ size_t ExtractCSVData(LoadContext& ctx, const std::string& ifcClass) {
   for (const CellHandler& entry : kCellDispatch)
     if (entry.handle && entry.applies(call)) handlers.push_back(entry.handle);
 
-  model.prjdir = ctx.prjdir;
+  // Compared first: a load of quantities beside the later steps only reads it.
+  if (model.prjdir != ctx.prjdir) model.prjdir = ctx.prjdir;
   const std::string text = ReadWholeFile(ctx.prjdir + ifcClass + ".csv");
   call.rowCount = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
   LineReader lines(text);

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "loader/quantity_targets.h"
 #include "model/project_model.h"
@@ -15,6 +16,17 @@
 #include "views/takeoff_controls.h"
 
 namespace qto {
+
+// A value for a quantity row that waits to be written.
+struct QuantityValue {
+  TifcData* table;
+  size_t row;
+  size_t k;  // in values; a k beyond the row is no value, as when written at once
+  std::string value;
+};
+
+// Writes the waiting values in order, and empties the list.
+void WriteQuantityValues(std::vector<QuantityValue>& values);
 
 // What one load hands to every class call.
 struct LoadContext {
@@ -25,6 +37,9 @@ struct LoadContext {
   std::string prjdir;  // the project folder, with a trailing "/"
   // Set while the quantity class files are loaded one after the other: they share the targets.
   QuantityTargets* quantityTargets = nullptr;
+  // Set while the quantity class files are loaded beside the steps after them: the values those
+  // steps give quantity rows wait here.
+  std::vector<QuantityValue>* laterValues = nullptr;
 };
 
 // One line of a column-definition file: character 1 the use code, characters 3-4 the field

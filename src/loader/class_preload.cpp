@@ -113,7 +113,7 @@ size_t ClassPreloader::Load(LoadContext& ctx, const std::string& ifcClass) {
   preload->handedOver = true;
   ProjectModel& model = ctx.model;
   ProjectModel& loaded = preload->model;
-  model.prjdir = ctx.prjdir;
+  if (model.prjdir != ctx.prjdir) model.prjdir = ctx.prjdir;
   if (TifcHead* head = HeadOfClass(model, ifcClass)) *head = std::move(*HeadOfClass(loaded, ifcClass));
   if (!loaded.PropertySingleValueData.empty()) model.PropertySingleValueData = std::move(loaded.PropertySingleValueData);
   // A set the model does not have yet arrives whole and sorted; records of a set it has are added

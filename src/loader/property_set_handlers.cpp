@@ -65,11 +65,20 @@ void CollectDimensionProperties(LoadCall& call, const TifcRow& property) {
     call.SpaceDimensionPropertySet.push_back(TDimensionProperty{code, value, "", ""});
 }
 
-void SetDimensions(TifcRow& row, const std::vector<TDimensionProperty>& dimensions, bool classificationOnly) {
+// Writes the values into quantity row `row` of the table, or notes them for later when the
+// quantity class files are still being loaded (their values must not land after these).
+void SetDimensions(LoadCall& call, TifcData& table, size_t row, const std::vector<TDimensionProperty>& dimensions,
+                   bool classificationOnly) {
   for (const TDimensionProperty& d : dimensions) {
     if (classificationOnly && d.PropertySetId.empty()) continue;
+    if (d.DimensionCol < 0) continue;
     const size_t k = QuantityValueIndex(static_cast<size_t>(d.DimensionCol));
-    if (d.DimensionCol >= 0 && k < row.values.size()) row.values[k].value = d.DimensionValue;
+    if (call.ctx.laterValues) {
+      call.ctx.laterValues->push_back(QuantityValue{&table, row, k, d.DimensionValue});
+      continue;
+    }
+    auto& values = table.Row(row).values;
+    if (k < values.size()) values[k].value = d.DimensionValue;
   }
 }
 
@@ -77,7 +86,7 @@ void SetDimensions(TifcRow& row, const std::vector<TDimensionProperty>& dimensio
 template <typename Act>
 void ForEachElementRow(ProjectModel& model, std::string_view ifcClass, std::string_view id, Act act) {
   for (size_t row : model.BldgElementQuantity.FindAll(id))
-    if (model.BldgElementQuantity[row].IfcClass == ifcClass) act(model.BldgElementQuantity.Row(row));
+    if (model.BldgElementQuantity[row].IfcClass == ifcClass) act(row);
 }
 
 void TransferDimensionProperties(LoadCall& call) {
@@ -89,8 +98,8 @@ void TransferDimensionProperties(LoadCall& call) {
     ForEachRecordOf(model.AIfcRels, "IfcRelDefinesByProperties", "IfcPropertySet", PropertySetId,
                     [&](const TIfcRels& defines) {
                       if (!IsBldgElementClassName(call, defines.related)) return;
-                      ForEachElementRow(model, defines.related, defines.relatedId, [&](TifcRow& row) {
-                        SetDimensions(row, call.BldgElementDimensionPropertySet, false);
+                      ForEachElementRow(model, defines.related, defines.relatedId, [&](size_t row) {
+                        SetDimensions(call, model.BldgElementQuantity, row, call.BldgElementDimensionPropertySet, false);
                       });
                     });
 
@@ -111,8 +120,8 @@ void TransferDimensionProperties(LoadCall& call) {
           IfcRelsGetRelatedObjectsIds(model.AIfcRels, "IfcRelDefinesByType", TIfcRels{e.TypeOrStyle, typeId, e.IfcClass, ""},
                                       typed);
           for (const std::string& id : typed)
-            ForEachElementRow(model, e.IfcClass, id, [&](TifcRow& row) {
-              SetDimensions(row, call.BldgElementDimensionPropertySet, true);
+            ForEachElementRow(model, e.IfcClass, id, [&](size_t row) {
+              SetDimensions(call, model.BldgElementQuantity, row, call.BldgElementDimensionPropertySet, true);
             });
         }
       }
@@ -125,7 +134,7 @@ void TransferDimensionProperties(LoadCall& call) {
                                 TIfcRels{"IfcPropertySet", PropertySetId, "IfcSpace", ""}, spaces);
     for (const std::string& id : spaces)
       for (size_t row : model.SpaceQuantity.FindAll(id))
-        SetDimensions(model.SpaceQuantity.Row(row), call.SpaceDimensionPropertySet, false);
+        SetDimensions(call, model.SpaceQuantity, row, call.SpaceDimensionPropertySet, false);
   }
 }
 

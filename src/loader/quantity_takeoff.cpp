@@ -5,6 +5,8 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <thread>
+#include <unordered_set>
 
 #include "loader/class_data_loader.h"
 #include "loader/class_preload.h"
@@ -32,6 +34,22 @@ bool Protected(const Log& log, const char* warningPrefix, const std::function<vo
 }
 
 constexpr const char* kWarning = "   > Warning : ";
+
+// The names of the building-element classes.
+std::unordered_set<std::string_view> BldgElementClassNames(const ProjectModel& model) {
+  std::unordered_set<std::string_view> names;
+  for (const TIfcMemberClass& member : model.BldgElementClasses)
+    if (!member.IfcClass.empty()) names.insert(member.IfcClass);
+  return names;
+}
+
+// Whether loading one of the classes would make rows: it is listed as a building element or type.
+bool MakesRows(const ProjectModel& model, std::initializer_list<std::string_view> classes) {
+  for (const TIfcMemberClass& member : model.BldgElementClasses)
+    for (std::string_view ifcClass : classes)
+      if (member.IfcClass == ifcClass || member.TypeOrStyle == ifcClass) return true;
+  return false;
+}
 
 // Back to the title row of a fresh grid: the titles are written into the first empty cell of a
 // column, so the previous project's must go.
@@ -227,44 +245,90 @@ void QuantityTakeOff(ProjectModel& model, SubstitutionTables& tables, TakeoffCon
     log("   done.");
   });
 
-  // 21.
-  if (HasBaseQuantity) {
-    QuantityTargets targets;
-    ctx.quantityTargets = &targets;
+  // 21-26. The quantity class files (21) are loaded on a thread of their own while steps 22 to 26
+  //    run: the two touch different parts of the model, except that the property sets (26) also
+  //    write quantity values, which must land after the quantities' own. Those values wait until
+  //    the quantities are in, and the later steps' log lines wait behind the quantities' lines, so
+  //    that model and log are what one step after the other makes. A quantity class listed as a
+  //    building element or type makes rows of its own: then everything runs in order.
+  QuantityTargets targets;
+  const auto loadQuantities = [&](LoadContext& context, const Log& stepLog) {
+    context.quantityTargets = &targets;
     for (const char* quantity : {"Area", "Length", "Volume"}) {
-      Protected(log, kWarning, [&] {
-        log(std::string("   loading Ifc Quantity") + quantity + " ...");
-        load(std::string("IfcQuantity") + quantity);
-        log("      done.");
+      Protected(stepLog, kWarning, [&] {
+        stepLog(std::string("   loading Ifc Quantity") + quantity + " ...");
+        ExtractCSVData(context, std::string("IfcQuantity") + quantity);
+        stepLog("      done.");
       });
     }
-    ctx.quantityTargets = nullptr;
+    context.quantityTargets = nullptr;
+  };
+  const bool beside = HasBaseQuantity && !MakesRows(model, {"IfcQuantityArea", "IfcQuantityLength", "IfcQuantityVolume"});
+  if (HasBaseQuantity && !beside) loadQuantities(ctx, log);
+
+  LogLines quantityLog;
+  LogLines laterLog;
+  std::vector<QuantityValue> laterValues;
+  std::exception_ptr quantityError;
+  LoadContext quantityCtx = ctx;
+  std::thread quantities;
+  if (beside) {
+    // Everything the quantities look up is made before the thread starts and then only read.
+    targets.Make(model, [names = BldgElementClassNames(model)](std::string_view ifcClass) {
+      return names.count(ifcClass) > 0;
+    });
+    model.SpaceQuantity.Index();
+    model.BldgElementQuantity.Index();
+    quantities = std::thread([&] {
+      try {
+        loadQuantities(quantityCtx, quantityLog.sink());
+      } catch (...) {
+        quantityError = std::current_exception();
+      }
+    });
+    ctx.laterValues = &laterValues;
   }
+  const Log laterSteps = beside ? laterLog.sink() : log;
+  const auto joinQuantities = [&] {
+    if (!quantities.joinable()) return;
+    quantities.join();
+    ctx.laterValues = nullptr;
+    for (const std::string& line : quantityLog.lines) log(line);
+    if (quantityError) std::rethrow_exception(quantityError);
+    for (const std::string& line : laterLog.lines) log(line);
+    WriteQuantityValues(laterValues);
+  };
 
-  // 22.
-  log("loading QTO-col-SpaceClassification ...");
-  LoadSinglePropertyClassificationNamesAndCodes(model, exedir, "IfcSpace");
-  log("      done.");
+  try {
+    // 22.
+    laterSteps("loading QTO-col-SpaceClassification ...");
+    LoadSinglePropertyClassificationNamesAndCodes(model, exedir, "IfcSpace");
+    laterSteps("      done.");
 
-  // 23.
-  log("loading QTO-col-BldgElementClassification ...");
-  LoadSinglePropertyClassificationNamesAndCodes(model, exedir, "IfcBldgElement");
-  log("      done.");
+    // 23.
+    laterSteps("loading QTO-col-BldgElementClassification ...");
+    LoadSinglePropertyClassificationNamesAndCodes(model, exedir, "IfcBldgElement");
+    laterSteps("      done.");
 
-  // 24.
-  log("loading Ifc PropertySingleValue");
-  load("IfcPropertySingleValue");
-  log("      done");
+    // 24.
+    laterSteps("loading Ifc PropertySingleValue");
+    load("IfcPropertySingleValue");
+    laterSteps("      done");
 
-  // 25.
-  log("reading QTO-PSetsToRead.txt");
-  LoadPSetsToRead(model, exedir);
-  log("      done");
+    // 25.
+    laterSteps("reading QTO-PSetsToRead.txt");
+    LoadPSetsToRead(model, exedir);
+    laterSteps("      done");
 
-  // 26.
-  log("loading Ifc PropertySet");
-  load("IfcPropertySet");
-  log("      done");
+    // 26.
+    laterSteps("loading Ifc PropertySet");
+    load("IfcPropertySet");
+    laterSteps("      done");
+  } catch (...) {
+    joinQuantities();
+    throw;
+  }
+  joinQuantities();
 
   // 27.
   Protected(log, kWarning, [&] {

@@ -50,6 +50,9 @@ class TifcData {
 
   // The index of the first row whose values[0] equals id, or npos.
   size_t FindFirst(std::string_view id) const;
+  // Brings the index up to date now, so that lookups that follow only read it (as several
+  // threads may, while no row is added).
+  void Index() const { CatchUp(); }
   // The indexes of every row whose values[0] equals id, in table order.
   std::vector<size_t> FindAll(std::string_view id) const;
 

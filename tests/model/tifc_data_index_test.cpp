@@ -176,8 +176,9 @@ TEST(TifcDataIndex, AnswersAsAScanWhateverTheLookupsCatchUpWith) {
         const std::string key = anyId();
         const std::vector<size_t> expected = Scan(data, key);
         ASSERT_EQ(data.FindFirst(key), expected.empty() ? TifcData::npos : expected.front()) << "step " << step;
-        if (action % 3 == 0)
+        if (action % 3 == 0) {
           for (const std::string& id : ids) ASSERT_EQ(data.FindAll(id), Scan(data, id)) << "step " << step;
+        }
       }
     }
   }
