@@ -162,6 +162,26 @@ TEST_F(TakeoffValues, SharedElementQuantitiesAndQuantitiesReachEveryObject) {
   EXPECT_EQ(Space("61", "NetFloorArea"), "12.");
 }
 
+// The property sets are read after the quantities: a property named like a quantity column wins,
+// however many quantities there are to read before it.
+TEST_F(TakeoffValues, APropertyNamedLikeAQuantityWinsOverTheQuantity) {
+  Building();
+  std::string lengths;
+  for (int i = 0; i < 3000; ++i) {
+    Quantity("IfcQuantityLength", std::to_string(1000 + i), i % 2 ? "Height" : "Width", std::to_string(i) + ".");
+    lengths += " " + std::to_string(1000 + i);
+  }
+  ElementQuantity("130", "(3000) IfcQuantityLength" + lengths);
+  Defines("IfcElementQuantity 130", "(2) IfcWall 81 82");
+  Property("500", "Width", "0.3");
+  PropertySet("510", "Pset_WallCommon", "(1) IfcPropertySingleValue 500");
+  Defines("IfcPropertySet 510", "(1) IfcWall 81");
+  Load();
+  EXPECT_EQ(Element("81", "Width"), "0.3");
+  EXPECT_EQ(Element("81", "Height"), "2999.");
+  EXPECT_EQ(Element("82", "Width"), "2998.");
+}
+
 TEST_F(TakeoffValues, AQuantityOfNoLoadedObjectStoresNothing) {
   Building();
   // 111 follows 110 in the class file: its object has no row (an unknown space, a class that is
