@@ -4,7 +4,9 @@
 // number of objects.
 #include "views/takeoff_reports.h"
 
+#include <exception>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -14,6 +16,9 @@
 namespace qto {
 
 namespace {
+
+// Below this many elements one thread makes the report's lines.
+constexpr size_t kRowsForTwoThreads = 4096;
 
 const std::string& ValueAt(const TifcRow& row, size_t k) {
   static const std::string kEmpty;
@@ -138,31 +143,64 @@ void OutputBldgElementQTO(const ProjectModel& model, const StringGrid& SGBuildin
       if (col.combCol >= 0 && static_cast<size_t>(col.combCol) < comb.size()) hasColumn[m][col.combCol] = 1;
   }
 
-  std::string storeyId;
-  for (size_t i = 0; i < model.BldgElementData.size(); ++i) {
-    const TifcRow& element = model.BldgElementData[i];
-    line = element.IfcClass;
-    const auto member = memberOfClass.find(element.IfcClass);
-    const std::vector<char>* has = member == memberOfClass.end() ? nullptr : &hasColumn[member->second];
-    bool askStorey = false;
-    for (size_t c = 0; c < comb.size(); ++c) {
-      if (IsShownColumn(comb[c])) {
-        line += model.oFSep;
-        // A row whose class has no member entry has no columns of its own: empty fields.
-        if (has && (*has)[c]) line += ValueAt(element, c);
-      } else if (c == 0) {
-        askStorey = true;
+  // The lines of a large model are made on two threads, each half into a text of its own, and
+  // written in order. Lookups only read from here on: the storeys' index is brought up to date.
+  model.BuildingStoreyData.Index();
+  const TIfcRelsA* containment = model.AIfcRels.Find("IfcRelContainedInSpatialStructure_inverse");
+  const auto appendLines = [&](size_t from, size_t to, std::string& text) {
+    std::string storeyId;
+    for (size_t i = from; i < to; ++i) {
+      const TifcRow& element = model.BldgElementData[i];
+      text += element.IfcClass;
+      const auto member = memberOfClass.find(element.IfcClass);
+      const std::vector<char>* has = member == memberOfClass.end() ? nullptr : &hasColumn[member->second];
+      bool askStorey = false;
+      for (size_t c = 0; c < comb.size(); ++c) {
+        if (IsShownColumn(comb[c])) {
+          text += model.oFSep;
+          // A row whose class has no member entry has no columns of its own: empty fields.
+          if (has && (*has)[c]) text += ValueAt(element, c);
+        } else if (c == 0) {
+          askStorey = true;
+        }
       }
+      AppendQuantityFields(model, model.CombBldgElementQuantityHead, model.BldgElementQuantity, i, text);
+      storeyId.clear();
+      if (askStorey && containment) {
+        const int32_t found = bsearchR(TIfcRels{element.IfcClass, ValueAt(element, 0), "IfcBuildingStorey", ""}, *containment);
+        if (found >= 0) storeyId = containment->IfcRels[static_cast<size_t>(found)].relatedId;
+      }
+      AppendStoreyFields(model, SGBuildingStorey, storeyId, text);
+      text += "\r\n";
     }
-    AppendQuantityFields(model, model.CombBldgElementQuantityHead, model.BldgElementQuantity, i, line);
-    storeyId.clear();
-    if (askStorey) {
-      const TIfcRels key{element.IfcClass, ValueAt(element, 0), "IfcBuildingStorey", ""};
-      IfcRelsGetRelatedObjectId(model.AIfcRels, "IfcRelContainedInSpatialStructure_inverse", key, storeyId);
-    }
-    AppendStoreyFields(model, SGBuildingStorey, storeyId, line);
-    file.WriteLine(line);
+  };
+  const size_t rows = model.BldgElementData.size();
+  const size_t half = rows >= kRowsForTwoThreads ? rows / 2 : 0;
+  std::string firstHalf;
+  std::exception_ptr firstError;
+  std::thread first;
+  if (half > 0)
+    first = std::thread([&] {
+      try {
+        appendLines(0, half, firstHalf);
+      } catch (...) {
+        firstError = std::current_exception();
+      }
+    });
+  const auto joinFirst = [&] {
+    if (first.joinable()) first.join();
+  };
+  std::string secondHalf;
+  try {
+    appendLines(half, rows, secondHalf);
+  } catch (...) {
+    joinFirst();
+    throw;
   }
+  joinFirst();
+  if (firstError) std::rethrow_exception(firstError);
+  file.Write(firstHalf);
+  file.Write(secondHalf);
   file.Commit();
 }
 

@@ -125,6 +125,26 @@ TEST_F(TakeoffReports, ElementLinesKeepEveryCombinedColumnAndTheFirstMemberEntry
             "IfcWall;Partition;;;;4.\r\n");
 }
 
+// A large model's lines are made in two halves: every element still has its one line, in table
+// order, with its own storey.
+TEST_F(TakeoffReports, ALargeModelsElementLinesKeepTheirOrderAndStoreys) {
+  std::string expected = "Bldg Element;Name;OverallWidth;Tag;NL/SfB 2 code;Length;StoreyName;StoreyElevation\r\n"
+                         "IfcWall;North;;W-01;21.12;10.;Ground & floor;0.\r\n"
+                         "IfcDoor;Front;1.01;;;;Upper;3.\r\n"
+                         "IfcWall;Partition;;;;4.\r\n";
+  for (int i = 0; i < 9001; ++i) {
+    const std::string id = std::to_string(1000 + i);
+    Element(MakeRow("IfcWall", {id, "w" + id, "", "", "t" + id}), {"", std::to_string(i) + "."});
+    const bool upper = i % 3 == 0;
+    Contain("IfcBuildingStorey", upper ? "53" : "52", "IfcWall", id);
+    expected += "IfcWall;w" + id + ";;t" + id + ";;" + std::to_string(i) + ".;" + (upper ? "Upper;3." : "Ground & floor;0.") +
+                "\r\n";
+  }
+  qsort_TIfcRels(model.AIfcRels, "IfcRelContainedInSpatialStructure_inverse");
+  OutputBldgElementQTO(model, storeys);
+  EXPECT_EQ(ElementReport(), expected);
+}
+
 TEST_F(TakeoffReports, TheSeparatorIsTheLoadsChoiceAndNothingIsQuoted) {
   model.SpaceData.Row(1).values[3].value = "Kitchen, dining; \"open\"|\tplan";
   struct Case {
