@@ -266,6 +266,8 @@ void MainWindow::BeginJob(Job job) {
   progress_->raise();
   pumpClock_.invalidate();
   Pump();
+  // The job's first line shows at once however short the job, then at most every interval.
+  pumpClock_.invalidate();
 }
 
 void MainWindow::EndJob() {
