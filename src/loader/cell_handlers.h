@@ -65,6 +65,7 @@ struct LoadCall {
   // matched for each kind (+1, or -1).
   QuantityTargets ownTargets;
   const QuantityTargets* targetsInUse = nullptr;
+  uint32_t quantityKey = 0;  // of the class in targetsInUse
   uint32_t targets = 0;
   int spaceQCol = -1;
   int bldgElementQCol = -1;

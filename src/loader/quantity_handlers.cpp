@@ -81,11 +81,14 @@ void ForEachRecordOf(const TATIfcRels& AIfcRels, std::string_view assoctype, std
 void QuantityCell(LoadCall& call, std::string& cell) {
   ProjectModel& model = call.model;
   if (call.iCol == 0) {
-    if (!call.targetsInUse) call.targetsInUse = &TargetsFor(call);
+    if (!call.targetsInUse) {
+      call.targetsInUse = &TargetsFor(call);
+      call.quantityKey = call.targetsInUse->KeyOf(call.ifcClass);
+    }
     call.spaceQCol = -1;
     call.bldgElementQCol = -1;
     // A quantity of no loaded object selects nothing, so it can never reach an earlier one's rows.
-    call.targets = call.targetsInUse->First(call.ifcClass, cell);
+    call.targets = call.targetsInUse->First(call.quantityKey, cell);
     return;
   }
   if (call.targets == 0 || !call.used()) return;

@@ -142,8 +142,7 @@ void QuantityTargets::Make(const ProjectModel& model, const std::function<bool(s
   }
 }
 
-uint32_t QuantityTargets::First(std::string_view ifcClass, std::string_view id) const {
-  const uint32_t key = KeyOf(ifcClass);
+uint32_t QuantityTargets::First(uint32_t key, std::string_view id) const {
   if (key == 0) return 0;
   const int64_t number = NumberOf(id);
   if (number >= 0 && static_cast<size_t>(number) < byNumber_.size()) {

@@ -33,7 +33,10 @@ class QuantityTargets {
   void Reset() { *this = QuantityTargets{}; }
 
   // The first target of the quantity of that class and id, + 1; 0 when it has none.
-  uint32_t First(std::string_view ifcClass, std::string_view id) const;
+  uint32_t First(std::string_view ifcClass, std::string_view id) const { return First(KeyOf(ifcClass), id); }
+  // The same with the class's key, for a caller that asks for many quantities of one class.
+  uint32_t KeyOf(std::string_view ifcClass) const;
+  uint32_t First(uint32_t key, std::string_view id) const;
   const Target& operator[](uint32_t handle) const { return targets_[handle - 1]; }
 
  private:
@@ -51,7 +54,6 @@ class QuantityTargets {
   // The chain head of the quantity, in the table by number or in the slots.
   uint32_t& HeadOf(uint32_t key, std::string_view id);
   void Add(uint32_t key, std::string_view id, size_t row, bool space);
-  uint32_t KeyOf(std::string_view ifcClass) const;
 
   bool made_ = false;
   std::vector<std::string_view> classes_;  // quantity classes seen, key - 1 each

@@ -19,6 +19,7 @@ namespace {
 
 // Below this many elements one thread makes the report's lines.
 constexpr size_t kRowsForTwoThreads = 4096;
+constexpr size_t kLinesToJudge = 64;
 
 const std::string& ValueAt(const TifcRow& row, size_t k) {
   static const std::string kEmpty;
@@ -150,6 +151,9 @@ void OutputBldgElementQTO(const ProjectModel& model, const StringGrid& SGBuildin
   const auto appendLines = [&](size_t from, size_t to, std::string& text) {
     std::string storeyId;
     for (size_t i = from; i < to; ++i) {
+      // Room for the rest, judged from the first lines: a text grown by doubling copies itself
+      // over and over into fresh memory.
+      if (i == from + kLinesToJudge) text.reserve(text.size() / kLinesToJudge * (to - from) * 9 / 8);
       const TifcRow& element = model.BldgElementData[i];
       text += element.IfcClass;
       const auto member = memberOfClass.find(element.IfcClass);
