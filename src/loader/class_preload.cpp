@@ -13,16 +13,20 @@ namespace {
 struct PreloadedClass {
   std::string_view ifcClass;
   std::vector<std::string_view> sortedSets;  // sorted by its step right after the load
+  int line;                                   // the worker that reads it
 };
 
+// Two workers, so that the relationships the steps need first are in when they are asked for,
+// while the single values come in beside them.
 const std::vector<PreloadedClass>& PreloadedClasses() {
   static const std::vector<PreloadedClass> classes{
       {"IfcRelContainedInSpatialStructure",
-       {"IfcRelContainedInSpatialStructure", "IfcRelContainedInSpatialStructure_inverse"}},
-      {"IfcRelDefinesByProperties", {"IfcRelDefinesByProperties"}},
-      {"IfcElementQuantity", {"", "inverse"}},
-      {"IfcPropertySingleValue", {}},
-      {"IfcRelAssociatesClassification", {"IfcRelAssociatesClassification"}},
+       {"IfcRelContainedInSpatialStructure", "IfcRelContainedInSpatialStructure_inverse"},
+       0},
+      {"IfcRelDefinesByProperties", {"IfcRelDefinesByProperties"}, 0},
+      {"IfcElementQuantity", {"", "inverse"}, 0},
+      {"IfcPropertySingleValue", {}, 1},
+      {"IfcRelAssociatesClassification", {"IfcRelAssociatesClassification"}, 1},
   };
   return classes;
 }
@@ -61,7 +65,7 @@ ClassPreloader::ClassPreloader(const SubstitutionTables& tables, const std::stri
     preload->model.iFSep = iFSep;
     preloads_.push_back(std::move(preload));
   }
-  worker_ = std::thread([this] { Work(); });
+  for (int line = 0; line < 2; ++line) workers_[line] = std::thread([this, line] { Work(line); });
 }
 
 ClassPreloader::~ClassPreloader() {
@@ -69,11 +73,12 @@ ClassPreloader::~ClassPreloader() {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
   }
-  worker_.join();
+  for (std::thread& worker : workers_) worker.join();
 }
 
-void ClassPreloader::Work() {
+void ClassPreloader::Work(int line) {
   for (auto& preload : preloads_) {
+    if (preload->what->line != line) continue;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (stop_) return;

@@ -1,9 +1,10 @@
 // Loading ahead. Some class files of a take-off are large and need nothing that the steps before
 // them build: the containment, property-definition and classification relationships, the element
 // quantities and the single-value properties (each only fills its own relation sets or its own
-// table, and its own column definitions). A worker thread reads them into a model of its own while the earlier
-// steps run, and sorts their relation sets; at the class's step the load hands them over, so that
-// the model is exactly what loading the class there would have made it. A class listed among the
+// table, and its own column definitions). Two worker threads read them, each class into a model
+// of its own, while the earlier steps run, and sort their relation sets; at the class's step the
+// load hands them over, so that the model is exactly what loading the class there would have made
+// it. A class listed among the
 // building-element classes or their types is handled by more than its own handler there, so it is
 // then loaded at its step as usual.
 #pragma once
@@ -23,10 +24,10 @@ namespace qto {
 
 class ClassPreloader {
  public:
-  // Starts the worker. The tables must stay unchanged while it runs (they are read by both).
+  // Starts the workers. The tables must stay unchanged while they run (all threads read them).
   ClassPreloader(const SubstitutionTables& tables, const std::string& exedir, const std::string& prjdir,
                  const std::string& iFSep);
-  // Waits for the worker; results that were not handed over are dropped.
+  // Waits for the workers; results that were not handed over are dropped.
   ~ClassPreloader();
   ClassPreloader(const ClassPreloader&) = delete;
   ClassPreloader& operator=(const ClassPreloader&) = delete;
@@ -39,12 +40,12 @@ class ClassPreloader {
   // step's sort then has nothing to do. Asking clears the mark.
   bool TakeSorted(std::string_view assoctype);
 
-  // The classes read ahead, in the order the worker reads them (the order of their steps).
+  // The classes read ahead, in the order of their steps.
   static const std::vector<std::string_view>& Classes();
 
  private:
   struct Preload;
-  void Work();
+  void Work(int line);
   Preload* Find(std::string_view ifcClass);
 
   const SubstitutionTables& tables_;
@@ -56,7 +57,7 @@ class ClassPreloader {
   std::mutex mutex_;
   std::condition_variable finished_;
   bool stop_ = false;
-  std::thread worker_;
+  std::thread workers_[2];
 };
 
 }  // namespace qto
