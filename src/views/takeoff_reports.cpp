@@ -4,6 +4,7 @@
 // number of objects.
 #include "views/takeoff_reports.h"
 
+#include <algorithm>
 #include <exception>
 #include <string_view>
 #include <thread>
@@ -45,9 +46,18 @@ void AppendQuantityFields(const ProjectModel& model, const TifcHead& quantityHea
                           size_t i, std::string& line) {
   static const TifcRow kNoRow;
   const TifcRow& row = i < quantities.size() ? quantities[i] : kNoRow;
-  for (size_t j = 0; j < quantityHead.size(); ++j) {
-    line += model.oFSep;
-    line += ValueAt(row, QuantityValueIndex(j));
+  // Most of a row's many values are empty: the fields are measured first and copied in one go.
+  const std::string_view separator = model.oFSep;
+  const size_t count = quantityHead.size();
+  size_t size = count * separator.size();
+  for (size_t j = 0; j < count; ++j) size += ValueAt(row, QuantityValueIndex(j)).size();
+  const size_t start = line.size();
+  line.resize(start + size);
+  char* out = line.data() + start;
+  for (size_t j = 0; j < count; ++j) {
+    out = std::copy(separator.begin(), separator.end(), out);
+    const std::string& value = ValueAt(row, QuantityValueIndex(j));
+    out = std::copy(value.begin(), value.end(), out);
   }
 }
 
