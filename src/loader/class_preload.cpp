@@ -16,14 +16,14 @@ struct PreloadedClass {
   int line;                                   // the worker that reads it
 };
 
-// Two workers, so that the relationships the steps need first are in when they are asked for,
-// while the single values come in beside them.
+// Two workers, shared so that each class is in by the time its step asks for it: the element
+// quantities, the longest to read and sort, have a worker nearly to themselves.
 const std::vector<PreloadedClass>& PreloadedClasses() {
   static const std::vector<PreloadedClass> classes{
       {"IfcRelContainedInSpatialStructure",
        {"IfcRelContainedInSpatialStructure", "IfcRelContainedInSpatialStructure_inverse"},
        0},
-      {"IfcRelDefinesByProperties", {"IfcRelDefinesByProperties"}, 0},
+      {"IfcRelDefinesByProperties", {"IfcRelDefinesByProperties"}, 1},
       {"IfcElementQuantity", {"", "inverse"}, 0},
       {"IfcPropertySingleValue", {}, 1},
       {"IfcRelAssociatesClassification", {"IfcRelAssociatesClassification"}, 1},
