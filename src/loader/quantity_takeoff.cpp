@@ -249,8 +249,8 @@ void QuantityTakeOff(ProjectModel& model, SubstitutionTables& tables, TakeoffCon
   //    run: the two touch different parts of the model, except that the property sets (26) also
   //    write quantity values, which must land after the quantities' own. Those values wait until
   //    the quantities are in, and the later steps' log lines wait behind the quantities' lines, so
-  //    that model and log are what one step after the other makes. A quantity class listed as a
-  //    building element or type makes rows of its own: then everything runs in order.
+  //    that model and log are what one step after the other makes. A class of these steps listed
+  //    as a building element or type makes rows of its own: then everything runs in order.
   QuantityTargets targets;
   const auto loadQuantities = [&](LoadContext& context, const Log& stepLog) {
     context.quantityTargets = &targets;
@@ -263,7 +263,8 @@ void QuantityTakeOff(ProjectModel& model, SubstitutionTables& tables, TakeoffCon
     }
     context.quantityTargets = nullptr;
   };
-  const bool beside = HasBaseQuantity && !MakesRows(model, {"IfcQuantityArea", "IfcQuantityLength", "IfcQuantityVolume"});
+  const bool beside = HasBaseQuantity && !MakesRows(model, {"IfcQuantityArea", "IfcQuantityLength", "IfcQuantityVolume",
+                                                           "IfcPropertySingleValue", "IfcPropertySet"});
   if (HasBaseQuantity && !beside) loadQuantities(ctx, log);
 
   LogLines quantityLog;
@@ -273,14 +274,13 @@ void QuantityTakeOff(ProjectModel& model, SubstitutionTables& tables, TakeoffCon
   LoadContext quantityCtx = ctx;
   std::thread quantities;
   if (beside) {
-    // Everything the quantities look up is made before the thread starts and then only read.
-    targets.Make(model, [names = BldgElementClassNames(model)](std::string_view ifcClass) {
-      return names.count(ifcClass) > 0;
-    });
+    // The indexes the quantities look up are brought up to date first; from then on both sides
+    // only read them, and the relation sets.
     model.SpaceQuantity.Index();
     model.BldgElementQuantity.Index();
-    quantities = std::thread([&] {
+    quantities = std::thread([&, names = BldgElementClassNames(model)] {
       try {
+        targets.Make(model, [&names](std::string_view ifcClass) { return names.count(ifcClass) > 0; });
         loadQuantities(quantityCtx, quantityLog.sink());
       } catch (...) {
         quantityError = std::current_exception();

@@ -182,6 +182,29 @@ TEST_F(TakeoffValues, APropertyNamedLikeAQuantityWinsOverTheQuantity) {
   EXPECT_EQ(Element("82", "Width"), "2998.");
 }
 
+// A configuration that lists the single values as a building-element class makes them rows of
+// their own while they load, so the quantities cannot load beside them: the load runs in order and
+// gives the same values.
+TEST_F(TakeoffValues, SingleValuesListedAsElementsLoadInOrderWithTheQuantities) {
+  WriteExeFile("QTO-BldgElementClasses.txt", ReadFile(exe / "QTO-BldgElementClasses.txt") + "IfcPropertySingleValue\r\n");
+  Building();
+  std::string lengths;
+  for (int i = 0; i < 3000; ++i) {
+    Quantity("IfcQuantityLength", std::to_string(1000 + i), i % 2 ? "Height" : "Width", std::to_string(i) + ".");
+    lengths += " " + std::to_string(1000 + i);
+  }
+  ElementQuantity("130", "(3000) IfcQuantityLength" + lengths);
+  Defines("IfcElementQuantity 130", "(2) IfcWall 81 82");
+  Property("500", "Width", "0.3");
+  PropertySet("510", "Pset_WallCommon", "(1) IfcPropertySingleValue 500");
+  Defines("IfcPropertySet 510", "(1) IfcWall 81");
+  Load();
+  EXPECT_EQ(Element("81", "Width"), "0.3");
+  EXPECT_EQ(Element("82", "Width"), "2998.");
+  EXPECT_EQ(Element("82", "Height"), "2999.");
+  EXPECT_NE(model.BldgElementQuantity.FindFirst("500"), TifcData::npos) << "the single value is an element too";
+}
+
 TEST_F(TakeoffValues, AQuantityOfNoLoadedObjectStoresNothing) {
   Building();
   // 111 follows 110 in the class file: its object has no row (an unknown space, a class that is
