@@ -57,6 +57,22 @@ class TakeoffValues : public LoadTest {
         {{"RelatedObjects", objects}, {"RelatingClassification", "IfcClassificationReference " + id}});
   }
 
+  // The building, 3000 lengths alternately named Width and Height on walls 81 and 82 (the last of
+  // each name wins), and a listed property set giving wall 81 a Width of its own.
+  void ManyLengthsAndAWidthProperty() {
+    Building();
+    std::string lengths;
+    for (int i = 0; i < 3000; ++i) {
+      Quantity("IfcQuantityLength", std::to_string(1000 + i), i % 2 ? "Height" : "Width", std::to_string(i) + ".");
+      lengths += " " + std::to_string(1000 + i);
+    }
+    ElementQuantity("130", "(3000) IfcQuantityLength" + lengths);
+    Defines("IfcElementQuantity 130", "(2) IfcWall 81 82");
+    Property("500", "Width", "0.3");
+    PropertySet("510", "Pset_WallCommon", "(1) IfcPropertySingleValue 500");
+    Defines("IfcPropertySet 510", "(1) IfcWall 81");
+  }
+
   // The value of a quantity column (prefix + fieldname) in the object's quantity row.
   std::string Space(const std::string& id, const std::string& column) const {
     return Value(model.SpaceQuantity, model.SpaceQuantityHead, id, column);
@@ -165,17 +181,7 @@ TEST_F(TakeoffValues, SharedElementQuantitiesAndQuantitiesReachEveryObject) {
 // The property sets are read after the quantities: a property named like a quantity column wins,
 // however many quantities there are to read before it.
 TEST_F(TakeoffValues, APropertyNamedLikeAQuantityWinsOverTheQuantity) {
-  Building();
-  std::string lengths;
-  for (int i = 0; i < 3000; ++i) {
-    Quantity("IfcQuantityLength", std::to_string(1000 + i), i % 2 ? "Height" : "Width", std::to_string(i) + ".");
-    lengths += " " + std::to_string(1000 + i);
-  }
-  ElementQuantity("130", "(3000) IfcQuantityLength" + lengths);
-  Defines("IfcElementQuantity 130", "(2) IfcWall 81 82");
-  Property("500", "Width", "0.3");
-  PropertySet("510", "Pset_WallCommon", "(1) IfcPropertySingleValue 500");
-  Defines("IfcPropertySet 510", "(1) IfcWall 81");
+  ManyLengthsAndAWidthProperty();
   Load();
   EXPECT_EQ(Element("81", "Width"), "0.3");
   EXPECT_EQ(Element("81", "Height"), "2999.");
@@ -187,17 +193,7 @@ TEST_F(TakeoffValues, APropertyNamedLikeAQuantityWinsOverTheQuantity) {
 // gives the same values.
 TEST_F(TakeoffValues, SingleValuesListedAsElementsLoadInOrderWithTheQuantities) {
   WriteExeFile("QTO-BldgElementClasses.txt", ReadFile(exe / "QTO-BldgElementClasses.txt") + "IfcPropertySingleValue\r\n");
-  Building();
-  std::string lengths;
-  for (int i = 0; i < 3000; ++i) {
-    Quantity("IfcQuantityLength", std::to_string(1000 + i), i % 2 ? "Height" : "Width", std::to_string(i) + ".");
-    lengths += " " + std::to_string(1000 + i);
-  }
-  ElementQuantity("130", "(3000) IfcQuantityLength" + lengths);
-  Defines("IfcElementQuantity 130", "(2) IfcWall 81 82");
-  Property("500", "Width", "0.3");
-  PropertySet("510", "Pset_WallCommon", "(1) IfcPropertySingleValue 500");
-  Defines("IfcPropertySet 510", "(1) IfcWall 81");
+  ManyLengthsAndAWidthProperty();
   Load();
   EXPECT_EQ(Element("81", "Width"), "0.3");
   EXPECT_EQ(Element("82", "Width"), "2998.");

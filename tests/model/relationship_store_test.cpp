@@ -18,6 +18,20 @@ TIfcRelsText Rel(std::string relating, std::string relatingId, std::string relat
   return TIfcRelsText{std::move(relating), std::move(relatingId), std::move(related), std::move(relatedId)};
 }
 
+// The sorted set holds the records, in the plain text order of their four fields.
+void ExpectInTextOrder(const std::vector<TIfcRels>& rels, std::vector<TIfcRelsText> records, const std::string& what) {
+  std::sort(records.begin(), records.end(), [](const TIfcRelsText& a, const TIfcRelsText& b) {
+    return std::tie(a.relating, a.relatingId, a.related, a.relatedId) <
+           std::tie(b.relating, b.relatingId, b.related, b.relatedId);
+  });
+  ASSERT_EQ(rels.size(), records.size()) << what;
+  for (size_t i = 0; i < rels.size(); ++i) {
+    ASSERT_EQ(std::tie(rels[i].relating, rels[i].relatingId, rels[i].related, rels[i].relatedId),
+              std::tie(records[i].relating, records[i].relatingId, records[i].related, records[i].relatedId))
+        << what << ", position " << i;
+  }
+}
+
 // A set viewing the given records, which must outlive it.
 TIfcRelsA SetOf(const std::vector<TIfcRelsText>& rels) { return TIfcRelsA{"s", {rels.begin(), rels.end()}}; }
 
@@ -96,17 +110,7 @@ TEST(qsort_TIfcRels, MatchesTextOrderForLongSharedAndEmptyIds) {
     expected.push_back(r);
   }
   qsort_TIfcRels(store, "s");
-  std::sort(expected.begin(), expected.end(), [](const TIfcRelsText& a, const TIfcRelsText& b) {
-    return std::tie(a.relating, a.relatingId, a.related, a.relatedId) <
-           std::tie(b.relating, b.relatingId, b.related, b.relatedId);
-  });
-  const auto& rels = store.Find("s")->IfcRels;
-  ASSERT_EQ(rels.size(), expected.size());
-  for (size_t i = 0; i < rels.size(); ++i) {
-    ASSERT_EQ(std::tie(rels[i].relating, rels[i].relatingId, rels[i].related, rels[i].relatedId),
-              std::tie(expected[i].relating, expected[i].relatingId, expected[i].related, expected[i].relatedId))
-        << "position " << i;
-  }
+  ExpectInTextOrder(store.Find("s")->IfcRels, expected, "random ids");
 }
 
 // Random sets against plain text order. The sort packs digit ids into numbers when every id and
@@ -134,17 +138,7 @@ TEST_P(SortOrderCases, MatchesTextOrder) {
     IfcRelsAdd(store, "s", expected.back());
   }
   qsort_TIfcRels(store, "s");
-  std::sort(expected.begin(), expected.end(), [](const TIfcRelsText& a, const TIfcRelsText& b) {
-    return std::tie(a.relating, a.relatingId, a.related, a.relatedId) <
-           std::tie(b.relating, b.relatingId, b.related, b.relatedId);
-  });
-  const auto& rels = store.Find("s")->IfcRels;
-  ASSERT_EQ(rels.size(), expected.size());
-  for (size_t i = 0; i < rels.size(); ++i) {
-    ASSERT_EQ(std::tie(rels[i].relating, rels[i].relatingId, rels[i].related, rels[i].relatedId),
-              std::tie(expected[i].relating, expected[i].relatingId, expected[i].related, expected[i].relatedId))
-        << c.what << ", position " << i;
-  }
+  ExpectInTextOrder(store.Find("s")->IfcRels, expected, c.what);
 }
 
 std::vector<std::string> ManyClassNames(int n) {
@@ -285,7 +279,9 @@ TEST(MoveSetsInto, AddsEverySetsRecordsAfterTheOwnAndOutlivesTheStoreTheyCameFro
   // The moved records share the store's one copy of each class name.
   const std::vector<TIfcRels>& b = to.Find("b")->IfcRels;
   for (const TIfcRels& r : b)
-    if (r.related == "IfcPropertySet") EXPECT_EQ(r.related.data(), b.front().related.data());
+    if (r.related == "IfcPropertySet") {
+      EXPECT_EQ(r.related.data(), b.front().related.data());
+    }
   qsort_TIfcRels(to, "b");
   qsort_TIfcRels(expected, "b");
   EXPECT_EQ(dump(to), dump(expected));
