@@ -61,6 +61,7 @@ TATIfcRels& TATIfcRels::operator=(TATIfcRels&& other) noexcept {
   sets_ = std::move(other.sets_);
   byName_ = std::move(other.byName_);
   classes_ = std::move(other.classes_);
+  handedOverClasses_ = std::move(other.handedOverClasses_);
   idBlocks_ = std::move(other.idBlocks_);
   idFree_ = other.idFree_;
   idLeft_ = other.idLeft_;
@@ -131,6 +132,7 @@ void TATIfcRels::Clear() {
   sets_.clear();
   byName_.clear();
   classes_.clear();
+  handedOverClasses_.clear();
   idBlocks_.clear();
   idFree_ = nullptr;
   idLeft_ = 0;
@@ -146,13 +148,13 @@ void IfcRelsAdd(TATIfcRels& AIfcRels, std::string_view assoctype, const TIfcRels
 }
 
 void MoveSetsInto(TATIfcRels& from, TATIfcRels& to) {
-  // The ids stay where they are, their blocks now held by `to`; class names become `to`'s copies.
+  // The text stays where it is, now held by `to`: the id blocks, and the class names, which the
+  // records go on viewing (names `to` had already are kept aside, as they are still viewed).
   for (auto& block : from.idBlocks_) to.idBlocks_.push_back(std::move(block));
+  to.classes_.merge(from.classes_);
+  if (!from.classes_.empty()) to.handedOverClasses_.push_back(std::move(from.classes_));
+  for (auto& names : from.handedOverClasses_) to.handedOverClasses_.push_back(std::move(names));
   for (TIfcRelsA& set : from.sets_) {
-    for (TIfcRels& record : set.IfcRels) {
-      record.relating = to.InternClass(record.relating);
-      record.related = to.InternClass(record.related);
-    }
     if (TIfcRelsA* mine = to.Find(set.assoctype))
       mine->IfcRels.insert(mine->IfcRels.end(), std::make_move_iterator(set.IfcRels.begin()),
                            std::make_move_iterator(set.IfcRels.end()));

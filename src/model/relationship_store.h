@@ -85,6 +85,8 @@ struct TATIfcRels {
 
   // Records view these node-held strings, whose text stays put when the set or the store moves.
   std::unordered_set<std::string, Hash, std::equal_to<>> classes_;
+  // Names handed over by MoveSetsInto that this store had already: records still view them.
+  std::vector<std::unordered_set<std::string, Hash, std::equal_to<>>> handedOverClasses_;
   std::string_view lastClasses_[2];  // records come in runs of one class on each side
 
   std::vector<std::unique_ptr<char[]>> idBlocks_;

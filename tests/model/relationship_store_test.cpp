@@ -276,12 +276,10 @@ TEST(MoveSetsInto, AddsEverySetsRecordsAfterTheOwnAndOutlivesTheStoreTheyCameFro
   EXPECT_EQ(dump(to), dump(expected));
   ASSERT_EQ(to.size(), 3u);
   EXPECT_EQ(to.sets()[2].assoctype, "new");
-  // The moved records share the store's one copy of each class name.
-  const std::vector<TIfcRels>& b = to.Find("b")->IfcRels;
-  for (const TIfcRels& r : b)
-    if (r.related == "IfcPropertySet") {
-      EXPECT_EQ(r.related.data(), b.front().related.data());
-    }
+  // Records added after the move take the names handed over.
+  IfcRelsAdd(to, "b", Rel("IfcWallType", "9", "IfcQuantityArea", "1"));
+  IfcRelsAdd(expected, "b", Rel("IfcWallType", "9", "IfcQuantityArea", "1"));
+  EXPECT_EQ(dump(to), dump(expected));
   qsort_TIfcRels(to, "b");
   qsort_TIfcRels(expected, "b");
   EXPECT_EQ(dump(to), dump(expected));
