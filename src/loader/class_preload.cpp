@@ -121,21 +121,12 @@ size_t ClassPreloader::Load(LoadContext& ctx, const std::string& ifcClass) {
   if (model.prjdir != ctx.prjdir) model.prjdir = ctx.prjdir;
   if (TifcHead* head = HeadOfClass(model, ifcClass)) *head = std::move(*HeadOfClass(loaded, ifcClass));
   if (!loaded.PropertySingleValueData.empty()) model.PropertySingleValueData = std::move(loaded.PropertySingleValueData);
-  // A set the model does not have yet arrives whole and sorted; records of a set it has are added
-  // after its own, as the class's handler would add them.
-  if (!preload->error)
-    for (std::string_view set : preload->what->sortedSets)
-      if (loaded.AIfcRels.Find(set) && !model.AIfcRels.Find(set)) sorted_.emplace_back(set);
+  // A set the model does not have yet arrives whole and sorted, so that the step's sort has
+  // nothing left to do; records of a set it has are added after its own, as the class's handler
+  // would add them, and the step sorts them.
   MoveSetsInto(loaded.AIfcRels, model.AIfcRels);
   if (preload->error) std::rethrow_exception(preload->error);
   return preload->rows;
-}
-
-bool ClassPreloader::TakeSorted(std::string_view assoctype) {
-  const auto it = std::find(sorted_.begin(), sorted_.end(), assoctype);
-  if (it == sorted_.end()) return false;
-  sorted_.erase(it);
-  return true;
 }
 
 }  // namespace qto

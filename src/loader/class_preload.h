@@ -36,10 +36,6 @@ class ClassPreloader {
   // class's error, if its load failed, is thrown here).
   size_t Load(LoadContext& ctx, const std::string& ifcClass);
 
-  // Whether the named set was handed over already sorted and nothing was added to it since: the
-  // step's sort then has nothing to do. Asking clears the mark.
-  bool TakeSorted(std::string_view assoctype);
-
   // The classes read ahead, in the order of their steps.
   static const std::vector<std::string_view>& Classes();
 
@@ -53,7 +49,6 @@ class ClassPreloader {
   std::string prjdir_;
   std::string iFSep_;
   std::vector<std::unique_ptr<Preload>> preloads_;
-  std::vector<std::string> sorted_;
   std::mutex mutex_;
   std::condition_variable finished_;
   bool stop_ = false;

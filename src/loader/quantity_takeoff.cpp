@@ -85,9 +85,7 @@ void QuantityTakeOff(ProjectModel& model, SubstitutionTables& tables, TakeoffCon
   LoadContext ctx{model, tables, ui, exedir, prjdir};
   std::optional<ClassPreloader> ahead;  // started once the substitution table is read
   auto load = [&](const std::string& ifcClass) { return ahead ? ahead->Load(ctx, ifcClass) : ExtractCSVData(ctx, ifcClass); };
-  auto sort = [&](std::string_view set) {
-    if (!ahead || !ahead->TakeSorted(set)) qsort_TIfcRels(model.AIfcRels, set);
-  };
+  auto sort = [&model](std::string_view set) { qsort_TIfcRels(model.AIfcRels, set); };
 
   // 0. A load starts from nothing: a second load must not see the first project's rows, relation
   //    records, quantity columns or member classes.

@@ -59,6 +59,7 @@ TATIfcRels::TATIfcRels(TATIfcRels&& other) noexcept { *this = std::move(other); 
 TATIfcRels& TATIfcRels::operator=(TATIfcRels&& other) noexcept {
   if (this == &other) return *this;
   sets_ = std::move(other.sets_);
+  inOrder_ = std::move(other.inOrder_);
   byName_ = std::move(other.byName_);
   classes_ = std::move(other.classes_);
   handedOverClasses_ = std::move(other.handedOverClasses_);
@@ -72,28 +73,33 @@ TATIfcRels& TATIfcRels::operator=(TATIfcRels&& other) noexcept {
   return *this;
 }
 
-TIfcRelsA* TATIfcRels::Find(std::string_view assoctype) {
+size_t TATIfcRels::IndexOf(std::string_view assoctype) const {
   const auto it = byName_.find(assoctype);
-  return it == byName_.end() ? nullptr : &sets_[it->second];
+  return it == byName_.end() ? sets_.size() : it->second;
 }
 
 const TIfcRelsA* TATIfcRels::Find(std::string_view assoctype) const {
-  const auto it = byName_.find(assoctype);
-  return it == byName_.end() ? nullptr : &sets_[it->second];
+  const size_t index = IndexOf(assoctype);
+  return index < sets_.size() ? &sets_[index] : nullptr;
 }
 
 TIfcRelsA& TATIfcRels::AddSet(std::string assoctype) {
   byName_.emplace(assoctype, sets_.size());
   sets_.push_back(TIfcRelsA{std::move(assoctype), {}});
+  inOrder_.push_back(0);
   return sets_.back();
 }
 
 TIfcRelsA& TATIfcRels::SetForAdd(std::string_view assoctype) {
-  for (const size_t index : lastSets_)
-    if (index < sets_.size() && sets_[index].assoctype == assoctype) return sets_[index];
-  const auto it = byName_.find(assoctype);
-  const size_t index = it != byName_.end() ? it->second : sets_.size();
-  if (it == byName_.end()) AddSet(std::string(assoctype));
+  for (const size_t index : lastSets_) {
+    if (index < sets_.size() && sets_[index].assoctype == assoctype) {
+      inOrder_[index] = 0;
+      return sets_[index];
+    }
+  }
+  const size_t index = IndexOf(assoctype);
+  if (index == sets_.size()) AddSet(std::string(assoctype));
+  inOrder_[index] = 0;
   lastSets_[1] = lastSets_[0];
   lastSets_[0] = index;
   return sets_[index];
@@ -130,6 +136,7 @@ std::string_view TATIfcRels::CopyId(std::string_view id) {
 
 void TATIfcRels::Clear() {
   sets_.clear();
+  inOrder_.clear();
   byName_.clear();
   classes_.clear();
   handedOverClasses_.clear();
@@ -154,12 +161,17 @@ void MoveSetsInto(TATIfcRels& from, TATIfcRels& to) {
   to.classes_.merge(from.classes_);
   if (!from.classes_.empty()) to.handedOverClasses_.push_back(std::move(from.classes_));
   for (auto& names : from.handedOverClasses_) to.handedOverClasses_.push_back(std::move(names));
-  for (TIfcRelsA& set : from.sets_) {
-    if (TIfcRelsA* mine = to.Find(set.assoctype))
-      mine->IfcRels.insert(mine->IfcRels.end(), std::make_move_iterator(set.IfcRels.begin()),
-                           std::make_move_iterator(set.IfcRels.end()));
-    else
+  for (size_t k = 0; k < from.sets_.size(); ++k) {
+    TIfcRelsA& set = from.sets_[k];
+    const size_t mine = to.IndexOf(set.assoctype);
+    if (mine < to.sets_.size()) {
+      std::vector<TIfcRels>& rels = to.sets_[mine].IfcRels;
+      rels.insert(rels.end(), set.IfcRels.begin(), set.IfcRels.end());
+      to.inOrder_[mine] = 0;
+    } else {
       to.AddSet(std::move(set.assoctype)).IfcRels = std::move(set.IfcRels);
+      to.inOrder_.back() = from.inOrder_[k];  // a set that arrives whole keeps its order
+    }
   }
   from.Clear();
 }
@@ -295,9 +307,11 @@ std::vector<uint32_t> GeneralOrder(const std::vector<TIfcRels>& rels, const std:
 }  // namespace
 
 void qsort_TIfcRels(TATIfcRels& AIfcRels, std::string_view assoctype) {
-  TIfcRelsA* set = AIfcRels.Find(assoctype);
-  if (!set || set->IfcRels.size() < 2) return;
-  std::vector<TIfcRels>& rels = set->IfcRels;
+  const size_t index = AIfcRels.IndexOf(assoctype);
+  if (index == AIfcRels.sets_.size() || AIfcRels.inOrder_[index]) return;
+  AIfcRels.inOrder_[index] = 1;
+  std::vector<TIfcRels>& rels = AIfcRels.sets_[index].IfcRels;
+  if (rels.size() < 2) return;
   const std::vector<uint32_t> relating = ClassRanks(rels, &TIfcRels::relating);
   const std::vector<uint32_t> related = ClassRanks(rels, &TIfcRels::related);
   std::vector<uint32_t> order = PackedOrder(rels, relating, related);

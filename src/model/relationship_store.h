@@ -58,8 +58,8 @@ struct TATIfcRels {
   size_t size() const { return sets_.size(); }
   bool empty() const { return sets_.empty(); }
 
-  // The set of that name, or null.
-  TIfcRelsA* Find(std::string_view assoctype);
+  // The set of that name, or null. Sets change only through the functions below, so that the
+  // store knows which of them are in order.
   const TIfcRelsA* Find(std::string_view assoctype) const;
   // Drops every set and the text they hold.
   void Clear();
@@ -68,6 +68,8 @@ struct TATIfcRels {
   // Sets are created only by IfcRelsAdd, with their first record, so that names stay unique.
   friend void IfcRelsAdd(TATIfcRels& AIfcRels, std::string_view assoctype, const TIfcRels& record);
   friend void MoveSetsInto(TATIfcRels& from, TATIfcRels& to);
+  friend void qsort_TIfcRels(TATIfcRels& AIfcRels, std::string_view assoctype);
+  size_t IndexOf(std::string_view assoctype) const;  // sets_.size() when there is no such set
   TIfcRelsA& AddSet(std::string assoctype);
   TIfcRelsA& SetForAdd(std::string_view assoctype);
   // The store's copy of a class name: one per distinct name.
@@ -80,6 +82,7 @@ struct TATIfcRels {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   std::vector<TIfcRelsA> sets_;
+  std::vector<char> inOrder_;  // per set: sorted, and nothing added since
   std::unordered_map<std::string, size_t, Hash, std::equal_to<>> byName_;
   size_t lastSets_[2] = {0, 0};  // adds alternate between a set and its inverse
 
@@ -104,7 +107,8 @@ void IfcRelsAdd(TATIfcRels& AIfcRels, std::string_view assoctype, const TIfcRels
 void MoveSetsInto(TATIfcRels& from, TATIfcRels& to);
 
 // Sorts the named set by relating, relatingId, related, relatedId, each compared as text (ids
-// too: "10" sorts before "9"). No set of that name: nothing happens.
+// too: "10" sorts before "9"). No set of that name, or a set sorted before and added to nothing
+// since (also in the store it was moved from): nothing happens.
 void qsort_TIfcRels(TATIfcRels& AIfcRels, std::string_view assoctype);
 
 // Bisection over a sorted set. A record matches when relating and relatingId equal the key's and

@@ -87,8 +87,7 @@ class ReadAhead : public LoadTest {
           for (std::string_view cls : ClassPreloader::Classes()) {
             if (cls != ifcClass) continue;
             preloader.Load(ctx, ifcClass);
-            for (const std::string& set : kSortedByStep.at(ifcClass))
-              if (!preloader.TakeSorted(set)) qsort_TIfcRels(m.AIfcRels, set);
+            for (const std::string& set : kSortedByStep.at(ifcClass)) qsort_TIfcRels(m.AIfcRels, set);
           }
         } else {
           ExtractCSVData(ctx, ifcClass);

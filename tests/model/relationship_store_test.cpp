@@ -285,6 +285,33 @@ TEST(MoveSetsInto, AddsEverySetsRecordsAfterTheOwnAndOutlivesTheStoreTheyCameFro
   EXPECT_EQ(dump(to), dump(expected));
 }
 
+// A sorted set is sorted again once anything is added to it: by a record, or by the records of a
+// set of the same name moved in; one moved in whole keeps its order.
+TEST(qsort_TIfcRels, SortsAgainWhateverWasAddedSinceTheLastSort) {
+  std::vector<TIfcRelsText> records = {Rel("B", "2", "X", "1"), Rel("A", "9", "X", "1"), Rel("A", "10", "X", "1")};
+  TATIfcRels store;
+  IfcRelsAdd(store, "s", records[0]);
+  qsort_TIfcRels(store, "s");
+  IfcRelsAdd(store, "s", records[1]);
+  qsort_TIfcRels(store, "s");
+  ExpectInTextOrder(store.Find("s")->IfcRels, {records[0], records[1]}, "after an add");
+
+  TATIfcRels from;
+  IfcRelsAdd(from, "s", records[2]);
+  IfcRelsAdd(from, "t", records[0]);
+  IfcRelsAdd(from, "t", records[2]);
+  qsort_TIfcRels(from, "s");
+  qsort_TIfcRels(from, "t");
+  MoveSetsInto(from, store);
+  qsort_TIfcRels(store, "s");
+  ExpectInTextOrder(store.Find("s")->IfcRels, records, "after a move into it");
+  qsort_TIfcRels(store, "t");
+  ExpectInTextOrder(store.Find("t")->IfcRels, {records[0], records[2]}, "moved in whole");
+  IfcRelsAdd(store, "t", records[1]);
+  qsort_TIfcRels(store, "t");
+  ExpectInTextOrder(store.Find("t")->IfcRels, records, "moved in whole, then added to");
+}
+
 struct SearchCase {
   const char* what;
   std::vector<TIfcRelsText> set;  // sorted
