@@ -1,6 +1,5 @@
 #include "loader/class_preload.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "loader/headless_controls.h"
@@ -29,11 +28,6 @@ const std::vector<PreloadedClass>& PreloadedClasses() {
       {"IfcRelAssociatesClassification", {"IfcRelAssociatesClassification"}, 1},
   };
   return classes;
-}
-
-bool ListedAsBldgElementOrType(const ProjectModel& model, std::string_view ifcClass) {
-  return std::any_of(model.BldgElementClasses.begin(), model.BldgElementClasses.end(),
-                     [&](const TIfcMemberClass& e) { return e.IfcClass == ifcClass || e.TypeOrStyle == ifcClass; });
 }
 
 }  // namespace
@@ -109,7 +103,7 @@ ClassPreloader::Preload* ClassPreloader::Find(std::string_view ifcClass) {
 
 size_t ClassPreloader::Load(LoadContext& ctx, const std::string& ifcClass) {
   Preload* preload = Find(ifcClass);
-  if (!preload || preload->handedOver || ListedAsBldgElementOrType(ctx.model, ifcClass))
+  if (!preload || preload->handedOver || ListedAsBldgElementOrType(ctx.model.BldgElementClasses, ifcClass))
     return ExtractCSVData(ctx, ifcClass);
   {
     std::unique_lock<std::mutex> lock(mutex_);

@@ -54,8 +54,7 @@ bool IsQuantityClass(const LoadCall& call) {
 
 bool IsBldgElementClassName(LoadCall& call, std::string_view ifcClass) {
   if (!call.memberClassNamesMade) {
-    for (const TIfcMemberClass& member : call.model.BldgElementClasses)
-      if (!member.IfcClass.empty()) call.memberClassNames.insert(member.IfcClass);
+    call.memberClassNames = BldgElementClassNames(call.model.BldgElementClasses);
     call.memberClassNamesMade = true;
   }
   return !ifcClass.empty() && call.memberClassNames.count(ifcClass) > 0;

@@ -6,7 +6,6 @@
 #include <functional>
 #include <optional>
 #include <thread>
-#include <unordered_set>
 
 #include "loader/class_data_loader.h"
 #include "loader/class_preload.h"
@@ -35,19 +34,10 @@ bool Protected(const Log& log, const char* warningPrefix, const std::function<vo
 
 constexpr const char* kWarning = "   > Warning : ";
 
-// The names of the building-element classes.
-std::unordered_set<std::string_view> BldgElementClassNames(const ProjectModel& model) {
-  std::unordered_set<std::string_view> names;
-  for (const TIfcMemberClass& member : model.BldgElementClasses)
-    if (!member.IfcClass.empty()) names.insert(member.IfcClass);
-  return names;
-}
-
 // Whether loading one of the classes would make rows: it is listed as a building element or type.
 bool MakesRows(const ProjectModel& model, std::initializer_list<std::string_view> classes) {
-  for (const TIfcMemberClass& member : model.BldgElementClasses)
-    for (std::string_view ifcClass : classes)
-      if (member.IfcClass == ifcClass || member.TypeOrStyle == ifcClass) return true;
+  for (std::string_view ifcClass : classes)
+    if (ListedAsBldgElementOrType(model.BldgElementClasses, ifcClass)) return true;
   return false;
 }
 
@@ -276,7 +266,7 @@ void QuantityTakeOff(ProjectModel& model, SubstitutionTables& tables, TakeoffCon
     // only read them, and the relation sets.
     model.SpaceQuantity.Index();
     model.BldgElementQuantity.Index();
-    quantities = std::thread([&, names = BldgElementClassNames(model)] {
+    quantities = std::thread([&, names = BldgElementClassNames(model.BldgElementClasses)] {
       try {
         targets.Make(model, [&names](std::string_view ifcClass) { return names.count(ifcClass) > 0; });
         loadQuantities(quantityCtx, quantityLog.sink());

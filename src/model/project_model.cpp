@@ -64,4 +64,17 @@ void GetActualMemberIndex(const TIfcMemberSet& mClass, std::string_view ClassOrT
   }
 }
 
+bool ListedAsBldgElementOrType(const TIfcMemberSet& mClass, std::string_view ifcClass) {
+  for (const TIfcMemberClass& member : mClass)
+    if (member.IfcClass == ifcClass || member.TypeOrStyle == ifcClass) return true;
+  return false;
+}
+
+std::unordered_set<std::string_view> BldgElementClassNames(const TIfcMemberSet& mClass) {
+  std::unordered_set<std::string_view> names;
+  for (const TIfcMemberClass& member : mClass)
+    if (!member.IfcClass.empty()) names.insert(member.IfcClass);
+  return names;
+}
+
 }  // namespace qto

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "model/records.h"
@@ -90,5 +91,11 @@ TifcRow NewQuantityRow(std::string_view ifcClass, std::string_view id, const Tif
 // need one entry take posSet[0], the first configured.
 void GetActualMemberIndex(const TIfcMemberSet& mClass, std::string_view ClassOrType, std::string_view ifcClass,
                           TArrayOfInteger& posSet);
+
+// Whether the class is listed in mClass as a building-element class or as a type (or style).
+bool ListedAsBldgElementOrType(const TIfcMemberSet& mClass, std::string_view ifcClass);
+
+// The non-empty building-element class names of mClass (their IfcClass).
+std::unordered_set<std::string_view> BldgElementClassNames(const TIfcMemberSet& mClass);
 
 }  // namespace qto
