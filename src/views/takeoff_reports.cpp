@@ -157,7 +157,6 @@ void OutputBldgElementQTO(const ProjectModel& model, const StringGrid& SGBuildin
   // The lines of a large model are made on two threads, each half into a text of its own, and
   // written in order. Lookups only read from here on: the storeys' index is brought up to date.
   model.BuildingStoreyData.Index();
-  const TIfcRelsA* containment = model.AIfcRels.Find("IfcRelContainedInSpatialStructure_inverse");
   const auto appendLines = [&](size_t from, size_t to, std::string& text) {
     std::string storeyId;
     for (size_t i = from; i < to; ++i) {
@@ -180,9 +179,9 @@ void OutputBldgElementQTO(const ProjectModel& model, const StringGrid& SGBuildin
       }
       AppendQuantityFields(model, model.CombBldgElementQuantityHead, model.BldgElementQuantity, i, text);
       storeyId.clear();
-      if (askStorey && containment) {
-        const int32_t found = bsearchR(TIfcRels{element.IfcClass, ValueAt(element, 0), "IfcBuildingStorey", ""}, *containment);
-        if (found >= 0) storeyId = containment->IfcRels[static_cast<size_t>(found)].relatedId;
+      if (askStorey) {
+        const TIfcRels key{element.IfcClass, ValueAt(element, 0), "IfcBuildingStorey", ""};
+        IfcRelsGetRelatedObjectId(model.AIfcRels, "IfcRelContainedInSpatialStructure_inverse", key, storeyId);
       }
       AppendStoreyFields(model, SGBuildingStorey, storeyId, text);
       text += "\r\n";
