@@ -108,12 +108,25 @@ void FinishSpatialLevelGrid(LoadCall& call) {
 
 }  // namespace
 
+namespace {
+
+void Write(QuantityValue& v) {
+  auto& row = v.table->Row(v.row).values;
+  if (v.k < row.size()) row[v.k].value = std::move(v.value);
+}
+
+}  // namespace
+
 void WriteQuantityValues(std::vector<QuantityValue>& values) {
-  for (QuantityValue& v : values) {
-    auto& row = v.table->Row(v.row).values;
-    if (v.k < row.size()) row[v.k].value = std::move(v.value);
-  }
+  for (QuantityValue& v : values) Write(v);
   values.clear();
+}
+
+void SetQuantityValue(const LoadContext& ctx, QuantityValue value) {
+  if (ctx.laterValues)
+    ctx.laterValues->push_back(std::move(value));
+  else
+    Write(value);
 }
 
 void LoadCall::Substitute(std::string& cell) const { ConvertAccentsInPlace(ctx.tables.FromHtmlToChar, cell); }

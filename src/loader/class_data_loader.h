@@ -42,6 +42,9 @@ struct LoadContext {
   std::vector<QuantityValue>* laterValues = nullptr;
 };
 
+// Writes the value into its quantity row, or keeps it in ctx.laterValues while that is set.
+void SetQuantityValue(const LoadContext& ctx, QuantityValue value);
+
 // One line of a column-definition file: character 1 the use code, characters 3-4 the field
 // type, from character 6 to the end the name (blanks included). Shorter lines give shorter or
 // empty fields.

@@ -65,20 +65,15 @@ void CollectDimensionProperties(LoadCall& call, const TifcRow& property) {
     call.SpaceDimensionPropertySet.push_back(TDimensionProperty{code, value, "", ""});
 }
 
-// Writes the values into quantity row `row` of the table, or notes them for later when the
-// quantity class files are still being loaded (their values must not land after these).
+// Gives the values to quantity row `row` of the table (SetQuantityValue: they wait while the
+// quantity class files still load).
 void SetDimensions(LoadCall& call, TifcData& table, size_t row, const std::vector<TDimensionProperty>& dimensions,
                    bool classificationOnly) {
   for (const TDimensionProperty& d : dimensions) {
     if (classificationOnly && d.PropertySetId.empty()) continue;
     if (d.DimensionCol < 0) continue;
-    const size_t k = QuantityValueIndex(static_cast<size_t>(d.DimensionCol));
-    if (call.ctx.laterValues) {
-      call.ctx.laterValues->push_back(QuantityValue{&table, row, k, d.DimensionValue});
-      continue;
-    }
-    auto& values = table.Row(row).values;
-    if (k < values.size()) values[k].value = d.DimensionValue;
+    SetQuantityValue(call.ctx, QuantityValue{&table, row, QuantityValueIndex(static_cast<size_t>(d.DimensionCol)),
+                                             d.DimensionValue});
   }
 }
 
