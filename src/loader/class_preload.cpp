@@ -52,7 +52,7 @@ const std::vector<std::string_view>& ClassPreloader::Classes() {
 
 ClassPreloader::ClassPreloader(const SubstitutionTables& tables, const std::string& exedir,
                                const std::string& prjdir, const std::string& iFSep)
-    : tables_(tables), exedir_(exedir), prjdir_(prjdir), iFSep_(iFSep) {
+    : tables_(tables), exedir_(exedir), prjdir_(prjdir) {
   for (const PreloadedClass& c : PreloadedClasses()) {
     auto preload = std::make_unique<Preload>();
     preload->what = &c;

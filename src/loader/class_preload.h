@@ -47,7 +47,6 @@ class ClassPreloader {
   const SubstitutionTables& tables_;
   std::string exedir_;
   std::string prjdir_;
-  std::string iFSep_;
   std::vector<std::unique_ptr<Preload>> preloads_;
   std::mutex mutex_;
   std::condition_variable finished_;
