@@ -112,7 +112,7 @@ namespace {
 
 void Write(QuantityValue& v) {
   auto& row = v.table->Row(v.row).values;
-  if (v.k < row.size()) row[v.k].value = std::move(v.value);
+  if (v.k < row.size()) row[v.k].value = v.value;
 }
 
 }  // namespace
@@ -124,7 +124,7 @@ void WriteQuantityValues(std::vector<QuantityValue>& values) {
 
 void SetQuantityValue(const LoadContext& ctx, QuantityValue value) {
   if (ctx.laterValues)
-    ctx.laterValues->push_back(std::move(value));
+    ctx.laterValues->push_back(value);
   else
     Write(value);
 }

@@ -6,6 +6,7 @@
 // (and a spatial level's grid titles) have been rebuilt.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,12 +18,13 @@
 
 namespace qto {
 
-// A value for a quantity row that waits to be written.
+// A value for a quantity row that waits to be written: a view of a property's nominal value in
+// the single-value table, which no step changes before the values are written.
 struct QuantityValue {
   TifcData* table;
-  size_t row;
-  size_t k;  // in values; a k beyond the row is no value, as when written at once
-  std::string value;
+  uint32_t row;
+  uint32_t k;  // in values; a k beyond the row is no value, as when written at once
+  std::string_view value;
 };
 
 // Writes the waiting values in order, and empties the list.

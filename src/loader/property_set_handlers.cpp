@@ -19,9 +19,8 @@ int ColumnNamed(const TifcHead& head, std::string_view name) {
   return -1;
 }
 
-const std::string& CellOf(const TifcRow& row, int col) {
-  static const std::string kEmpty;
-  return col >= 0 && static_cast<size_t>(col) < row.values.size() ? row.values[col].value : kEmpty;
+std::string_view CellOf(const TifcRow& row, int col) {
+  return col >= 0 && static_cast<size_t>(col) < row.values.size() ? row.values[col].value.view() : std::string_view();
 }
 
 // The classification column whose single-property name is the name, among the systems of one
@@ -48,7 +47,7 @@ void CollectDimensionProperties(LoadCall& call, const TifcRow& property) {
   const std::string name = StripBlanksFromStr(CellOf(property, call.propertyNameCol));
   // An empty name would match the first quantity column without a synonym.
   if (name.empty()) return;
-  const std::string& value = CellOf(property, call.propertyValueCol);
+  const std::string_view value = CellOf(property, call.propertyValueCol);
 
   const int c = BldgElementQuantityColumnOf(call, name);
   const int s = SpaceQuantityColumnOf(call, name);
@@ -58,7 +57,7 @@ void CollectDimensionProperties(LoadCall& call, const TifcRow& property) {
 
   if (const int code = ClassificationColumn(model, false, name); code >= 0) {
     call.BldgElementDimensionPropertySet.push_back(
-        TDimensionProperty{code, value, CellOf(property, 0), call.assoc.relatingId});
+        TDimensionProperty{code, value, std::string(CellOf(property, 0)), call.assoc.relatingId});
     return;
   }
   if (const int code = ClassificationColumn(model, true, name); code >= 0)
@@ -72,7 +71,8 @@ void SetDimensions(LoadCall& call, TifcData& table, size_t row, const std::vecto
   for (const TDimensionProperty& d : dimensions) {
     if (classificationOnly && d.PropertySetId.empty()) continue;
     if (d.DimensionCol < 0) continue;
-    SetQuantityValue(call.ctx, QuantityValue{&table, row, QuantityValueIndex(static_cast<size_t>(d.DimensionCol)),
+    SetQuantityValue(call.ctx, QuantityValue{&table, static_cast<uint32_t>(row),
+                                             static_cast<uint32_t>(QuantityValueIndex(static_cast<size_t>(d.DimensionCol))),
                                              d.DimensionValue});
   }
 }

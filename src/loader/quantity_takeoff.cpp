@@ -343,7 +343,7 @@ void QuantityTakeOff(ProjectModel& model, SubstitutionTables& tables, TakeoffCon
     const int row = storeys.Row() - 1;
     if (row >= 0 && static_cast<size_t>(row) < model.BuildingStoreyData.size() &&
         !model.BuildingStoreyData[row].values.empty()) {
-      const std::string StoreyId = model.BuildingStoreyData[row].values[0].value;
+      const std::string StoreyId = model.BuildingStoreyData[row].values[0].value.str();
       SGSpaceRefresh(model, ui, StoreyId);
       SGBldgElementRefresh(model, ui, StoreyId);
     }

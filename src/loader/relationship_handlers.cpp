@@ -29,7 +29,7 @@ void SetRelatingSide(LoadCall& call, std::string_view inverseSet) {
   call.assoc_inv.relatedId = call.ifcRelClassId;
 }
 
-void AddWithInverse(LoadCall& call, const std::string& relatedClass, const std::string& relatedId) {
+void AddWithInverse(LoadCall& call, std::string_view relatedClass, std::string_view relatedId) {
   call.assoc.related = relatedClass;
   call.assoc_inv.relating = relatedClass;
   call.assoc.relatedId = relatedId;

@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "model/cell_text.h"
 
 namespace qto {
 
@@ -22,7 +25,7 @@ struct TifcCol {
 using TifcHead = std::vector<TifcCol>;
 
 struct TifcValue {
-  std::string value;
+  CellText value;
 };
 
 // One row: the instance's IFC class and its cells; values[0] is the instance id.
@@ -61,10 +64,11 @@ struct TInfoClassSystemTable {
   std::string SinglePropertyForCode;
 };
 
-// A value collected from a property set for a quantity column.
+// A value collected from a property set for a quantity column. The value views the nominal value
+// in the single-value table, which stays as it is until the load ends.
 struct TDimensionProperty {
   int32_t DimensionCol = 0;
-  std::string DimensionValue;
+  std::string_view DimensionValue;
   std::string SinglePropertyValueId;
   std::string PropertySetId;
 };

@@ -135,7 +135,7 @@ void TifcData::CatchUp() const {
 void TifcData::Link(size_t i) const {
   if (next_[i] != kUnlinked || rows_[i].values.empty()) return;
   if ((used_ + 1) * 2 > slots_.size()) Grow(1);
-  const std::string& id = IdOf(i);
+  const std::string_view id = IdOf(i);
   const uint64_t key = KeyOf(id);
   Slot& slot = slots_[Probe(id, key)];
   if (slot.key == kFreeKey) {
@@ -155,7 +155,7 @@ void TifcData::Link(size_t i) const {
 
 void TifcData::Unlink(size_t i) const {
   if (next_[i] == kUnlinked) return;
-  const std::string& id = IdOf(i);
+  const std::string_view id = IdOf(i);
   Slot& slot = slots_[Probe(id, KeyOf(id))];
   if (prev_[i] == kEnd) slot.first = next_[i]; else next_[prev_[i]] = next_[i];
   if (next_[i] == kEnd) slot.last = prev_[i]; else prev_[next_[i]] = prev_[i];

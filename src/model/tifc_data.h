@@ -76,7 +76,7 @@ class TifcData {
 
   static uint64_t KeyOf(std::string_view id);
   size_t Home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_); }
-  const std::string& IdOf(size_t row) const { return rows_[row].values[0].value; }
+  std::string_view IdOf(size_t row) const { return rows_[row].values[0].value; }
   // The slot of `id`, or the free slot where it would go.
   size_t Probe(std::string_view id, uint64_t key) const;
   // Rebuilds the index with room for `more` ids besides the live ones, dropping dead slots.

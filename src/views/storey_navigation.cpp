@@ -29,8 +29,8 @@ void FinishListGrid(TakeoffControls& ui, StringGrid& grid) {
   }
 }
 
-void SetCellIfInside(StringGrid& grid, int col, int row, const std::string& text) {
-  if (col < grid.ColCount()) grid.SetCell(col, row, text);
+void SetCellIfInside(StringGrid& grid, int col, int row, std::string_view text) {
+  if (col < grid.ColCount()) grid.SetCell(col, row, std::string(text));
 }
 
 }  // namespace
@@ -142,7 +142,7 @@ void SGBuildingStoreySelectCell(const ProjectModel& model, TakeoffControls& ui, 
   if (ARow <= 0 || static_cast<size_t>(ARow) > model.BuildingStoreyData.size()) return;
   const TifcRow& storey = model.BuildingStoreyData[ARow - 1];
   if (storey.values.empty() || storey.values[0].value.empty()) return;
-  const std::string StoreyId = storey.values[0].value;
+  const std::string StoreyId = storey.values[0].value.str();
   SGSpaceRefresh(model, ui, StoreyId);
   SGBldgElementRefresh(model, ui, StoreyId);
 }

@@ -22,9 +22,8 @@ namespace {
 constexpr size_t kRowsForTwoThreads = 4096;
 constexpr size_t kLinesToJudge = 64;
 
-const std::string& ValueAt(const TifcRow& row, size_t k) {
-  static const std::string kEmpty;
-  return k < row.values.size() ? row.values[k].value : kEmpty;
+std::string_view ValueAt(const TifcRow& row, size_t k) {
+  return k < row.values.size() ? row.values[k].value.view() : std::string_view();
 }
 
 // Appends separator + cell for every column of the storey's grid row, once per storey row that
@@ -56,7 +55,7 @@ void AppendQuantityFields(const ProjectModel& model, const TifcHead& quantityHea
   char* out = line.data() + start;
   for (size_t j = 0; j < count; ++j) {
     out = std::copy(separator.begin(), separator.end(), out);
-    const std::string& value = ValueAt(row, QuantityValueIndex(j));
+    const std::string_view value = ValueAt(row, QuantityValueIndex(j));
     out = std::copy(value.begin(), value.end(), out);
   }
 }

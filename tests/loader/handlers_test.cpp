@@ -44,7 +44,7 @@ class Handlers : public ::testing::Test {
 
   static std::vector<std::string> Values(const TifcRow& row) {
     std::vector<std::string> out;
-    for (const TifcValue& v : row.values) out.push_back(v.value);
+    for (const TifcValue& v : row.values) out.push_back(v.value.str());
     return out;
   }
 

@@ -54,7 +54,7 @@ class DemoProject : public LoadTest {
     const size_t row = quantity.FindFirst(id);
     if (row == TifcData::npos) return "<no row>";
     for (size_t k = 0; k < head.size(); ++k)
-      if (head[k].fieldname == column && head[k].prefix == "Type") return quantity[row].values[k + 1].value;
+      if (head[k].fieldname == column && head[k].prefix == "Type") return quantity[row].values[k + 1].value.str();
     return "<no column>";
   }
 };

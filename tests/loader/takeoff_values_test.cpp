@@ -84,7 +84,7 @@ class TakeoffValues : public LoadTest {
     const size_t row = rows.FindFirst(id);
     if (row == TifcData::npos) return "<no row " + id + ">";
     for (size_t k = 0; k < head.size(); ++k)
-      if (head[k].prefix + head[k].fieldname == column) return rows[row].values.at(k + 1).value;
+      if (head[k].prefix + head[k].fieldname == column) return rows[row].values.at(k + 1).value.str();
     return "<no column " + column + ">";
   }
   // Every value of the object's quantity row but its id, joined by "|": to see that nothing else
@@ -93,7 +93,7 @@ class TakeoffValues : public LoadTest {
     std::string out;
     const TifcRow& row = rows[rows.FindFirst(id)];
     for (size_t k = 0; k < head.size(); ++k)
-      if (!row.values[k + 1].value.empty()) out += (out.empty() ? "" : "|") + head[k].fieldname + "=" + row.values[k + 1].value;
+      if (!row.values[k + 1].value.empty()) out += (out.empty() ? "" : "|") + head[k].fieldname + "=" + row.values[k + 1].value.str();
     return out;
   }
 };

@@ -79,7 +79,7 @@ class TakeoffReports : public ::testing::Test {
     model.SpaceQuantity.Append(MakeRow("IfcSpace", std::move(quantities)));
   }
   void Element(TifcRow row, std::vector<std::string> quantities) {
-    quantities.insert(quantities.begin(), row.values[0].value);
+    quantities.insert(quantities.begin(), row.values[0].value.str());
     model.BldgElementQuantity.Append(MakeRow(row.IfcClass, std::move(quantities)));
     model.BldgElementData.Append(std::move(row));
   }
