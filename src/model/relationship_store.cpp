@@ -263,6 +263,59 @@ struct PackedKey {
   uint32_t index;
 };
 
+bool PackedLess(const PackedKey& a, const PackedKey& b) { return a.high != b.high ? a.high < b.high : a.low < b.low; }
+
+// A range with more ascending runs than this is sorted rather than merged.
+constexpr size_t kMostRunsToMerge = 64;
+
+// Sorts keys[begin, end) with scratch[begin, end) as room: by merging its ascending runs, pair by
+// pair, when they are few, else by a plain sort.
+void SortRange(std::vector<PackedKey>& keys, std::vector<PackedKey>& scratch, size_t begin, size_t end) {
+  std::vector<size_t> bounds{begin};
+  for (size_t i = begin + 1; i < end; ++i) {
+    if (!PackedLess(keys[i], keys[i - 1])) continue;
+    bounds.push_back(i);
+    if (bounds.size() > kMostRunsToMerge) {
+      std::sort(keys.begin() + static_cast<std::ptrdiff_t>(begin), keys.begin() + static_cast<std::ptrdiff_t>(end),
+                PackedLess);
+      return;
+    }
+  }
+  bounds.push_back(end);
+  PackedKey* from = keys.data();
+  PackedKey* to = scratch.data();
+  while (bounds.size() > 2) {
+    std::vector<size_t> merged{begin};
+    for (size_t r = 0; r + 1 < bounds.size(); r += 2) {
+      const size_t mid = bounds[r + 1];
+      const size_t last = r + 2 < bounds.size() ? bounds[r + 2] : mid;
+      std::merge(from + bounds[r], from + mid, from + mid, from + last, to + bounds[r], PackedLess);
+      merged.push_back(last);
+    }
+    bounds.swap(merged);
+    std::swap(from, to);
+  }
+  if (from != keys.data()) std::copy(from + begin, from + end, keys.data() + begin);
+}
+
+// Exporters number instances in the order they write them, so a set's records mostly arrive as a
+// few ascending runs per relating class: the element quantities' parts, say, one class after the
+// other in each row, and ids of one digit count after those of the next ("99" sorts after "100").
+// The keys are split by relating class, keeping their order, and the runs of each class merged;
+// a set in no such order is sorted as usual.
+void SortPackedKeys(std::vector<PackedKey>& keys) {
+  if (std::is_sorted(keys.begin(), keys.end(), PackedLess)) return;
+  std::vector<size_t> start(kPackedRanks + 1, 0);
+  for (const PackedKey& key : keys) ++start[(key.high >> 56) + 1];
+  for (size_t r = 0; r < kPackedRanks; ++r) start[r + 1] += start[r];
+  std::vector<PackedKey> scratch(keys.size());
+  std::vector<size_t> next(start.begin(), start.end() - 1);
+  for (const PackedKey& key : keys) scratch[next[key.high >> 56]++] = key;
+  keys.swap(scratch);
+  for (size_t r = 0; r < kPackedRanks; ++r)
+    if (start[r + 1] - start[r] > 1) SortRange(keys, scratch, start[r], start[r + 1]);
+}
+
 // The positions of the records in sorted order, from packed keys; empty when an id or the number
 // of class names does not fit them.
 std::vector<uint32_t> PackedOrder(const std::vector<TIfcRels>& rels, const std::vector<uint32_t>& relating,
@@ -277,9 +330,7 @@ std::vector<uint32_t> PackedOrder(const std::vector<TIfcRels>& rels, const std::
     keys[i] = PackedKey{uint64_t{relating[i]} << 56 | relatingId, uint64_t{related[i]} << 56 | relatedId,
                         static_cast<uint32_t>(i)};
   }
-  std::sort(keys.begin(), keys.end(), [](const PackedKey& a, const PackedKey& b) {
-    return a.high != b.high ? a.high < b.high : a.low < b.low;
-  });
+  SortPackedKeys(keys);
   std::vector<uint32_t> order(keys.size());
   for (size_t k = 0; k < keys.size(); ++k) order[k] = keys[k].index;
   return order;

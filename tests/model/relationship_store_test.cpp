@@ -113,6 +113,45 @@ TEST(qsort_TIfcRels, MatchesTextOrderForLongSharedAndEmptyIds) {
   ExpectInTextOrder(store.Find("s")->IfcRels, expected, "random ids");
 }
 
+// Sets as exporters write them: ascending instance numbers that cross digit counts ("99" sorts
+// after "100"), each row's parts one class after the other, the inverse records interleaving the
+// classes, and a few records out of line. The sort merges such runs instead of sorting; just
+// below and just above the number of runs it merges, and with duplicates, the order must still be
+// plain text order.
+TEST(qsort_TIfcRels, MatchesTextOrderForSetsInRunsOfAscendingIds) {
+  const std::vector<std::string> parts = {"IfcQuantityArea", "IfcQuantityLength", "IfcQuantityVolume"};
+  for (const int outOfLine : {0, 3, 62, 63, 64, 65, 400}) {
+    std::mt19937 rng(static_cast<unsigned>(outOfLine) + 1);
+    TATIfcRels store;
+    std::vector<TIfcRelsText> forward;
+    std::vector<TIfcRelsText> inverse;
+    int number = 7;
+    for (int row = 0; row < 3000; ++row) {
+      const std::string whole = std::to_string(number += 1 + static_cast<int>(rng() % 40));
+      for (const std::string& part : parts) {
+        for (int k = 0; k < 2; ++k) {
+          const std::string id = std::to_string(number += 1 + static_cast<int>(rng() % 3));
+          forward.push_back(Rel("IfcElementQuantity", whole, part, id));
+          inverse.push_back(Rel(part, id, "IfcElementQuantity", whole));
+        }
+      }
+      if (row % 500 == 0) forward.push_back(forward.back());  // a duplicate
+    }
+    for (int k = 0; k < outOfLine; ++k) {
+      forward.push_back(Rel("IfcElementQuantity", std::to_string(rng() % 100000), parts[rng() % 3], "5"));
+      inverse.push_back(Rel(parts[rng() % 3], std::to_string(rng() % 100000), "IfcElementQuantity", "5"));
+    }
+    std::shuffle(forward.end() - outOfLine, forward.end(), rng);
+    for (const TIfcRelsText& r : forward) IfcRelsAdd(store, "", r);
+    for (const TIfcRelsText& r : inverse) IfcRelsAdd(store, "inverse", r);
+    qsort_TIfcRels(store, "");
+    qsort_TIfcRels(store, "inverse");
+    const std::string what = std::to_string(outOfLine) + " records out of line";
+    ExpectInTextOrder(store.Find("")->IfcRels, forward, what);
+    ExpectInTextOrder(store.Find("inverse")->IfcRels, inverse, what + ", inverse");
+  }
+}
+
 // Random sets against plain text order. The sort packs digit ids into numbers when every id and
 // class name of the set fits, and compares prefixes and text otherwise: each case keeps a set on
 // one side of that line or just across it.
