@@ -44,7 +44,9 @@ void CollectDimensionProperties(LoadCall& call, const TifcRow& property) {
     call.propertyValueCol = ColumnNamed(model.PropertySingleValueHead, "NominalValue");
   }
   if (call.propertyNameCol < 0) return;
-  const std::string name = StripBlanksFromStr(CellOf(property, call.propertyNameCol));
+  const std::string_view raw = CellOf(property, call.propertyNameCol);
+  std::string stripped;
+  const std::string_view name = raw.find(' ') == std::string_view::npos ? raw : (stripped = StripBlanksFromStr(raw));
   // An empty name would match the first quantity column without a synonym.
   if (name.empty()) return;
   const std::string_view value = CellOf(property, call.propertyValueCol);
@@ -84,6 +86,14 @@ void ForEachElementRow(ProjectModel& model, std::string_view ifcClass, std::stri
     if (model.BldgElementQuantity[row].IfcClass == ifcClass) act(row);
 }
 
+// Most sets are held by no type object: one search of the sorted set then spares one per type
+// class. An unsorted set (its sort never came) is searched class by class as always.
+bool HeldByNoTypeObject(const TATIfcRels& AIfcRels, std::string_view PropertySetId) {
+  const TIfcRelsA* inverse = AIfcRels.Find("inverse");
+  if (!inverse || !AIfcRels.InOrder("inverse")) return !inverse;
+  return bsearchR(TIfcRels{"IfcPropertySet", PropertySetId, "", ""}, *inverse) < 0;
+}
+
 void TransferDimensionProperties(LoadCall& call) {
   ProjectModel& model = call.model;
   const std::string& PropertySetId = call.assoc.relatingId;
@@ -103,7 +113,7 @@ void TransferDimensionProperties(LoadCall& call) {
     bool anyClassification = false;
     for (const TDimensionProperty& d : call.BldgElementDimensionPropertySet)
       anyClassification = anyClassification || !d.PropertySetId.empty();
-    if (anyClassification) {
+    if (anyClassification && !HeldByNoTypeObject(model.AIfcRels, PropertySetId)) {
       TRelIds types;
       TRelIds typed;
       for (const TIfcMemberClass& e : model.BldgElementClasses) {

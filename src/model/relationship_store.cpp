@@ -83,6 +83,11 @@ const TIfcRelsA* TATIfcRels::Find(std::string_view assoctype) const {
   return index < sets_.size() ? &sets_[index] : nullptr;
 }
 
+bool TATIfcRels::InOrder(std::string_view assoctype) const {
+  const size_t index = IndexOf(assoctype);
+  return index < sets_.size() && inOrder_[index];
+}
+
 TIfcRelsA& TATIfcRels::AddSet(std::string assoctype) {
   byName_.emplace(assoctype, sets_.size());
   sets_.push_back(TIfcRelsA{std::move(assoctype), {}});

@@ -61,6 +61,8 @@ struct TATIfcRels {
   // The set of that name, or null. Sets change only through the functions below, so that the
   // store knows which of them are in order.
   const TIfcRelsA* Find(std::string_view assoctype) const;
+  // Whether the set of that name is in sorted order: sorted, and nothing added since.
+  bool InOrder(std::string_view assoctype) const;
   // Drops every set and the text they hold.
   void Clear();
 

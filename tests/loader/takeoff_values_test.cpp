@@ -295,6 +295,29 @@ TEST_F(TakeoffValues, ClassificationPropertiesReachTheElementsOfEveryTypeHolding
   EXPECT_EQ(Element("89", "Uniclass2015 Pr code"), "");
 }
 
+// The same with element quantities loaded, which puts the type objects' sets in sorted order, and
+// with a second set that no type holds: the first still reaches every typed wall, the second only
+// the wall it is defined on.
+TEST_F(TakeoffValues, ClassificationPropertiesOfSetsHeldByTypesOrNotWithElementQuantitiesLoaded) {
+  Building();
+  Quantity("IfcQuantityLength", "120", "Width", "0.25");
+  ElementQuantity("130", "(1) IfcQuantityLength 120");
+  Defines("IfcElementQuantity 130", "(1) IfcWall 82");
+  Property("600", "Classification.Uniclass.Pr.Number", "'Pr_20_85'");
+  PropertySet("610", "Pset_QuantityTakeOff", "(1) IfcPropertySingleValue 600");
+  Property("603", "Classification.Uniclass.Pr.Number", "'Pr_20_99'");
+  PropertySet("611", "Pset_QuantityTakeOff", "(1) IfcPropertySingleValue 603");
+  Defines("IfcPropertySet 611", "(1) IfcDoor 89");
+  Row("IfcWallType", "80", {{"Name", "'WT'"}, {"HasPropertySets", "(1) IfcPropertySet 610"}});
+  Row("IfcWallType", "85", {{"Name", "'WT2'"}, {"HasPropertySets", "(1) IfcPropertySet 610"}});
+  Row("IfcRelDefinesByType", "87", {{"RelatedObjects", "(1) IfcWallStandardCase 83"}, {"RelatingType", "IfcWallType 85"}});
+  Load();
+  ASSERT_TRUE(model.AIfcRels.InOrder("inverse"));
+  for (const char* wall : {"81", "82", "83"}) EXPECT_EQ(Element(wall, "Uniclass2015 Pr code"), "Pr_20_85") << wall;
+  EXPECT_EQ(Element("82", "Width"), "0.25");
+  EXPECT_EQ(Element("89", "Uniclass2015 Pr code"), "Pr_20_99");
+}
+
 TEST_F(TakeoffValues, ClassificationReferencesGoToTheFirstSystemWhosePrefixBeginsTheCode) {
   Building();
   Reference("700", "'21.12'", "'Buitenwanden'", "(1) IfcWall 81");                  // NL/SfB 2
