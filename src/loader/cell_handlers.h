@@ -20,6 +20,9 @@
 
 namespace qto {
 
+// A column's field type as a code: each cell's handlers compare a byte rather than text.
+enum class FieldType : uint8_t { Other, VC, OneL, mL, sL, ID, AT, VA };
+
 struct LoadCall {
   LoadCall(LoadContext& context, const std::string& cls) : ctx(context), model(context.model), ifcClass(cls) {}
 
@@ -27,6 +30,9 @@ struct LoadCall {
   ProjectModel& model;
   const std::string& ifcClass;
   TifcHead defs;  // the column definitions read by this call, one per line of the file
+  // Per entry of defs: whether it is used (fieldused "T") and its field type.
+  std::vector<char> usedCols;
+  std::vector<FieldType> fieldTypes;
 
   int iCol = 0;
   int iFields = 0;
@@ -94,7 +100,8 @@ struct LoadCall {
   bool memberClassNamesMade = false;
 
   const TifcCol& col() const { return defs[iCol]; }
-  bool used() const { return defs[iCol].fieldused == "T"; }
+  bool used() const { return usedCols[iCol]; }
+  FieldType type() const { return fieldTypes[iCol]; }
   // FromHtmlToChar applied to the cell, in place.
   void Substitute(std::string& cell) const;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "loader/cell_handlers.h"
@@ -70,6 +71,15 @@ const std::array<CellHandler, 16> kCellDispatch{{
     {IsSpaceTypeOrZone, SpaceTypeOrZoneCell},
 }};
 
+FieldType CellFieldType(std::string_view fieldtype) {
+  static constexpr std::pair<std::string_view, FieldType> kTypes[] = {
+      {"VC", FieldType::VC}, {"1L", FieldType::OneL}, {"mL", FieldType::mL}, {"sL", FieldType::sL},
+      {"ID", FieldType::ID}, {"AT", FieldType::AT},   {"VA", FieldType::VA}};
+  for (const auto& [text, type] : kTypes)
+    if (text == fieldtype) return type;
+  return FieldType::Other;
+}
+
 void ReadColumnDefinitions(LoadCall& call, TifcHead* ownHead) {
   const std::string path = call.ctx.exedir + "QTO-" + call.ifcClass + ".txt";
   const std::string text = ReadWholeFile(path);
@@ -92,6 +102,8 @@ void ReadColumnDefinitions(LoadCall& call, TifcHead* ownHead) {
       call.levelGrid->SetColCount(call.iGCol);
       call.levelGrid->AddToColumn(call.iGCol - 1, def.fieldname);
     }
+    call.usedCols.push_back(def.fieldused == "T");
+    call.fieldTypes.push_back(CellFieldType(def.fieldtype));
     call.defs.push_back(std::move(def));
     ++call.iCol;
   }

@@ -169,7 +169,7 @@ void PropertySingleValueCell(LoadCall& call, std::string& cell) {
     table.Append(std::move(fresh));
     return;
   }
-  if (call.used() && call.col().fieldtype == "AT") cell = StripBlanksFromStr(cell);
+  if (call.used() && call.type() == FieldType::AT) cell = StripBlanksFromStr(cell);
   table.SetCell(row, static_cast<size_t>(call.iCol), cell);
 }
 
@@ -182,13 +182,13 @@ void PropertySetCell(LoadCall& call, std::string& cell) {
     call.SpaceDimensionPropertySet.clear();
     return;
   }
+  if (!call.used()) return;
   const TifcCol& col = call.col();
-  if (col.fieldused != "T") return;
-  if (col.fieldtype == "VC" && col.fieldname == "Name") {
+  if (call.type() == FieldType::VC && col.fieldname == "Name") {
     if (IsListedPropertySet(call.model, cell)) call.readHasProperties = true;
     return;
   }
-  if (col.fieldtype != "mL" || col.fieldname != "HasProperties" || !call.readHasProperties) return;
+  if (call.type() != FieldType::mL || col.fieldname != "HasProperties" || !call.readHasProperties) return;
 
   const TifcData& properties = call.model.PropertySingleValueData;
   // Only single values are read; a set that also holds other kinds of property lists them in

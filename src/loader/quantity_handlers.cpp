@@ -92,13 +92,13 @@ void QuantityCell(LoadCall& call, std::string& cell) {
   }
   if (call.targets == 0 || !call.used()) return;
   call.Substitute(cell);
-  const std::string& type = call.col().fieldtype;
-  if (type == "AT") {
+  const FieldType type = call.type();
+  if (type == FieldType::AT) {
     // Blanks never count ("Net Floor Area" is NetFloorArea); an empty name matches nothing.
     cell = StripBlanksFromStr(cell);
     call.spaceQCol = SpaceQuantityColumnOf(call, cell) + 1;
     call.bldgElementQCol = BldgElementQuantityColumnOf(call, cell) + 1;
-  } else if (type == "VA") {
+  } else if (type == FieldType::VA) {
     const QuantityTargets& targets = *call.targetsInUse;
     for (uint32_t t = call.targets; t != 0; t = targets[t].next) {
       const QuantityTargets::Target& target = targets[t];

@@ -77,11 +77,11 @@ bool IsRelAssignsToGroup(const LoadCall& call) { return call.ifcClass == "IfcRel
 // The whole ("1L") stands before its parts ("mL").
 void RelAggregatesCell(LoadCall& call, std::string& cell) {
   if (!call.used()) return;
-  const std::string& type = call.col().fieldtype;
-  if (type == "1L") {
+  const FieldType type = call.type();
+  if (type == FieldType::OneL) {
     ReadReference(call, cell);
     SetRelatingSide(call, call.ifcClass + "_inverse");
-  } else if (type == "mL") {
+  } else if (type == FieldType::mL) {
     WalkGroups(call, cell, true, [&] {
       for (const std::string& id : call.ifcRelClassIds) AddWithInverse(call, call.ifcRelatedClass, id);
     });
@@ -91,15 +91,15 @@ void RelAggregatesCell(LoadCall& call, std::string& cell) {
 // The contained elements ("sL") stand before their structure ("1L").
 void RelContainedInSpatialStructureCell(LoadCall& call, std::string& cell) {
   if (!call.used()) return;
-  const std::string& type = call.col().fieldtype;
-  if (type == "sL") {
+  const FieldType type = call.type();
+  if (type == FieldType::sL) {
     WalkGroups(call, cell, true, [&] {
       TifcRow group;
       group.IfcClass = call.ifcRelatedClass;
       for (const std::string& id : call.ifcRelClassIds) group.values.push_back(TifcValue{id});
       call.onStorey.push_back(std::move(group));
     });
-  } else if (type == "1L") {
+  } else if (type == FieldType::OneL) {
     ReadReference(call, cell);
     SetRelatingSide(call, call.ifcClass + "_inverse");
     for (const TifcRow& group : call.onStorey)
@@ -111,15 +111,15 @@ void RelContainedInSpatialStructureCell(LoadCall& call, std::string& cell) {
 // The row's own id ("ID") relates it to its quantities ("sL", of several classes).
 void ElementQuantityCell(LoadCall& call, std::string& cell) {
   if (!call.used()) return;
-  const std::string& type = call.col().fieldtype;
-  if (type == "ID") {
+  const FieldType type = call.type();
+  if (type == FieldType::ID) {
     call.assoctype.clear();
     call.assoctype_inv = "inverse";
     call.assoc.relating = call.ifcClass;
     call.assoc_inv.related = call.ifcClass;
     call.assoc.relatingId = cell;
     call.assoc_inv.relatedId = cell;
-  } else if (type == "sL") {
+  } else if (type == FieldType::sL) {
     call.ifcRelatedClass.clear();
     call.ifcRelClassIds.clear();
     WalkGroups(call, cell, false, [&] {
@@ -131,11 +131,11 @@ void ElementQuantityCell(LoadCall& call, std::string& cell) {
 // By properties and to group: the related objects ("mL") wait for the relating "1L" cell.
 void RelatedGroupsThenRelatingCell(LoadCall& call, std::string& cell) {
   if (!call.used()) return;
-  const std::string& type = call.col().fieldtype;
-  if (type == "mL") {
+  const FieldType type = call.type();
+  if (type == FieldType::mL) {
     call.assocSet.clear();
     CollectRelated(call, cell, true);
-  } else if (type == "1L") {
+  } else if (type == FieldType::OneL) {
     AddPendingRelated(call, cell);
   }
 }
@@ -143,12 +143,12 @@ void RelatedGroupsThenRelatingCell(LoadCall& call, std::string& cell) {
 // By type and classification: the related objects ("sL") wait for the relating "1L" cell.
 void RelatedSetThenRelatingCell(LoadCall& call, std::string& cell) {
   if (!call.used()) return;
-  const std::string& type = call.col().fieldtype;
-  if (type == "sL") {
+  const FieldType type = call.type();
+  if (type == FieldType::sL) {
     call.ifcRelatedClass.clear();
     call.ifcRelClassIds.clear();
     CollectRelated(call, cell, false);
-  } else if (type == "1L") {
+  } else if (type == FieldType::OneL) {
     AddPendingRelated(call, cell);
   }
 }
