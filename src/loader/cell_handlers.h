@@ -145,10 +145,13 @@ void WalkGroups(LoadCall& call, std::string_view cell, bool clearEachGroup, Act 
 }
 
 // One entry of the cell dispatch: whether the handler takes the class, and what it does with one
-// cell. A null handler is a slot for handlers that come later.
+// cell. A null handler is a slot for handlers that come later. `usedColumnsOnly`: the handler does
+// nothing with a cell past the first whose column is not used, so a class whose handlers all say
+// so need not be given those cells.
 struct CellHandler {
   bool (*applies)(const LoadCall& call);
   void (*handle)(LoadCall& call, std::string& cell);
+  bool usedColumnsOnly = false;
 };
 
 // Building elements and their types.

@@ -56,18 +56,18 @@ const std::array<CellHandler, 16> kCellDispatch{{
     {IsMemberClass, MemberRowCell},
     {IsSpatialLevel, SpatialLevelCell},
     {IsSpaceClass, SpaceCell},
-    {IsRelAggregates, RelAggregatesCell},
-    {IsRelContainedInSpatialStructure, RelContainedInSpatialStructureCell},
-    {IsElementQuantity, ElementQuantityCell},
-    {IsRelDefinesByProperties, RelatedGroupsThenRelatingCell},
-    {IsRelDefinesByType, RelatedSetThenRelatingCell},
-    {IsRelAssociatesClassification, RelatedSetThenRelatingCell},
-    {IsRelAssignsToGroup, RelatedGroupsThenRelatingCell},
-    {IsQuantityClass, QuantityCell},
+    {IsRelAggregates, RelAggregatesCell, true},
+    {IsRelContainedInSpatialStructure, RelContainedInSpatialStructureCell, true},
+    {IsElementQuantity, ElementQuantityCell, true},
+    {IsRelDefinesByProperties, RelatedGroupsThenRelatingCell, true},
+    {IsRelDefinesByType, RelatedSetThenRelatingCell, true},
+    {IsRelAssociatesClassification, RelatedSetThenRelatingCell, true},
+    {IsRelAssignsToGroup, RelatedGroupsThenRelatingCell, true},
+    {IsQuantityClass, QuantityCell, true},
     {IsPropertySingleValue, PropertySingleValueCell},
-    {IsPropertySet, PropertySetCell},
+    {IsPropertySet, PropertySetCell, true},
     {IsTypeClass, TypeRowCell},
-    {IsClassificationReference, ClassificationReferenceCell},
+    {IsClassificationReference, ClassificationReferenceCell, true},
     {IsSpaceTypeOrZone, SpaceTypeOrZoneCell},
 }};
 
@@ -169,8 +169,12 @@ size_t ExtractCSVData(LoadContext& ctx, const std::string& ifcClass) {
   ReadColumnDefinitions(call, HeadOfClass(model, ifcClass));
 
   std::vector<void (*)(LoadCall&, std::string&)> handlers;
-  for (const CellHandler& entry : kCellDispatch)
-    if (entry.handle && entry.applies(call)) handlers.push_back(entry.handle);
+  bool usedColumnsOnly = true;
+  for (const CellHandler& entry : kCellDispatch) {
+    if (!entry.handle || !entry.applies(call)) continue;
+    handlers.push_back(entry.handle);
+    usedColumnsOnly = usedColumnsOnly && entry.usedColumnsOnly;
+  }
 
   // Compared first: a load of quantities beside the later steps only reads it.
   if (model.prjdir != ctx.prjdir) model.prjdir = ctx.prjdir;
@@ -190,7 +194,7 @@ size_t ExtractCSVData(LoadContext& ctx, const std::string& ifcClass) {
     std::string_view value;
     for (call.iCol = 0; call.iCol < call.iFields; ++call.iCol) {
       ExtractCSVValue(rest, model.iFSep, value, rest);
-      if (handlers.empty()) continue;
+      if (handlers.empty() || (usedColumnsOnly && call.iCol > 0 && !call.usedCols[call.iCol])) continue;
       cell.assign(value);
       for (auto handle : handlers) handle(call, cell);
     }
