@@ -1,6 +1,7 @@
 #include "model/relationship_store.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -223,17 +224,29 @@ std::vector<uint32_t> ClassRanks(const std::vector<TIfcRels>& rels, std::string_
   std::unordered_map<std::string_view, uint32_t> firstSeen;
   std::vector<std::string_view> distinct;
   std::vector<uint32_t> ranks(rels.size());
+  // The store keeps one copy of each name, and a set's records take turns among a few classes (the
+  // parts of an element quantity, say): the names seen last are known by their address, and only
+  // a name at a new address is looked up by its text.
+  struct Seen {
+    const char* data = nullptr;
+    size_t size = 0;
+    uint32_t id = 0;
+  };
+  std::array<Seen, 8> recent{};
+  size_t replace = 0;
   for (size_t i = 0; i < rels.size(); ++i) {
     const std::string_view name = rels[i].*member;
-    // Records come in runs of one class (a file's rows, a cell's group), and the store keeps one
-    // copy of each name: within a run the same text is seen at the same address.
-    if (i > 0 && name.data() == (rels[i - 1].*member).data() && name.size() == (rels[i - 1].*member).size()) {
-      ranks[i] = ranks[i - 1];
+    const auto hit = std::find_if(recent.begin(), recent.end(), [&](const Seen& seen) {
+      return seen.data == name.data() && seen.size == name.size() && seen.data != nullptr;
+    });
+    if (hit != recent.end()) {
+      ranks[i] = hit->id;
       continue;
     }
     auto [it, inserted] = firstSeen.try_emplace(name, static_cast<uint32_t>(distinct.size()));
     if (inserted) distinct.push_back(name);
     ranks[i] = it->second;
+    if (name.data() != nullptr) recent[replace++ % recent.size()] = Seen{name.data(), name.size(), it->second};
   }
   std::vector<uint32_t> order(distinct.size());
   for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
@@ -276,6 +289,17 @@ constexpr size_t kMostRunsToMerge = 64;
 // Sorts keys[begin, end) with scratch[begin, end) as room: by merging its ascending runs, pair by
 // pair, when they are few, else by a plain sort.
 void SortRange(std::vector<PackedKey>& keys, std::vector<PackedKey>& scratch, size_t begin, size_t end) {
+  // The records of one relating object come together, their related side in any order (an element
+  // quantity may list its lengths before its areas): each such group is put in order first, so
+  // that the runs are those of the relating objects.
+  for (size_t group = begin; group < end;) {
+    size_t next = group + 1;
+    while (next < end && keys[next].high == keys[group].high) ++next;
+    if (next - group > 1)
+      std::sort(keys.begin() + static_cast<std::ptrdiff_t>(group), keys.begin() + static_cast<std::ptrdiff_t>(next),
+                PackedLess);
+    group = next;
+  }
   std::vector<size_t> bounds{begin};
   for (size_t i = begin + 1; i < end; ++i) {
     if (!PackedLess(keys[i], keys[i - 1])) continue;

@@ -114,8 +114,8 @@ TEST(qsort_TIfcRels, MatchesTextOrderForLongSharedAndEmptyIds) {
 }
 
 // Sets as exporters write them: ascending instance numbers that cross digit counts ("99" sorts
-// after "100"), each row's parts one class after the other, the inverse records interleaving the
-// classes, and a few records out of line. The sort merges such runs instead of sorting; just
+// after "100"), each row's parts one class after the other in any order of the classes, the
+// inverse records interleaving the classes, and a few records out of line. The sort merges such runs instead of sorting; just
 // below and just above the number of runs it merges, and with duplicates, the order must still be
 // plain text order.
 TEST(qsort_TIfcRels, MatchesTextOrderForSetsInRunsOfAscendingIds) {
@@ -128,7 +128,9 @@ TEST(qsort_TIfcRels, MatchesTextOrderForSetsInRunsOfAscendingIds) {
     int number = 7;
     for (int row = 0; row < 3000; ++row) {
       const std::string whole = std::to_string(number += 1 + static_cast<int>(rng() % 40));
-      for (const std::string& part : parts) {
+      std::vector<std::string> rowParts = parts;  // a row may list its parts in any class order
+      std::shuffle(rowParts.begin(), rowParts.end(), rng);
+      for (const std::string& part : rowParts) {
         for (int k = 0; k < 2; ++k) {
           const std::string id = std::to_string(number += 1 + static_cast<int>(rng() % 3));
           forward.push_back(Rel("IfcElementQuantity", whole, part, id));
