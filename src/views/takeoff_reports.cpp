@@ -153,22 +153,34 @@ void OutputBldgElementQTO(const ProjectModel& model, const StringGrid& SGBuildin
       if (col.combCol >= 0 && static_cast<size_t>(col.combCol) < comb.size()) hasColumn[m][col.combCol] = 1;
   }
 
+  std::vector<char> shown(comb.size());
+  for (size_t c = 0; c < comb.size(); ++c) shown[c] = IsShownColumn(comb[c]);
+
   // The lines of a large model are made on two threads, each half into a text of its own, and
   // written in order. Lookups only read from here on: the storeys' index is brought up to date.
   model.BuildingStoreyData.Index();
   const auto appendLines = [&](size_t from, size_t to, std::string& text) {
     std::string storeyId;
+    // Elements come class by class and storey by storey: the last class's columns and the last
+    // storey's fields are kept for the lines that follow.
+    std::string_view lastClass;
+    const std::vector<char>* has = nullptr;
+    std::string lastStoreyId;
+    std::string storeyFields;
     for (size_t i = from; i < to; ++i) {
       // Room for the rest, judged from the first lines: a text grown by doubling copies itself
       // over and over into fresh memory.
       if (i == from + kLinesToJudge) text.reserve(text.size() / kLinesToJudge * (to - from) * 9 / 8);
       const TifcRow& element = model.BldgElementData[i];
       text += element.IfcClass;
-      const auto member = memberOfClass.find(element.IfcClass);
-      const std::vector<char>* has = member == memberOfClass.end() ? nullptr : &hasColumn[member->second];
+      if (i == from || element.IfcClass != lastClass) {
+        const auto member = memberOfClass.find(element.IfcClass);
+        has = member == memberOfClass.end() ? nullptr : &hasColumn[member->second];
+        lastClass = element.IfcClass;
+      }
       bool askStorey = false;
       for (size_t c = 0; c < comb.size(); ++c) {
-        if (IsShownColumn(comb[c])) {
+        if (shown[c]) {
           text += model.oFSep;
           // A row whose class has no member entry has no columns of its own: empty fields.
           if (has && (*has)[c]) text += ValueAt(element, c);
@@ -182,7 +194,12 @@ void OutputBldgElementQTO(const ProjectModel& model, const StringGrid& SGBuildin
         const TIfcRels key{element.IfcClass, ValueAt(element, 0), "IfcBuildingStorey", ""};
         IfcRelsGetRelatedObjectId(model.AIfcRels, "IfcRelContainedInSpatialStructure_inverse", key, storeyId);
       }
-      AppendStoreyFields(model, SGBuildingStorey, storeyId, text);
+      if (storeyId != lastStoreyId || storeyFields.empty()) {
+        storeyFields.clear();
+        AppendStoreyFields(model, SGBuildingStorey, storeyId, storeyFields);
+        lastStoreyId = storeyId;
+      }
+      text += storeyFields;
       text += "\r\n";
     }
   };
