@@ -2,6 +2,7 @@
 // column set (CombBldgElementHead), so that walls, slabs and doors share one grid and one report;
 // every element gets a quantity row; a type object's cells are copied into the quantity rows of
 // the elements it types, and its property sets are recorded for the property-set load.
+#include <algorithm>
 #include <string_view>
 
 #include "loader/cell_handlers.h"
@@ -49,6 +50,10 @@ void MemberRowCell(LoadCall& call, std::string& cell) {
   if (call.iCol == 0) {
     TifcRow row;
     row.IfcClass = call.ifcClass;
+    // Room for every combined column the class has, which its cells fill one by one.
+    int32_t widest = 0;
+    for (const TifcMemberCol& col : member.cols) widest = std::max(widest, col.combCol + 1);
+    row.values.reserve(static_cast<size_t>(widest));
     AppendObjectRows(call, model.BldgElementData, model.BldgElementQuantity, model.CombBldgElementQuantityHead,
                      std::move(row), cell);
   }

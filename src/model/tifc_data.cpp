@@ -15,24 +15,39 @@ size_t TifcData::Append(TifcRow row) {
   return rows_.size() - 1;
 }
 
-void TifcData::SetId(size_t i, std::string id) {
+void TifcData::SetId(size_t i, std::string_view id) {
   const bool indexed = i < indexed_;
   if (indexed) Unlink(i);
   auto& values = rows_[i].values;
   if (values.empty()) values.resize(1);
-  values[0].value = std::move(id);
+  values[0].value = id;
   if (indexed) Link(i);
 }
 
-void TifcData::SetCell(size_t i, size_t col, std::string value) {
+void TifcData::SetCell(size_t i, size_t col, std::string_view value) {
   if (col == 0) {
-    SetId(i, std::move(value));
+    SetId(i, value);
     return;
   }
   auto& values = rows_[i].values;
   const bool hadId = !values.empty();
-  if (values.size() < col + 1) values.resize(col + 1);
-  values[col].value = std::move(value);
+  if (values.size() < col + 1) {
+    // Short text is kept inside the cells, which growing the row may move: such text is copied
+    // first when it is this row's own.
+    const auto* first = reinterpret_cast<const char*>(values.data());
+    const auto* last = reinterpret_cast<const char*>(values.data() + values.size());
+    std::less<const char*> before;
+    if (!values.empty() && !before(value.data(), first) && before(value.data(), last)) {
+      const std::string kept(value);
+      values.resize(col + 1);
+      values[col].value = kept;
+    } else {
+      values.resize(col + 1);
+      values[col].value = value;
+    }
+  } else {
+    values[col].value = value;
+  }
   // Growing an empty row gives it an (empty) id, as a scan over values[0] would see it.
   if (!hadId && i < indexed_) Link(i);
 }

@@ -38,9 +38,10 @@ class TifcData {
   // Appends a row and returns its index.
   size_t Append(TifcRow row);
   // Sets values[0] of row i (growing values to one entry if it has none).
-  void SetId(size_t i, std::string id);
-  // Sets values[col] of row i, growing values to col + 1 entries; column 0 goes through SetId.
-  void SetCell(size_t i, size_t col, std::string value);
+  void SetId(size_t i, std::string_view id);
+  // Sets values[col] of row i, growing values to col + 1 entries; column 0 goes through SetId. The
+  // text may be a cell of the table itself.
+  void SetCell(size_t i, size_t col, std::string_view value);
   // Shortens or lengthens the table; new rows are empty and have no id.
   void Resize(size_t n);
   // Makes room for n rows in all, so that appending up to n rows moves no row. Room grows at least

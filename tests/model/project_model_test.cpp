@@ -36,6 +36,28 @@ TEST(TifcData, FindsTheFirstAndEveryRowOfAnId) {
   EXPECT_TRUE(data.FindAll("9").empty());
 }
 
+// A cell set from text the table holds itself: short text lives inside the row's cells, which
+// growing the row moves; long text lives apart from them.
+TEST(TifcData, SetsACellFromTheTablesOwnText) {
+  const std::string longText(40, 'L');
+  TifcData data;
+  data.Append(RowWithId("1"));
+  data.SetCell(0, 1, "short");
+  data.SetCell(0, 2, longText);
+  data.Append(RowWithId("2"));
+  data.Row(0).values.shrink_to_fit();  // no room: the next cell grows the row
+  data.SetCell(0, 8, data[0].values[1].value);
+  data.SetCell(0, 20, data[0].values[2].value);
+  data.SetCell(0, 1, data[0].values[1].value);  // onto itself
+  data.SetCell(1, 9, data[0].values[8].value);  // from another row
+  data.SetId(1, data[0].values[0].value);
+  EXPECT_EQ(data[0].values[8].value, "short");
+  EXPECT_EQ(data[0].values[20].value, longText);
+  EXPECT_EQ(data[0].values[1].value, "short");
+  EXPECT_EQ(data[1].values[9].value, "short");
+  EXPECT_EQ(data.FindAll("1"), (std::vector<size_t>{0, 1}));
+}
+
 TEST(TifcData, FollowsIdsThatChangeAndRowsThatGo) {
   TifcData data;
   data.Append(RowWithId("1"));
