@@ -1,6 +1,7 @@
 #include "loader/quantity_targets.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace qto {
@@ -61,12 +62,21 @@ size_t QuantityTargets::SlotOf(uint32_t key, std::string_view id, uint64_t short
   }
 }
 
+const uint32_t* QuantityTargets::TableHead(int64_t number) const {
+  if (number < 0) return nullptr;
+  const size_t word = static_cast<size_t>(number) / 64;
+  if (word >= numberBits_.size()) return nullptr;
+  const uint64_t bit = uint64_t{1} << (number % 64);
+  if (!(numberBits_[word] & bit)) return nullptr;
+  return &byNumber_[bitsBefore_[word] + static_cast<size_t>(std::popcount(numberBits_[word] & (bit - 1)))];
+}
+
+uint32_t* QuantityTargets::TableHead(int64_t number) {
+  return const_cast<uint32_t*>(static_cast<const QuantityTargets&>(*this).TableHead(number));
+}
+
 uint32_t& QuantityTargets::HeadOf(uint32_t key, std::string_view id) {
-  const int64_t number = NumberOf(id);
-  if (number >= 0 && static_cast<size_t>(number) < byNumber_.size()) {
-    uint32_t& head = byNumber_[static_cast<size_t>(number)];
-    if (head == 0 || targets_[head - 1].key == key) return head;
-  }
+  if (uint32_t* head = TableHead(NumberOf(id)); head && (*head == 0 || targets_[*head - 1].key == key)) return *head;
   if (2 * (usedSlots_ + 1) > slots_.size()) GrowSlots();
   const uint64_t shortId = ShortIdOf(id);
   Slot& slot = slots_[SlotOf(key, id, shortId)];
@@ -105,9 +115,20 @@ void QuantityTargets::Make(const ProjectModel& model, const std::function<bool(s
   int64_t largest = -1;
   for (const TIfcRels* q = holds; q != holdsEnd; ++q) largest = std::max(largest, NumberOf(q->relatedId));
   // Ids run up to about the instance count of the model; a sparse numbering keeps to the slots.
-  if (largest >= 0 && static_cast<size_t>(largest) < 16 * quantities + 4096)
-    byNumber_.assign(static_cast<size_t>(largest) + 1, 0);
-  if (byNumber_.empty()) {
+  if (largest >= 0 && static_cast<size_t>(largest) < 16 * quantities + 4096) {
+    numberBits_.assign(static_cast<size_t>(largest) / 64 + 1, 0);
+    for (const TIfcRels* q = holds; q != holdsEnd; ++q)
+      if (const int64_t number = NumberOf(q->relatedId); number >= 0)
+        numberBits_[static_cast<size_t>(number) / 64] |= uint64_t{1} << (number % 64);
+    bitsBefore_.resize(numberBits_.size());
+    uint32_t before = 0;
+    for (size_t w = 0; w < numberBits_.size(); ++w) {
+      bitsBefore_[w] = before;
+      before += static_cast<uint32_t>(std::popcount(numberBits_[w]));
+    }
+    byNumber_.assign(before, 0);
+  }
+  if (numberBits_.empty()) {
     size_t slots = 16;
     while (slots < 2 * quantities) slots *= 2;
     slots_.assign(slots, Slot{});
@@ -145,9 +166,11 @@ void QuantityTargets::Make(const ProjectModel& model, const std::function<bool(s
 uint32_t QuantityTargets::First(uint32_t key, std::string_view id) const {
   if (key == 0) return 0;
   const int64_t number = NumberOf(id);
-  if (number >= 0 && static_cast<size_t>(number) < byNumber_.size()) {
-    const uint32_t head = byNumber_[static_cast<size_t>(number)];
-    if (head == 0 || targets_[head - 1].key == key) return head;
+  if (number >= 0 && static_cast<size_t>(number) / 64 < numberBits_.size()) {
+    // A number of the table's range that no quantity has has no target, as no slot was made for it.
+    const uint32_t* head = TableHead(number);
+    if (!head) return 0;
+    if (*head == 0 || targets_[*head - 1].key == key) return *head;
   }
   return slots_.empty() ? 0 : slots_[SlotOf(key, id, ShortIdOf(id))].head;
 }

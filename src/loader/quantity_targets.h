@@ -58,10 +58,20 @@ class QuantityTargets {
   bool made_ = false;
   std::vector<std::string_view> classes_;  // quantity classes seen, key - 1 each
   // Instance ids are numbers, and the quantity class files list them in ascending order: a table
-  // indexed by the number is read almost in sequence, where hashed slots miss the cache on every
-  // quantity. A quantity whose id is no plain number, lies beyond the table or shares its number
-  // with a quantity of another class goes to the slots.
-  std::vector<uint32_t> byNumber_;  // first target + 1 of the quantity with that id, 0: none
+  // by number is read almost in sequence, where hashed slots miss the cache on every quantity. A
+  // quantity whose id is no plain number, lies beyond the table or shares its number with a
+  // quantity of another class goes to the slots.
+  //
+  // The quantities are a small part of a model's instances, so the table keeps a bit per number
+  // (set for the numbers of quantities) and one head per set bit, in number order: a number's
+  // head is at the count of set bits below it, which the count before its word and one popcount
+  // give.
+  std::vector<uint64_t> numberBits_;
+  std::vector<uint32_t> bitsBefore_;  // per word of numberBits_: the set bits of the words before
+  std::vector<uint32_t> byNumber_;    // per set bit: first target + 1 of that quantity, 0: none
+  // The head of that number in the table, or null when the table has no place for it.
+  uint32_t* TableHead(int64_t number);
+  const uint32_t* TableHead(int64_t number) const;
   std::vector<Slot> slots_;         // open addressing, a power of two long, at most half used
   size_t usedSlots_ = 0;
   std::vector<Target> targets_;

@@ -89,6 +89,35 @@ TEST(QuantityTargets, EveryQuantityReachesExactlyTheObjectsOfItsElementQuantitie
   }
 }
 
+// A dense numbering, as a model's instance numbers are: every number of the range is asked for,
+// the held ones on either side of each 64-number word of the table and one number held by
+// quantities of two classes, which goes to the slots.
+TEST(QuantityTargets, EveryNumberOfADenseRangeFindsItsOwnTargets) {
+  ProjectModel model;
+  model.SpaceQuantity.Append(NewQuantityRow("IfcSpace", "s", {}));
+  model.BldgElementQuantity.Append(NewQuantityRow("IfcWall", "w", {}));
+  IfcRelsAdd(model.AIfcRels, "IfcRelDefinesByProperties", TIfcRels{"IfcElementQuantity", "1", "IfcSpace", "s"});
+  IfcRelsAdd(model.AIfcRels, "IfcRelDefinesByProperties", TIfcRels{"IfcElementQuantity", "2", "IfcWall", "w"});
+  std::map<std::pair<std::string, int>, TargetSet> expected;
+  const auto hold = [&](const std::string& eq, const std::string& cls, int number) {
+    IfcRelsAdd(model.AIfcRels, "", TIfcRels{"IfcElementQuantity", eq, cls, std::to_string(number)});
+    expected[{cls, number}].insert({0, eq == "1"});
+  };
+  for (int n = 1; n < 3000; ++n)
+    if (n % 3 == 0 || n % 64 == 63 || n % 64 == 0) hold(n % 2 ? "1" : "2", n % 5 ? "IfcQuantityArea" : "IfcQuantityLength", n);
+  hold("2", "IfcQuantityLength", 129);  // 129 is an area of "1" too
+  qsort_TIfcRels(model.AIfcRels, "");
+  qsort_TIfcRels(model.AIfcRels, "IfcRelDefinesByProperties");
+  QuantityTargets targets;
+  targets.Make(model, [](std::string_view cls) { return cls == "IfcWall"; });
+  for (const std::string cls : {"IfcQuantityArea", "IfcQuantityLength"})
+    for (int n = 0; n < 3100; ++n) {
+      const auto it = expected.find({cls, n});
+      EXPECT_EQ(TargetsOf(targets, cls, std::to_string(n)), it == expected.end() ? TargetSet{} : it->second)
+          << cls << " " << n;
+    }
+}
+
 // Many quantities whose ids are no plain numbers: the slots grow as they fill.
 TEST(QuantityTargets, ManyTextIdsAllFindTheirTargets) {
   ProjectModel model;
