@@ -80,6 +80,8 @@ FieldType CellFieldType(std::string_view fieldtype) {
   return FieldType::Other;
 }
 
+constexpr int kRowsToForetell = 64;
+
 void ReadColumnDefinitions(LoadCall& call, TifcHead* ownHead) {
   const std::string path = call.ctx.exedir + "QTO-" + call.ifcClass + ".txt";
   const std::string text = ReadWholeFile(path);
@@ -129,7 +131,7 @@ void Write(QuantityValue& v) {
 
 }  // namespace
 
-void WriteQuantityValues(std::vector<QuantityValue>& values) {
+void WriteQuantityValues(QuantityValues& values) {
   for (QuantityValue& v : values) Write(v);
   values.clear();
 }
@@ -185,9 +187,17 @@ size_t ExtractCSVData(LoadContext& ctx, const std::string& ifcClass) {
   // The title line and the column-name line are never compared with the definitions.
   for (int skip = 0; skip < 2; ++skip) lines.Next(line);
 
+  // The relation records of the first rows foretell those of the file: their sets get room for
+  // all of them at once. A record takes at least two bytes of the file (an id and a separator).
+  // The quantity loads, which may run beside other steps, add none.
+  const bool foretell = !ctx.quantityTargets && call.rowCount > 2 * kRowsToForetell;
+  const std::vector<size_t> setSizes = foretell ? model.AIfcRels.SetSizes() : std::vector<size_t>{};
   call.jRow = 0;
   std::string cell;
   while (lines.Next(line)) {
+    if (foretell && call.jRow == kRowsToForetell)
+      model.AIfcRels.ReserveLikeSoFar(setSizes, 1.25 * static_cast<double>(call.rowCount) / kRowsToForetell,
+                                      text.size() / 2);
     ++call.jRow;
     call.iGCol = -1;
     std::string_view rest = line;

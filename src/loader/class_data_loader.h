@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +28,12 @@ struct QuantityValue {
   std::string_view value;
 };
 
+// The values waiting, in the order given: a deque, as hundreds of thousands may wait and a vector
+// would copy them into fresh memory each time it grows.
+using QuantityValues = std::deque<QuantityValue>;
+
 // Writes the waiting values in order, and empties the list.
-void WriteQuantityValues(std::vector<QuantityValue>& values);
+void WriteQuantityValues(QuantityValues& values);
 
 // What one load hands to every class call.
 struct LoadContext {
@@ -41,7 +46,7 @@ struct LoadContext {
   QuantityTargets* quantityTargets = nullptr;
   // Set while the quantity class files are loaded beside the steps after them: the values those
   // steps give quantity rows wait here.
-  std::vector<QuantityValue>* laterValues = nullptr;
+  QuantityValues* laterValues = nullptr;
 };
 
 // Writes the value into its quantity row, or keeps it in ctx.laterValues while that is set.

@@ -257,7 +257,7 @@ void QuantityTakeOff(ProjectModel& model, SubstitutionTables& tables, TakeoffCon
 
   LogLines quantityLog;
   LogLines laterLog;
-  std::vector<QuantityValue> laterValues;
+  QuantityValues laterValues;
   std::exception_ptr quantityError;
   LoadContext quantityCtx = ctx;
   std::thread quantities;

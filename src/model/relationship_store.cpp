@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <new>
+#include <stdexcept>
 #include <utility>
 
 namespace qto {
@@ -82,6 +84,30 @@ size_t TATIfcRels::IndexOf(std::string_view assoctype) const {
 const TIfcRelsA* TATIfcRels::Find(std::string_view assoctype) const {
   const size_t index = IndexOf(assoctype);
   return index < sets_.size() ? &sets_[index] : nullptr;
+}
+
+std::vector<size_t> TATIfcRels::SetSizes() const {
+  std::vector<size_t> sizes;
+  sizes.reserve(sets_.size());
+  for (const TIfcRelsA& set : sets_) sizes.push_back(set.IfcRels.size());
+  return sizes;
+}
+
+void TATIfcRels::ReserveLikeSoFar(const std::vector<size_t>& sizes, double factor, size_t most) {
+  for (size_t k = 0; k < sets_.size(); ++k) {
+    std::vector<TIfcRels>& rels = sets_[k].IfcRels;
+    const size_t before = k < sizes.size() ? sizes[k] : 0;
+    if (rels.size() <= before) continue;
+    const double expected = static_cast<double>(rels.size() - before) * factor;
+    const size_t room = before + static_cast<size_t>(std::min(expected, static_cast<double>(most)));
+    if (room <= rels.capacity()) continue;
+    try {
+      rels.reserve(room);
+    } catch (const std::bad_alloc&) {
+      // No room now: the set grows record by record.
+    } catch (const std::length_error&) {
+    }
+  }
 }
 
 bool TATIfcRels::InOrder(std::string_view assoctype) const {

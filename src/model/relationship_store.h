@@ -66,6 +66,14 @@ struct TATIfcRels {
   // Drops every set and the text they hold.
   void Clear();
 
+  // The number of records of every set, in store order.
+  std::vector<size_t> SetSizes() const;
+  // Makes room in every set that has grown since `sizes` (SetSizes() taken earlier) for `factor`
+  // times what it gained, but for no more than `most` records in all: a load that has read part of
+  // its file expects the rest to be alike, and a set given room once does not copy itself into
+  // fresh memory each time it doubles. Only a hint: room that cannot be had is not made.
+  void ReserveLikeSoFar(const std::vector<size_t>& sizes, double factor, size_t most);
+
  private:
   // Sets are created only by IfcRelsAdd, with their first record, so that names stay unique.
   friend void IfcRelsAdd(TATIfcRels& AIfcRels, std::string_view assoctype, const TIfcRels& record);

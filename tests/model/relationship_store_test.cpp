@@ -154,6 +154,27 @@ TEST(qsort_TIfcRels, MatchesTextOrderForSetsInRunsOfAscendingIds) {
   }
 }
 
+// Room is made for what each set gained since the sizes were taken, times the factor, within the
+// bound; a set that gained nothing keeps its room, and room that cannot be had is no error.
+TEST(IfcRelsAdd, RoomForTheRestOfAFileIsMadeFromWhatItsFirstRowsAdded) {
+  TATIfcRels store;
+  IfcRelsAdd(store, "old", Rel("a", "1", "b", "2"));
+  const std::vector<size_t> sizes = store.SetSizes();
+  for (int i = 0; i < 10; ++i) IfcRelsAdd(store, "old", Rel("a", std::to_string(i), "b", "2"));
+  for (int i = 0; i < 4; ++i) IfcRelsAdd(store, "new", Rel("c", std::to_string(i), "d", "2"));
+  const size_t untouched = store.Find("old")->IfcRels.capacity();
+  store.ReserveLikeSoFar(sizes, 100.0, 1000);
+  EXPECT_GE(store.Find("old")->IfcRels.capacity(), 1u + 1000u);  // 10 * 100 = 1000, within the bound
+  EXPECT_GE(store.Find("new")->IfcRels.capacity(), 400u);
+  EXPECT_LT(store.Find("new")->IfcRels.capacity(), 1000u);
+  EXPECT_GE(store.Find("old")->IfcRels.capacity(), untouched);
+  const std::vector<size_t> now = store.SetSizes();
+  store.ReserveLikeSoFar(now, 1e30, static_cast<size_t>(-1));  // nothing gained: nothing asked
+  IfcRelsAdd(store, "new", Rel("c", "9", "d", "2"));
+  EXPECT_NO_THROW(store.ReserveLikeSoFar(now, 1e30, static_cast<size_t>(-1) / 2));
+  EXPECT_EQ(store.SetSizes(), (std::vector<size_t>{11, 5}));
+}
+
 // Random sets against plain text order. The sort packs digit ids into numbers when every id and
 // class name of the set fits, and compares prefixes and text otherwise: each case keeps a set on
 // one side of that line or just across it.
