@@ -26,7 +26,10 @@ void ExtractCSVValue(std::string_view csvline, std::string_view iFSep, std::stri
       remainder = From(csvline, close + 2);
     }
   } else {
-    const size_t sep = iFSep.empty() ? std::string_view::npos : csvline.find(iFSep);
+    // The separator is one character as a rule: a search for it alone is a plain memchr.
+    const size_t sep = iFSep.empty()       ? std::string_view::npos
+                       : iFSep.size() == 1 ? csvline.find(iFSep.front())
+                                           : csvline.find(iFSep);
     if (sep == std::string_view::npos) {
       value = csvline;
     } else {
