@@ -76,10 +76,10 @@ struct LoadCall {
   int spaceQCol = -1;
   int bldgElementQCol = -1;
 
-  // The quantity columns by fieldname and synonym, the first column of a name winning; made on
+  // The quantity columns by fieldname and synonym, the first column of a name winning: of spaces
+  // and of building elements (-1: none), in one map so that a name is looked up once; made on
   // first use.
-  std::unordered_map<std::string_view, int> spaceColumnOfName;
-  std::unordered_map<std::string_view, int> bldgElementColumnOfName;
+  std::unordered_map<std::string_view, std::pair<int, int>> columnsOfName;
   bool columnsOfNameMade = false;
 
   // Property sets.
@@ -115,10 +115,13 @@ void AppendObjectRows(LoadCall& call, TifcData& data, TifcData& quantity, const 
 // Whether the class is one of the building-element classes (mode "Class").
 bool IsBldgElementClassName(LoadCall& call, std::string_view ifcClass);
 
-// The quantity column (0-based) whose fieldname or synonym is the name, the first one when several
-// are; -1 when none or when the name is empty.
-int SpaceQuantityColumnOf(LoadCall& call, std::string_view name);
-int BldgElementQuantityColumnOf(LoadCall& call, std::string_view name);
+// The quantity columns (0-based) of spaces and of building elements whose fieldname or synonym is
+// the name, the first one when several are; -1 when none or when the name is empty.
+struct QuantityColumns {
+  int space = -1;
+  int bldgElement = -1;
+};
+QuantityColumns QuantityColumnsOf(LoadCall& call, std::string_view name);
 
 // Calls act(record) for every record of the sorted set whose relating and relatingId equal the
 // given ones, whatever their related class: a bisection to the first, then the run of them.

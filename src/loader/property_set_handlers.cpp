@@ -51,8 +51,9 @@ void CollectDimensionProperties(LoadCall& call, const TifcRow& property) {
   if (name.empty()) return;
   const std::string_view value = CellOf(property, call.propertyValueCol);
 
-  const int c = BldgElementQuantityColumnOf(call, name);
-  const int s = SpaceQuantityColumnOf(call, name);
+  const QuantityColumns columns = QuantityColumnsOf(call, name);
+  const int c = columns.bldgElement;
+  const int s = columns.space;
   if (c >= 0) call.BldgElementDimensionPropertySet.push_back(TDimensionProperty{c, value, "", ""});
   if (s >= 0) call.SpaceDimensionPropertySet.push_back(TDimensionProperty{s, value, "", ""});
   if (c >= 0 || s >= 0) return;

@@ -9,22 +9,17 @@ namespace qto {
 namespace {
 
 void MakeColumnsOfName(LoadCall& call) {
-  const auto fill = [](const TifcHead& head, std::unordered_map<std::string_view, int>& columns) {
+  const auto fill = [&call](const TifcHead& head, int std::pair<int, int>::*side) {
     for (size_t k = 0; k < head.size(); ++k) {
-      columns.try_emplace(head[k].fieldname, static_cast<int>(k));
-      columns.try_emplace(head[k].synonym, static_cast<int>(k));
+      for (const std::string* name : {&head[k].fieldname, &head[k].synonym}) {
+        int& column = call.columnsOfName.try_emplace(*name, -1, -1).first->second.*side;
+        if (column < 0) column = static_cast<int>(k);
+      }
     }
   };
-  fill(call.model.SpaceQuantityHead, call.spaceColumnOfName);
-  fill(call.model.CombBldgElementQuantityHead, call.bldgElementColumnOfName);
+  fill(call.model.SpaceQuantityHead, &std::pair<int, int>::first);
+  fill(call.model.CombBldgElementQuantityHead, &std::pair<int, int>::second);
   call.columnsOfNameMade = true;
-}
-
-int ColumnOf(LoadCall& call, const std::unordered_map<std::string_view, int>& columns, std::string_view name) {
-  if (name.empty()) return -1;
-  if (!call.columnsOfNameMade) MakeColumnsOfName(call);
-  const auto it = columns.find(name);
-  return it == columns.end() ? -1 : it->second;
 }
 
 // The targets made at the first quantity of the call. A class that also makes rows (listed as a
@@ -60,9 +55,12 @@ bool IsBldgElementClassName(LoadCall& call, std::string_view ifcClass) {
   return !ifcClass.empty() && call.memberClassNames.count(ifcClass) > 0;
 }
 
-int SpaceQuantityColumnOf(LoadCall& call, std::string_view name) { return ColumnOf(call, call.spaceColumnOfName, name); }
-int BldgElementQuantityColumnOf(LoadCall& call, std::string_view name) {
-  return ColumnOf(call, call.bldgElementColumnOfName, name);
+QuantityColumns QuantityColumnsOf(LoadCall& call, std::string_view name) {
+  if (name.empty()) return {};
+  if (!call.columnsOfNameMade) MakeColumnsOfName(call);
+  const auto it = call.columnsOfName.find(name);
+  if (it == call.columnsOfName.end()) return {};
+  return {it->second.first, it->second.second};
 }
 
 void ForEachRecordOf(const TATIfcRels& AIfcRels, std::string_view assoctype, std::string_view relating,
@@ -96,8 +94,9 @@ void QuantityCell(LoadCall& call, std::string& cell) {
   if (type == FieldType::AT) {
     // Blanks never count ("Net Floor Area" is NetFloorArea); an empty name matches nothing.
     cell = StripBlanksFromStr(cell);
-    call.spaceQCol = SpaceQuantityColumnOf(call, cell) + 1;
-    call.bldgElementQCol = BldgElementQuantityColumnOf(call, cell) + 1;
+    const QuantityColumns columns = QuantityColumnsOf(call, cell);
+    call.spaceQCol = columns.space + 1;
+    call.bldgElementQCol = columns.bldgElement + 1;
   } else if (type == FieldType::VA) {
     const QuantityTargets& targets = *call.targetsInUse;
     for (uint32_t t = call.targets; t != 0; t = targets[t].next) {
