@@ -4,6 +4,8 @@
 // into the quantity rows of the objects the set is defined on. Classification properties also
 // reach the elements of every type object that holds the set.
 #include <algorithm>
+#include <optional>
+#include <span>
 
 #include "loader/cell_handlers.h"
 #include "text/text_helpers.h"
@@ -87,13 +89,46 @@ void ForEachElementRow(ProjectModel& model, std::string_view ifcClass, std::stri
     if (model.BldgElementQuantity[row].IfcClass == ifcClass) act(row);
 }
 
-// Most sets are held by no type object: one search of the sorted set then spares one per type
-// class. An unsorted set (its sort never came) is searched class by class as always.
-bool HeldByNoTypeObject(const TATIfcRels& AIfcRels, std::string_view PropertySetId) {
-  const TIfcRelsA* inverse = AIfcRels.Find("inverse");
-  if (!inverse || !AIfcRels.InOrder("inverse")) return !inverse;
-  return bsearchR(TIfcRels{"IfcPropertySet", PropertySetId, "", ""}, *inverse) < 0;
-}
+// The type objects that hold a property set, from "inverse". In the sorted set the set's records
+// stand together, ordered by type class: one search finds them all, instead of one search per
+// type class, and most sets are held by none. An unsorted set (its sort never came) is searched
+// class by class.
+class Holders {
+ public:
+  Holders(const TATIfcRels& AIfcRels, std::string_view PropertySetId) : AIfcRels_(AIfcRels), id_(PropertySetId) {
+    const TIfcRelsA* inverse = AIfcRels.Find("inverse");
+    sorted_ = !inverse || AIfcRels.InOrder("inverse");
+    if (!inverse || !sorted_) return;
+    const std::vector<TIfcRels>& rels = inverse->IfcRels;
+    const auto before = [&](const TIfcRels& r) {
+      if (const int c = r.relating.compare("IfcPropertySet")) return c < 0;
+      return r.relatingId < id_;
+    };
+    const auto first = std::partition_point(rels.begin(), rels.end(), before);
+    auto last = first;
+    while (last != rels.end() && last->relating == "IfcPropertySet" && last->relatingId == id_) ++last;
+    records_ = {rels.data() + (first - rels.begin()), static_cast<size_t>(last - first)};
+  }
+
+  bool None() const { return sorted_ && records_.empty(); }
+
+  // The ids of the holders of that type class, in set order.
+  void OfClass(std::string_view typeClass, TRelIds& ids) const {
+    if (!sorted_) {
+      IfcRelsGetRelatedObjectsIds(AIfcRels_, "inverse", TIfcRels{"IfcPropertySet", id_, typeClass, ""}, ids);
+      return;
+    }
+    ids.clear();
+    for (const TIfcRels& r : records_)
+      if (r.related == typeClass) ids.emplace_back(r.relatedId);
+  }
+
+ private:
+  const TATIfcRels& AIfcRels_;
+  std::string_view id_;
+  bool sorted_ = false;
+  std::span<const TIfcRels> records_;
+};
 
 void TransferDimensionProperties(LoadCall& call) {
   ProjectModel& model = call.model;
@@ -114,13 +149,14 @@ void TransferDimensionProperties(LoadCall& call) {
     bool anyClassification = false;
     for (const TDimensionProperty& d : call.BldgElementDimensionPropertySet)
       anyClassification = anyClassification || !d.PropertySetId.empty();
-    if (anyClassification && !HeldByNoTypeObject(model.AIfcRels, PropertySetId)) {
+    const std::optional<Holders> holders =
+        anyClassification ? std::optional<Holders>(std::in_place, model.AIfcRels, PropertySetId) : std::nullopt;
+    if (holders && !holders->None()) {
       TRelIds types;
       TRelIds typed;
       for (const TIfcMemberClass& e : model.BldgElementClasses) {
         if (e.TypeOrStyle.empty()) continue;
-        IfcRelsGetRelatedObjectsIds(model.AIfcRels, "inverse", TIfcRels{"IfcPropertySet", PropertySetId, e.TypeOrStyle, ""},
-                                    types);
+        holders->OfClass(e.TypeOrStyle, types);
         for (const std::string& typeId : types) {
           if (typeId.empty()) continue;
           IfcRelsGetRelatedObjectsIds(model.AIfcRels, "IfcRelDefinesByType", TIfcRels{e.TypeOrStyle, typeId, e.IfcClass, ""},

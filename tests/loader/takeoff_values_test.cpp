@@ -311,9 +311,15 @@ TEST_F(TakeoffValues, ClassificationPropertiesOfSetsHeldByTypesOrNotWithElementQ
   Row("IfcWallType", "80", {{"Name", "'WT'"}, {"HasPropertySets", "(1) IfcPropertySet 610"}});
   Row("IfcWallType", "85", {{"Name", "'WT2'"}, {"HasPropertySets", "(1) IfcPropertySet 610"}});
   Row("IfcRelDefinesByType", "87", {{"RelatedObjects", "(1) IfcWallStandardCase 83"}, {"RelatingType", "IfcWallType 85"}});
+  // A slab type holds the set too, and a slab type that holds the other set types no element.
+  Row("IfcSlab", "90", {{"Name", "'floor'"}});
+  Row("IfcSlabType", "91", {{"Name", "'ST'"}, {"HasPropertySets", "(1) IfcPropertySet 610"}});
+  Row("IfcSlabType", "92", {{"Name", "'ST2'"}, {"HasPropertySets", "(1) IfcPropertySet 611"}});
+  Row("IfcRelDefinesByType", "93", {{"RelatedObjects", "(1) IfcSlab 90"}, {"RelatingType", "IfcSlabType 91"}});
   Load();
   ASSERT_TRUE(model.AIfcRels.InOrder("inverse"));
-  for (const char* wall : {"81", "82", "83"}) EXPECT_EQ(Element(wall, "Uniclass2015 Pr code"), "Pr_20_85") << wall;
+  for (const char* element : {"81", "82", "83", "90"})
+    EXPECT_EQ(Element(element, "Uniclass2015 Pr code"), "Pr_20_85") << element;
   EXPECT_EQ(Element("82", "Width"), "0.25");
   EXPECT_EQ(Element("89", "Uniclass2015 Pr code"), "Pr_20_99");
 }
