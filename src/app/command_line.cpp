@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -138,12 +139,23 @@ int SeparatorOption(const ParsedArguments& arguments) {
   std::_Exit(code);
 }
 
+// A take-off builds tables of hundreds of megabytes and lets them go only when the process ends.
+// Memory freed on the way (a table's old buffer as it grows, a class file's text) is kept for the
+// allocations that follow, instead of going back to the kernel and coming back page by page,
+// cleared. Only for a run that is the whole process: the window frees a project for the next.
+void KeepFreedMemoryForTheRun() {
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_TOP_PAD, 16 << 20);
+}
+
 // The two report paths on standard output, one per line, once both are written.
 int TakeOffAndPrint(const std::string& folder, const ParsedArguments& arguments, std::ostream& out, std::ostream& err,
                     const CommandLineContext& context) {
   // The model of a large project is millions of small blocks: freeing them one by one at the end
   // would cost a fifth of the run, so a run that is the whole process ends while it still holds
   // the model (the reports are written and closed by then).
+  if (context.wholeProcess) KeepFreedMemoryForTheRun();
   auto model = std::make_unique<ProjectModel>();
   const TakeoffReportPaths reports =
       TakeOffProject(*model, context.exedir, folder, SeparatorOption(arguments), StderrLog(err));
