@@ -295,9 +295,9 @@ TEST_F(TakeoffValues, ClassificationPropertiesReachTheElementsOfEveryTypeHolding
   EXPECT_EQ(Element("89", "Uniclass2015 Pr code"), "");
 }
 
-// The same with element quantities loaded, which puts the type objects' sets in sorted order, and
-// with a second set that no type holds: the first still reaches every typed wall, the second only
-// the wall it is defined on.
+// The same with element quantities loaded, which puts the type objects' sets in sorted order: the
+// first set, held by wall and slab types, reaches every element they type; the second, held only by
+// a type that types nothing, reaches only the door it is defined on.
 TEST_F(TakeoffValues, ClassificationPropertiesOfSetsHeldByTypesOrNotWithElementQuantitiesLoaded) {
   Building();
   Quantity("IfcQuantityLength", "120", "Width", "0.25");
@@ -311,7 +311,7 @@ TEST_F(TakeoffValues, ClassificationPropertiesOfSetsHeldByTypesOrNotWithElementQ
   Row("IfcWallType", "80", {{"Name", "'WT'"}, {"HasPropertySets", "(1) IfcPropertySet 610"}});
   Row("IfcWallType", "85", {{"Name", "'WT2'"}, {"HasPropertySets", "(1) IfcPropertySet 610"}});
   Row("IfcRelDefinesByType", "87", {{"RelatedObjects", "(1) IfcWallStandardCase 83"}, {"RelatingType", "IfcWallType 85"}});
-  // A slab type holds the set too, and a slab type that holds the other set types no element.
+  // A slab type holds the first set too; another slab type holds the second and types nothing.
   Row("IfcSlab", "90", {{"Name", "'floor'"}});
   Row("IfcSlabType", "91", {{"Name", "'ST'"}, {"HasPropertySets", "(1) IfcPropertySet 610"}});
   Row("IfcSlabType", "92", {{"Name", "'ST2'"}, {"HasPropertySets", "(1) IfcPropertySet 611"}});
