@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -123,8 +124,11 @@ struct QuantityColumns {
 };
 QuantityColumns QuantityColumnsOf(LoadCall& call, std::string_view name);
 
-// Calls act(record) for every record of the sorted set whose relating and relatingId equal the
-// given ones, whatever their related class: a bisection to the first, then the run of them.
+// The records of the sorted set whose relating and relatingId equal the given ones, whatever their
+// related class: a bisection to the first, then the run of them.
+std::span<const TIfcRels> RecordsOf(const TIfcRelsA& set, std::string_view relating, std::string_view relatingId);
+
+// Calls act(record) for every record of RecordsOf in the named set.
 void ForEachRecordOf(const TATIfcRels& AIfcRels, std::string_view assoctype, std::string_view relating,
                      std::string_view relatingId, const std::function<void(const TIfcRels&)>& act);
 

@@ -98,16 +98,7 @@ class Holders {
   Holders(const TATIfcRels& AIfcRels, std::string_view PropertySetId) : AIfcRels_(AIfcRels), id_(PropertySetId) {
     const TIfcRelsA* inverse = AIfcRels.Find("inverse");
     sorted_ = !inverse || AIfcRels.InOrder("inverse");
-    if (!inverse || !sorted_) return;
-    const std::vector<TIfcRels>& rels = inverse->IfcRels;
-    const auto before = [&](const TIfcRels& r) {
-      if (const int c = r.relating.compare("IfcPropertySet")) return c < 0;
-      return r.relatingId < id_;
-    };
-    const auto first = std::partition_point(rels.begin(), rels.end(), before);
-    auto last = first;
-    while (last != rels.end() && last->relating == "IfcPropertySet" && last->relatingId == id_) ++last;
-    records_ = {rels.data() + (first - rels.begin()), static_cast<size_t>(last - first)};
+    if (inverse && sorted_) records_ = RecordsOf(*inverse, "IfcPropertySet", id_);
   }
 
   bool None() const { return sorted_ && records_.empty(); }

@@ -63,16 +63,23 @@ QuantityColumns QuantityColumnsOf(LoadCall& call, std::string_view name) {
   return {it->second.first, it->second.second};
 }
 
-void ForEachRecordOf(const TATIfcRels& AIfcRels, std::string_view assoctype, std::string_view relating,
-                     std::string_view relatingId, const std::function<void(const TIfcRels&)>& act) {
-  const TIfcRelsA* set = AIfcRels.Find(assoctype);
-  if (!set) return;
+std::span<const TIfcRels> RecordsOf(const TIfcRelsA& set, std::string_view relating, std::string_view relatingId) {
+  const std::vector<TIfcRels>& rels = set.IfcRels;
   const auto before = [&](const TIfcRels& record) {
     if (const int c = record.relating.compare(relating)) return c < 0;
     return record.relatingId.compare(relatingId) < 0;
   };
-  auto it = std::partition_point(set->IfcRels.begin(), set->IfcRels.end(), before);
-  for (; it != set->IfcRels.end() && it->relating == relating && it->relatingId == relatingId; ++it) act(*it);
+  const auto first = std::partition_point(rels.begin(), rels.end(), before);
+  auto last = first;
+  while (last != rels.end() && last->relating == relating && last->relatingId == relatingId) ++last;
+  return {rels.data() + (first - rels.begin()), static_cast<size_t>(last - first)};
+}
+
+void ForEachRecordOf(const TATIfcRels& AIfcRels, std::string_view assoctype, std::string_view relating,
+                     std::string_view relatingId, const std::function<void(const TIfcRels&)>& act) {
+  const TIfcRelsA* set = AIfcRels.Find(assoctype);
+  if (!set) return;
+  for (const TIfcRels& record : RecordsOf(*set, relating, relatingId)) act(record);
 }
 
 void QuantityCell(LoadCall& call, std::string& cell) {
