@@ -31,23 +31,17 @@ void TifcData::SetCell(size_t i, size_t col, std::string_view value) {
   }
   auto& values = rows_[i].values;
   const bool hadId = !values.empty();
+  std::string kept;
   if (values.size() < col + 1) {
     // Short text is kept inside the cells, which growing the row may move: such text is copied
     // first when it is this row's own.
     const auto* first = reinterpret_cast<const char*>(values.data());
     const auto* last = reinterpret_cast<const char*>(values.data() + values.size());
     std::less<const char*> before;
-    if (!values.empty() && !before(value.data(), first) && before(value.data(), last)) {
-      const std::string kept(value);
-      values.resize(col + 1);
-      values[col].value = kept;
-    } else {
-      values.resize(col + 1);
-      values[col].value = value;
-    }
-  } else {
-    values[col].value = value;
+    if (!values.empty() && !before(value.data(), first) && before(value.data(), last)) value = kept.assign(value);
+    values.resize(col + 1);
   }
+  values[col].value = value;
   // Growing an empty row gives it an (empty) id, as a scan over values[0] would see it.
   if (!hadId && i < indexed_) Link(i);
 }
