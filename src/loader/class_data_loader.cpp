@@ -124,7 +124,7 @@ void FinishSpatialLevelGrid(LoadCall& call) {
 
 namespace {
 
-void Write(QuantityValue& v) {
+void Write(const QuantityValue& v) {
   auto& row = v.table->Row(v.row).values;
   if (v.k < row.size()) row[v.k].value = v.value;
 }
@@ -132,11 +132,11 @@ void Write(QuantityValue& v) {
 }  // namespace
 
 void WriteQuantityValues(QuantityValues& values) {
-  for (QuantityValue& v : values) Write(v);
+  for (const QuantityValue& v : values) Write(v);
   values.clear();
 }
 
-void SetQuantityValue(const LoadContext& ctx, QuantityValue value) {
+void SetQuantityValue(const LoadContext& ctx, const QuantityValue& value) {
   if (ctx.laterValues)
     ctx.laterValues->push_back(value);
   else

@@ -50,7 +50,7 @@ struct LoadContext {
 };
 
 // Writes the value into its quantity row, or keeps it in ctx.laterValues while that is set.
-void SetQuantityValue(const LoadContext& ctx, QuantityValue value);
+void SetQuantityValue(const LoadContext& ctx, const QuantityValue& value);
 
 // One line of a column-definition file: character 1 the use code, characters 3-4 the field
 // type, from character 6 to the end the name (blanks included). Shorter lines give shorter or
