@@ -63,36 +63,58 @@ void MemberRowCell(LoadCall& call, std::string& cell) {
   model.BldgElementData.SetCell(call.bRow, static_cast<size_t>(c), cell);
 }
 
-void TypeRowCell(LoadCall& call, std::string& cell) {
-  ProjectModel& model = call.model;
-  if (call.iCol == 0) {
-    for (size_t k = 0; k < call.typeRows.size(); ++k) {
-      const TIfcMemberClass& entry = model.BldgElementClasses[call.typeRows[k]];
-      const TIfcRels key{entry.TypeOrStyle, cell, entry.IfcClass, ""};
-      IfcRelsGetRelatedObjectsIds(model.AIfcRels, "IfcRelDefinesByType", key, call.typedElements[k]);
-      std::vector<size_t>& rows = call.typedRows[k];
-      rows.clear();
-      for (const std::string& id : call.typedElements[k])
-        if (const size_t row = model.BldgElementQuantity.FindFirst(id); row != TifcData::npos) rows.push_back(row);
+namespace {
+
+// Writes the type row's cells into the quantity rows of the elements it types. Per element, the
+// cells go in the order they were read, so a column named twice keeps the later cell as before.
+void WriteTypeCells(LoadCall& call) {
+  if (call.typeCells.empty()) return;
+  TifcData& quantities = call.model.BldgElementQuantity;
+  const std::string_view text = call.typeCellText;
+  for (size_t k = 0; k < call.typeRows.size(); ++k) {
+    for (const size_t row : call.typedRows[k]) {
+      auto& values = quantities.Row(row).values;
+      for (const LoadCall::TypeCell& c : call.typeCells)
+        if (c.entry == k && c.combCol + 1 < values.size()) values[c.combCol + 1].value = text.substr(c.offset, c.size);
     }
-    call.assoc.relatingId = cell;
-    call.assoc_inv.relatedId = cell;
-    call.assoc_inv.relatingId.clear();
-    return;
   }
+  call.typeCells.clear();
+  call.typeCellText.clear();
+}
+
+void TypeRowFirstCell(LoadCall& call, std::string_view id) {
+  ProjectModel& model = call.model;
+  for (size_t k = 0; k < call.typeRows.size(); ++k) {
+    const TIfcMemberClass& entry = model.BldgElementClasses[call.typeRows[k]];
+    const TIfcRels key{entry.TypeOrStyle, id, entry.IfcClass, ""};
+    IfcRelsGetRelatedObjectsIds(model.AIfcRels, "IfcRelDefinesByType", key, call.typedElements[k]);
+    std::vector<size_t>& rows = call.typedRows[k];
+    rows.clear();
+    for (const std::string& element : call.typedElements[k])
+      if (const size_t row = model.BldgElementQuantity.FindFirst(element); row != TifcData::npos) rows.push_back(row);
+  }
+  call.assoc.relatingId = id;
+  call.assoc_inv.relatedId = id;
+  call.assoc_inv.relatingId.clear();
+  call.typeCells.clear();
+  call.typeCellText.clear();
+}
+
+void TypeRowOtherCell(LoadCall& call, std::string& cell) {
+  ProjectModel& model = call.model;
   bool substituted = false;
   for (size_t k = 0; k < call.typeRows.size(); ++k) {
     const TIfcMemberClass& entry = model.BldgElementClasses[call.typeRows[k]];
     if (static_cast<size_t>(call.iCol) >= entry.tcols.size()) continue;
     const TifcMemberCol& tcol = entry.tcols[call.iCol];
     if (tcol.combCol >= 0) {
-      for (const size_t row : call.typedRows[k]) {
-        // Once per cell: substituting an already substituted text could turn it again.
-        if (!substituted) call.Substitute(cell);
-        substituted = true;
-        auto& values = model.BldgElementQuantity.Row(row).values;
-        if (static_cast<size_t>(tcol.combCol) + 1 < values.size()) values[tcol.combCol + 1].value = cell;
-      }
+      if (call.typedRows[k].empty()) continue;
+      // Once per cell: substituting an already substituted text could turn it again.
+      if (!substituted) call.Substitute(cell);
+      substituted = true;
+      call.typeCells.push_back({static_cast<uint32_t>(k), static_cast<uint32_t>(tcol.combCol),
+                                static_cast<uint32_t>(call.typeCellText.size()), static_cast<uint32_t>(cell.size())});
+      call.typeCellText += cell;
     } else if (tcol.fieldname == "HasPropertySets") {
       call.assoctype.clear();
       call.assoctype_inv = "inverse";
@@ -112,6 +134,17 @@ void TypeRowCell(LoadCall& call, std::string& cell) {
       });
     }
   }
+}
+
+}  // namespace
+
+void TypeRowCell(LoadCall& call, std::string& cell) {
+  if (call.iCol == 0)
+    TypeRowFirstCell(call, cell);
+  else
+    TypeRowOtherCell(call, cell);
+  // Every cell of a row comes through here, the last one too, however short the line.
+  if (call.iCol + 1 == call.iFields) WriteTypeCells(call);
 }
 
 }  // namespace qto

@@ -53,6 +53,17 @@ struct LoadCall {
   // Per entry of typeRows: the quantity rows of those elements, looked up once per type row since
   // every cell of the row goes to the same rows.
   std::vector<std::vector<size_t>> typedRows;
+  // The cells of the current type row bound for those quantity rows, in the order read: written
+  // row by row once the type row is complete, so that each quantity row (a kilobyte, seldom in
+  // cache) is fetched once per type row instead of once per cell.
+  struct TypeCell {
+    uint32_t entry;    // index in typeRows
+    uint32_t combCol;  // the quantity row's value is at combCol + 1
+    uint32_t offset;   // of the text in typeCellText
+    uint32_t size;
+  };
+  std::vector<TypeCell> typeCells;
+  std::string typeCellText;
 
   TIfcRelsText assoc;
   TIfcRelsText assoc_inv;

@@ -256,6 +256,29 @@ TEST_F(Handlers, TypeSharedByTwoMemberClassesReachesTheElementsOfBoth) {
   EXPECT_EQ(Records("inverse").front(), "IfcPropertySet 700 IfcWallType 400");
 }
 
+// A type row's cells reach each typed element once the row is read: every column, a column named
+// twice keeping its later cell, a short line its missing cells as empty, and each row its own
+// elements only, the file's last row too.
+TEST_F(Handlers, TypeRowCellsReachEveryTypedElementWhateverTheLineLength) {
+  Member("IfcSlab", "IfcSlabType", "T");
+  model.CombBldgElementQuantityHead = {TifcCol{"T", "VC", "Type", "Name", ""}, TifcCol{"T", "AT", "", "Width", ""},
+                                       TifcCol{"T", "VC", "", "Finish", ""}};
+  for (const auto& [type, slab] : {std::pair{"500", "600"}, {"500", "601"}, {"501", "602"}})
+    IfcRelsAdd(model.AIfcRels, "IfcRelDefinesByType", TIfcRels{"IfcSlabType", type, "IfcSlab", slab});
+  qsort_TIfcRels(model.AIfcRels, "IfcRelDefinesByType");
+  Defs("IfcSlab", {"T ID ID"});
+  Csv("IfcSlab", {"600", "601", "602", "603"});
+  Defs("IfcSlabType", {"T ID ID", "T VC Name", "T AT Width", "T VC Finish", "T VC Finish"});
+  Csv("IfcSlabType", {"500\tFloor\t0.25\trough\tpolished", "501\tRoof"});
+  Extract("IfcSlab");
+  Extract("IfcSlabType");
+  const auto row = [&](std::string_view id) { return Values(model.BldgElementQuantity[model.BldgElementQuantity.FindFirst(id)]); };
+  EXPECT_EQ(row("600"), (std::vector<std::string>{"600", "Floor", "0.25", "polished"}));
+  EXPECT_EQ(row("601"), (std::vector<std::string>{"601", "Floor", "0.25", "polished"}));
+  EXPECT_EQ(row("602"), (std::vector<std::string>{"602", "Roof", "", ""}));
+  EXPECT_EQ(row("603"), (std::vector<std::string>{"603", "", "", ""}));
+}
+
 TEST_F(Handlers, ClassListedTwiceUsesItsFirstEntrysColumns) {
   Member("IfcDoor", "IfcDoorStyle", "T");
   Member("IfcDoor", "IfcDoorType", "T");
