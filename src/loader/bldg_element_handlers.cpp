@@ -71,9 +71,13 @@ void WriteTypeCells(LoadCall& call) {
   if (call.typeCells.empty()) return;
   TifcData& quantities = call.model.BldgElementQuantity;
   const std::string_view text = call.typeCellText;
+  const size_t firstCol = call.typeCells.front().combCol + 1;
   for (size_t k = 0; k < call.typeRows.size(); ++k) {
-    for (const size_t row : call.typedRows[k]) {
-      auto& values = quantities.Row(row).values;
+    const std::vector<size_t>& rows = call.typedRows[k];
+    for (size_t r = 0; r < rows.size(); ++r) {
+      // Rows lie anywhere in a large table: the next ones are asked for while this one is written.
+      if (r + 4 < rows.size()) quantities.Prefetch(rows[r + 4], firstCol);
+      auto& values = quantities.Row(rows[r]).values;
       for (const LoadCall::TypeCell& c : call.typeCells)
         if (c.entry == k && c.combCol + 1 < values.size()) values[c.combCol + 1].value = text.substr(c.offset, c.size);
     }
@@ -88,10 +92,8 @@ void TypeRowFirstCell(LoadCall& call, std::string_view id) {
     const TIfcMemberClass& entry = model.BldgElementClasses[call.typeRows[k]];
     const TIfcRels key{entry.TypeOrStyle, id, entry.IfcClass, ""};
     IfcRelsGetRelatedObjectsIds(model.AIfcRels, "IfcRelDefinesByType", key, call.typedElements[k]);
-    std::vector<size_t>& rows = call.typedRows[k];
-    rows.clear();
-    for (const std::string& element : call.typedElements[k])
-      if (const size_t row = model.BldgElementQuantity.FindFirst(element); row != TifcData::npos) rows.push_back(row);
+    call.typedRows[k].clear();
+    model.BldgElementQuantity.FindFirstOfEach(call.typedElements[k], call.typedRows[k]);
   }
   call.assoc.relatingId = id;
   call.assoc_inv.relatedId = id;

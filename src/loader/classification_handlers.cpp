@@ -18,12 +18,13 @@ int SystemCodeColumn(const ProjectModel& model, bool forSpace, std::string_view 
 }
 
 void StoreCodeAndName(TifcData& table, const TRelIds& ids, int iQCol, const std::string& code,
-                      const std::string& name) {
-  for (const std::string& id : ids) {
-    const size_t row = table.FindFirst(id);
-    if (row == TifcData::npos) continue;
-    auto& values = table.Row(row).values;
-    const size_t codeAt = QuantityValueIndex(static_cast<size_t>(iQCol));
+                      const std::string& name, std::vector<size_t>& rows) {
+  rows.clear();
+  table.FindFirstOfEach(ids, rows);
+  const size_t codeAt = QuantityValueIndex(static_cast<size_t>(iQCol));
+  for (size_t r = 0; r < rows.size(); ++r) {
+    if (r + 4 < rows.size()) table.Prefetch(rows[r + 4], codeAt);
+    auto& values = table.Row(rows[r]).values;
     if (codeAt < values.size()) values[codeAt].value = code;
     if (codeAt + 1 < values.size()) values[codeAt + 1].value = name;
   }
@@ -68,11 +69,12 @@ void ClassificationReferenceCell(LoadCall& call, std::string& cell) {
   const bool forSpace = call.IsSpaceOrBldgElement == "Space";
   const int iQCol = SystemCodeColumn(model, forSpace, call.ItemReferenceValue);
   if (iQCol < 0) return;
+  std::vector<size_t> rows;
   if (forSpace) {
-    StoreCodeAndName(model.SpaceQuantity, call.ifcRelClassIds, iQCol, call.ItemReferenceValue, cell);
+    StoreCodeAndName(model.SpaceQuantity, call.ifcRelClassIds, iQCol, call.ItemReferenceValue, cell, rows);
   } else {
     for (const TRelIds& ids : call.AIfcRelClassIds)
-      StoreCodeAndName(model.BldgElementQuantity, ids, iQCol, call.ItemReferenceValue, cell);
+      StoreCodeAndName(model.BldgElementQuantity, ids, iQCol, call.ItemReferenceValue, cell, rows);
   }
 }
 

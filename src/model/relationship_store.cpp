@@ -423,23 +423,13 @@ void qsort_TIfcRels(TATIfcRels& AIfcRels, std::string_view assoctype) {
   std::vector<uint32_t> order = PackedOrder(rels, relating, related);
   if (order.empty()) order = GeneralOrder(rels, relating, related);
 
-  // Record k comes from order[k]. The records are moved along the cycles of that permutation in
-  // place: a second array of a large set costs as much in fresh pages as the moves do.
-  for (size_t start = 0; start < order.size(); ++start) {
-    if (order[start] == start) continue;  // in place, or placed by an earlier cycle
-    const TIfcRels carried = rels[start];
-    size_t to = start;
-    for (;;) {
-      const size_t from = order[to];
-      order[to] = static_cast<uint32_t>(to);
-      if (from == start) {
-        rels[to] = carried;
-        break;
-      }
-      rels[to] = rels[from];
-      to = from;
-    }
-  }
+  // Record k comes from order[k]. The records are gathered into a second array: read in the order
+  // of a few ascending runs and written in sequence, which memory serves far faster than moving
+  // them along the cycles of the permutation, one record at some random place after another.
+  std::vector<TIfcRels> sorted;
+  sorted.reserve(rels.size());
+  for (const uint32_t from : order) sorted.push_back(rels[from]);
+  rels.swap(sorted);
 }
 
 int32_t bsearchR(const TIfcRels& key, const TIfcRelsA& r) {

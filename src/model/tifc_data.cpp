@@ -84,6 +84,17 @@ std::vector<size_t> TifcData::FindAll(std::string_view id) const {
   return found;
 }
 
+void TifcData::FindFirstOfEach(std::span<const std::string> ids, std::vector<size_t>& rows) const {
+  CatchUp();
+  if (slots_.empty()) return;
+  constexpr size_t kAhead = 8;
+  for (size_t k = 0; k < ids.size(); ++k) {
+    if (k + kAhead < ids.size()) __builtin_prefetch(&slots_[Home(KeyOf(ids[k + kAhead]))]);
+    const uint32_t first = slots_[Probe(ids[k], KeyOf(ids[k]))].first;
+    if (first != kEnd) rows.push_back(first);
+  }
+}
+
 uint64_t TifcData::KeyOf(std::string_view id) {
   if (id.size() > kInlineId) return kLongKey | (std::hash<std::string_view>{}(id) >> 8);
   uint64_t bytes = 0;

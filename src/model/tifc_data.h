@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,15 @@ class TifcData {
   void Index() const { CatchUp(); }
   // The indexes of every row whose values[0] equals id, in table order.
   std::vector<size_t> FindAll(std::string_view id) const;
+  // FindFirst of each id in turn, its found rows (not npos) appended to `rows`. The index slots of
+  // later ids are fetched while earlier ones are looked up: on a large table each lookup is
+  // otherwise a wait for memory.
+  void FindFirstOfEach(std::span<const std::string> ids, std::vector<size_t>& rows) const;
+  // Asks for the memory of row i's values from `col` on, which the caller is about to write.
+  void Prefetch(size_t i, size_t col) const {
+    const auto& values = rows_[i].values;
+    if (col < values.size()) __builtin_prefetch(values.data() + col, 1);
+  }
 
  private:
   // One id of the index: an open hash table probed in line, 16 bytes a slot, so that a row costs

@@ -179,6 +179,15 @@ TEST(TifcDataIndex, AnswersAsAScanWhateverTheLookupsCatchUpWith) {
         if (action % 3 == 0) {
           for (const std::string& id : ids) ASSERT_EQ(data.FindAll(id), Scan(data, id)) << "step " << step;
         }
+        if (action % 3 == 1) {
+          // Many ids at once: each found one's first row, in turn, after what the list held.
+          std::vector<size_t> expectedRows{42};
+          for (const std::string& id : ids)
+            if (const std::vector<size_t> rows = Scan(data, id); !rows.empty()) expectedRows.push_back(rows.front());
+          std::vector<size_t> rows{42};
+          data.FindFirstOfEach(ids, rows);
+          ASSERT_EQ(rows, expectedRows) << "step " << step;
+        }
       }
     }
   }
