@@ -76,6 +76,7 @@ void WriteTypeCells(LoadCall& call) {
     const std::vector<size_t>& rows = call.typedRows[k];
     for (size_t r = 0; r < rows.size(); ++r) {
       // Rows lie anywhere in a large table: the next ones are asked for while this one is written.
+      if (r + 8 < rows.size()) quantities.PrefetchRow(rows[r + 8]);
       if (r + 4 < rows.size()) quantities.Prefetch(rows[r + 4], firstCol);
       auto& values = quantities.Row(rows[r]).values;
       for (const LoadCall::TypeCell& c : call.typeCells)

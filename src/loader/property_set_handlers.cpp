@@ -197,7 +197,7 @@ void PropertySingleValueCell(LoadCall& call, std::string& cell) {
     table.Append(std::move(fresh));
     return;
   }
-  if (call.used() && call.type() == FieldType::AT) cell = StripBlanksFromStr(cell);
+  if (call.used() && call.type() == FieldType::AT) std::erase(cell, ' ');
   table.SetCell(row, static_cast<size_t>(call.iCol), cell);
 }
 

@@ -100,7 +100,7 @@ void QuantityCell(LoadCall& call, std::string& cell) {
   const FieldType type = call.type();
   if (type == FieldType::AT) {
     // Blanks never count ("Net Floor Area" is NetFloorArea); an empty name matches nothing.
-    cell = StripBlanksFromStr(cell);
+    std::erase(cell, ' ');
     const QuantityColumns columns = QuantityColumnsOf(call, cell);
     call.spaceQCol = columns.space + 1;
     call.bldgElementQCol = columns.bldgElement + 1;

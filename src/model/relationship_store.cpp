@@ -37,21 +37,23 @@ bool SameTriple(const TIfcRels& key, const TIfcRels& record) {
 // Ids are copied into blocks of this size; an id longer than a block gets one of its own.
 constexpr size_t kIdBlock = 64 * 1024;
 
-// A two-entry cache of recently stored text, most recent first: the text that equals `text`, or
-// empty with `found` false.
-std::string_view Recall(std::string_view (&recent)[2], std::string_view text, bool& found) {
-  found = true;
-  if (recent[0] == text) return recent[0];
-  if (recent[1] == text) {
-    std::swap(recent[0], recent[1]);
+// A small cache of recently stored text, most recent first: the text that equals `text` (moved to
+// the front), or empty with `found` false.
+template <size_t N>
+std::string_view Recall(std::string_view (&recent)[N], std::string_view text, bool& found) {
+  for (size_t k = 0; k < N; ++k) {
+    if (recent[k] != text) continue;
+    found = true;
+    std::rotate(recent, recent + k, recent + k + 1);
     return recent[0];
   }
   found = false;
   return {};
 }
 
-void Remember(std::string_view (&recent)[2], std::string_view stored) {
-  recent[1] = recent[0];
+template <size_t N>
+void Remember(std::string_view (&recent)[N], std::string_view stored) {
+  std::move_backward(recent, recent + N - 1, recent + N);
   recent[0] = stored;
 }
 

@@ -100,7 +100,9 @@ struct TATIfcRels {
   std::unordered_set<std::string, Hash, std::equal_to<>> classes_;
   // Names handed over by MoveSetsInto that this store had already: records still view them.
   std::vector<std::unordered_set<std::string, Hash, std::equal_to<>>> handedOverClasses_;
-  std::string_view lastClasses_[2];  // records come in runs of one class on each side
+  // Records come in runs of a few classes on each side: an element quantity's parts, say, are
+  // areas, lengths and volumes, each with the element quantity on the other side.
+  std::string_view lastClasses_[4];
 
   std::vector<std::unique_ptr<char[]>> idBlocks_;
   char* idFree_ = nullptr;

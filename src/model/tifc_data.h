@@ -61,7 +61,9 @@ class TifcData {
   // later ids are fetched while earlier ones are looked up: on a large table each lookup is
   // otherwise a wait for memory.
   void FindFirstOfEach(std::span<const std::string> ids, std::vector<size_t>& rows) const;
-  // Asks for the memory of row i's values from `col` on, which the caller is about to write.
+  // Asks for the memory of row i, which the caller is about to reach: first the row itself, then
+  // (once the row is in) its values from `col` on.
+  void PrefetchRow(size_t i) const { __builtin_prefetch(rows_.data() + i); }
   void Prefetch(size_t i, size_t col) const {
     const auto& values = rows_[i].values;
     if (col < values.size()) __builtin_prefetch(values.data() + col, 1);

@@ -1,6 +1,7 @@
 #include "text/accents.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "text/files.h"
 #include "text/lines.h"
@@ -11,7 +12,9 @@ namespace qto {
 void TFromToSet::Add(std::string fromStr, std::string toStr) {
   const auto index = static_cast<uint32_t>(pairs.size());
   if (!fromStr.empty()) {
-    isFirstByte[static_cast<unsigned char>(fromStr.front())] = true;
+    bool& first = isFirstByte[static_cast<unsigned char>(fromStr.front())];
+    if (!first) firstBytes += fromStr.front();
+    first = true;
     if (trie.empty()) trie.emplace_back();
     uint32_t node = 0;
     for (unsigned char c : fromStr) {
@@ -34,14 +37,17 @@ void TFromToSet::Add(std::string fromStr, std::string toStr) {
 void TFromToSet::Clear() {
   pairs.clear();
   isFirstByte.fill(false);
+  firstBytes.clear();
   trie.clear();
 }
 
 namespace {
 
-bool HoldsAnyFirstByte(std::string_view text, const std::array<bool, 256>& isFirstByte) {
+bool HoldsAnyFirstByte(std::string_view text, const TFromToSet& set) {
+  // Substitution files mostly begin every text to find with one byte ("&"): then one memchr.
+  if (set.firstBytes.size() == 1) return !text.empty() && std::memchr(text.data(), set.firstBytes[0], text.size()) != nullptr;
   for (unsigned char c : text)
-    if (isFirstByte[c]) return true;
+    if (set.isFirstByte[c]) return true;
   return false;
 }
 
@@ -85,7 +91,7 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
 
 bool ConvertAccentsInPlace(const TFromToSet& FromToSet, std::string& text) {
   // Most texts hold no first byte of any pair: one scan and nothing else.
-  if (FromToSet.pairs.empty() || !HoldsAnyFirstByte(text, FromToSet.isFirstByte)) return false;
+  if (FromToSet.pairs.empty() || !HoldsAnyFirstByte(text, FromToSet)) return false;
 
   // Pairs are applied in order, but a pair that does not occur in the text as it stands changes
   // nothing; so jump straight to the next pair that occurs, apply it and look again from the pair

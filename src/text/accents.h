@@ -36,6 +36,7 @@ struct TFromToSet {
     std::vector<uint32_t> pairsEndingHere;                 // ascending pair indexes
   };
   std::array<bool, 256> isFirstByte{};
+  std::string firstBytes;  // the distinct first bytes, in the order their first pair came
   std::vector<TrieNode> trie;  // trie[0] is the root
 };
 
