@@ -198,7 +198,12 @@ void PropertySingleValueCell(LoadCall& call, std::string& cell) {
     return;
   }
   if (call.used() && call.type() == FieldType::AT) std::erase(cell, ' ');
-  table.SetCell(row, static_cast<size_t>(call.iCol), cell);
+  // The row was made with a value for every column: the cell goes straight in.
+  auto& values = table.Row(row).values;
+  if (static_cast<size_t>(call.iCol) < values.size())
+    values[static_cast<size_t>(call.iCol)].value = cell;
+  else
+    table.SetCell(row, static_cast<size_t>(call.iCol), cell);
 }
 
 void PropertySetCell(LoadCall& call, std::string& cell) {
