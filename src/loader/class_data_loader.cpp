@@ -153,64 +153,97 @@ TifcCol ParseColumnDefinition(std::string_view line) {
   return def;
 }
 
-size_t ExtractCSVData(LoadContext& ctx, const std::string& ifcClass) {
-  ProjectModel& model = ctx.model;
-  LoadCall call(ctx, ifcClass);
-  if (!model.BldgElementClasses.empty()) {
-    GetActualMemberIndex(model.BldgElementClasses, "Class", ifcClass, call.eRows);
-    GetActualMemberIndex(model.BldgElementClasses, "Type", ifcClass, call.typeRows);
-    call.typedElements.resize(call.typeRows.size());
-    call.typedRows.resize(call.typeRows.size());
-  }
-  for (const SpatialLevel& level : kSpatialLevels) {
-    if (level.ifcClass != ifcClass) continue;
-    call.levelData = &(model.*level.data);
-    call.levelGrid = &level.grid(ctx.ui);
-  }
+namespace {
 
-  ReadColumnDefinitions(call, HeadOfClass(model, ifcClass));
-
-  std::vector<void (*)(LoadCall&, std::string&)> handlers;
-  bool usedColumnsOnly = true;
-  for (const CellHandler& entry : kCellDispatch) {
-    if (!entry.handle || !entry.applies(call)) continue;
-    handlers.push_back(entry.handle);
-    usedColumnsOnly = usedColumnsOnly && entry.usedColumnsOnly;
-  }
-
-  // Compared first: a load of quantities beside the later steps only reads it.
-  if (model.prjdir != ctx.prjdir) model.prjdir = ctx.prjdir;
-  const std::string text = ReadWholeFile(ctx.prjdir + ifcClass + ".csv");
-  call.rowCount = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-  LineReader lines(text);
-  std::string_view line;
-  // The title line and the column-name line are never compared with the definitions.
-  for (int skip = 0; skip < 2; ++skip) lines.Next(line);
-
-  // The relation records of the first rows foretell those of the file: their sets get room for
-  // all of them at once. A record takes at least two bytes of the file (an id and a separator).
-  // The quantity loads, which may run beside other steps, add none.
-  const bool foretell = !ctx.quantityTargets && call.rowCount > 2 * kRowsToForetell;
-  const std::vector<size_t> setSizes = foretell ? model.AIfcRels.SetSizes() : std::vector<size_t>{};
-  call.jRow = 0;
-  std::string cell;
-  while (lines.Next(line)) {
-    if (foretell && call.jRow == kRowsToForetell)
-      model.AIfcRels.ReserveLikeSoFar(setSizes, 1.25 * static_cast<double>(call.rowCount) / kRowsToForetell,
-                                      text.size() / 2);
-    ++call.jRow;
-    call.iGCol = -1;
-    std::string_view rest = line;
-    std::string_view value;
-    for (call.iCol = 0; call.iCol < call.iFields; ++call.iCol) {
-      ExtractCSVValue(rest, model.iFSep, value, rest);
-      if (handlers.empty() || (usedColumnsOnly && call.iCol > 0 && !call.usedCols[call.iCol])) continue;
-      cell.assign(value);
-      for (auto handle : handlers) handle(call, cell);
+// One call of the class data loader: its state, column definitions and handlers, made before the
+// class file is read, and the loop over the file's data rows.
+class ClassCall {
+ public:
+  ClassCall(LoadContext& ctx, const std::string& ifcClass) : ctx_(ctx), call_(ctx, ifcClass) {
+    ProjectModel& model = ctx.model;
+    if (!model.BldgElementClasses.empty()) {
+      GetActualMemberIndex(model.BldgElementClasses, "Class", ifcClass, call_.eRows);
+      GetActualMemberIndex(model.BldgElementClasses, "Type", ifcClass, call_.typeRows);
+      call_.typedElements.resize(call_.typeRows.size());
+      call_.typedRows.resize(call_.typeRows.size());
     }
+    for (const SpatialLevel& level : kSpatialLevels) {
+      if (level.ifcClass != ifcClass) continue;
+      call_.levelData = &(model.*level.data);
+      call_.levelGrid = &level.grid(ctx.ui);
+    }
+
+    ReadColumnDefinitions(call_, HeadOfClass(model, ifcClass));
+
+    for (const CellHandler& entry : kCellDispatch) {
+      if (!entry.handle || !entry.applies(call_)) continue;
+      handlers_.push_back(entry.handle);
+      usedColumnsOnly_ = usedColumnsOnly_ && entry.usedColumnsOnly;
+    }
+    // Compared first: a load of quantities beside the later steps only reads it.
+    if (model.prjdir != ctx.prjdir) model.prjdir = ctx.prjdir;
   }
-  if (call.levelGrid) FinishSpatialLevelGrid(call);
-  return static_cast<size_t>(call.jRow);
+
+  // Hands every cell of the data rows (the lines of `rows`) to the handlers; returns their number.
+  size_t Rows(std::string_view rows) {
+    ProjectModel& model = ctx_.model;
+    LoadCall& call = call_;
+    call.rowCount = static_cast<size_t>(std::count(rows.begin(), rows.end(), '\n')) + 1;
+    // The relation records of the first rows foretell those of the file: their sets get room for
+    // all of them at once. A record takes at least two bytes of the file (an id and a separator).
+    // The quantity loads, which may run beside other steps, add none.
+    const bool foretell = !ctx_.quantityTargets && call.rowCount > 2 * kRowsToForetell;
+    const std::vector<size_t> setSizes = foretell ? model.AIfcRels.SetSizes() : std::vector<size_t>{};
+    LineReader lines(rows);
+    std::string_view line;
+    call.jRow = 0;
+    std::string cell;
+    while (lines.Next(line)) {
+      if (foretell && call.jRow == kRowsToForetell)
+        model.AIfcRels.ReserveLikeSoFar(setSizes, 1.25 * static_cast<double>(call.rowCount) / kRowsToForetell,
+                                        rows.size() / 2);
+      ++call.jRow;
+      call.iGCol = -1;
+      std::string_view rest = line;
+      std::string_view value;
+      for (call.iCol = 0; call.iCol < call.iFields; ++call.iCol) {
+        ExtractCSVValue(rest, model.iFSep, value, rest);
+        if (handlers_.empty() || (usedColumnsOnly_ && call.iCol > 0 && !call.usedCols[call.iCol])) continue;
+        cell.assign(value);
+        for (auto handle : handlers_) handle(call, cell);
+      }
+    }
+    if (call.levelGrid) FinishSpatialLevelGrid(call);
+    return static_cast<size_t>(call.jRow);
+  }
+
+ private:
+  LoadContext& ctx_;
+  LoadCall call_;
+  std::vector<void (*)(LoadCall&, std::string&)> handlers_;
+  bool usedColumnsOnly_ = true;
+};
+
+}  // namespace
+
+std::string_view ClassFileRows(std::string_view text) {
+  // The title line and the column-name line are never compared with the definitions.
+  for (int skip = 0; skip < 2; ++skip) {
+    const size_t lf = text.find('\n');
+    text = lf == std::string_view::npos ? std::string_view() : text.substr(lf + 1);
+  }
+  return text;
+}
+
+size_t ExtractCSVData(LoadContext& ctx, const std::string& ifcClass) {
+  ClassCall call(ctx, ifcClass);
+  const std::string text = ReadWholeFile(ctx.prjdir + ifcClass + ".csv");
+  return call.Rows(ClassFileRows(text));
+}
+
+size_t ExtractCSVRows(LoadContext& ctx, const std::string& ifcClass, std::string_view rows) {
+  ClassCall call(ctx, ifcClass);
+  return call.Rows(rows);
 }
 
 }  // namespace qto

@@ -60,4 +60,13 @@ TifcCol ParseColumnDefinition(std::string_view line);
 // Loads one class; returns the number of data rows read.
 size_t ExtractCSVData(LoadContext& ctx, const std::string& ifcClass);
 
+// The data rows of a class file's text: what follows its title line and its column-name line.
+std::string_view ClassFileRows(std::string_view text);
+
+// ExtractCSVData with the data rows given instead of read from the class file: a run of whole
+// lines of it. Loading a file's rows in consecutive runs, each into a model of its own, gives
+// models that together hold what one load of the file gives, for a class whose handlers keep
+// nothing from one row to the next (relationships, element quantities, single values).
+size_t ExtractCSVRows(LoadContext& ctx, const std::string& ifcClass, std::string_view rows);
+
 }  // namespace qto
