@@ -185,10 +185,11 @@ class ClassCall {
   }
 
   // Hands every cell of the data rows (the lines of `rows`) to the handlers; returns their number.
-  size_t Rows(std::string_view rows) {
+  // Room is made for the rows and records of `roomFor`, which holds them.
+  size_t Rows(std::string_view rows, std::string_view roomFor) {
     ProjectModel& model = ctx_.model;
     LoadCall& call = call_;
-    call.rowCount = static_cast<size_t>(std::count(rows.begin(), rows.end(), '\n')) + 1;
+    call.rowCount = static_cast<size_t>(std::count(roomFor.begin(), roomFor.end(), '\n')) + 1;
     // The relation records of the first rows foretell those of the file: their sets get room for
     // all of them at once. A record takes at least two bytes of the file (an id and a separator).
     // The quantity loads, which may run beside other steps, add none.
@@ -201,7 +202,7 @@ class ClassCall {
     while (lines.Next(line)) {
       if (foretell && call.jRow == kRowsToForetell)
         model.AIfcRels.ReserveLikeSoFar(setSizes, 1.25 * static_cast<double>(call.rowCount) / kRowsToForetell,
-                                        rows.size() / 2);
+                                        roomFor.size() / 2);
       ++call.jRow;
       call.iGCol = -1;
       std::string_view rest = line;
@@ -238,12 +239,13 @@ std::string_view ClassFileRows(std::string_view text) {
 size_t ExtractCSVData(LoadContext& ctx, const std::string& ifcClass) {
   ClassCall call(ctx, ifcClass);
   const std::string text = ReadWholeFile(ctx.prjdir + ifcClass + ".csv");
-  return call.Rows(ClassFileRows(text));
+  const std::string_view rows = ClassFileRows(text);
+  return call.Rows(rows, rows);
 }
 
-size_t ExtractCSVRows(LoadContext& ctx, const std::string& ifcClass, std::string_view rows) {
+size_t ExtractCSVRows(LoadContext& ctx, const std::string& ifcClass, std::string_view rows, std::string_view roomFor) {
   ClassCall call(ctx, ifcClass);
-  return call.Rows(rows);
+  return call.Rows(rows, roomFor);
 }
 
 }  // namespace qto

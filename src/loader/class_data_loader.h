@@ -66,7 +66,9 @@ std::string_view ClassFileRows(std::string_view text);
 // ExtractCSVData with the data rows given instead of read from the class file: a run of whole
 // lines of it. Loading a file's rows in consecutive runs, each into a model of its own, gives
 // models that together hold what one load of the file gives, for a class whose handlers keep
-// nothing from one row to the next (relationships, element quantities, single values).
-size_t ExtractCSVRows(LoadContext& ctx, const std::string& ifcClass, std::string_view rows);
+// nothing from one row to the next (relationships, element quantities, single values). The
+// model's tables and relation sets get room as for the rows of `roomFor` (the run itself, or the
+// whole file for the first run, which the others are then added to).
+size_t ExtractCSVRows(LoadContext& ctx, const std::string& ifcClass, std::string_view rows, std::string_view roomFor);
 
 }  // namespace qto

@@ -15,6 +15,18 @@ size_t TifcData::Append(TifcRow row) {
   return rows_.size() - 1;
 }
 
+void TifcData::AppendAll(TifcData&& other) {
+  if (&other == this) return;
+  if (rows_.empty()) {
+    *this = std::move(other);
+    other.Clear();
+    return;
+  }
+  Reserve(rows_.size() + other.rows_.size());
+  for (TifcRow& row : other.rows_) rows_.push_back(std::move(row));
+  other.Clear();
+}
+
 void TifcData::SetId(size_t i, std::string_view id) {
   const bool indexed = i < indexed_;
   if (indexed) Unlink(i);

@@ -38,6 +38,8 @@ class TifcData {
 
   // Appends a row and returns its index.
   size_t Append(TifcRow row);
+  // Appends every row of `other`, in its order, and leaves it empty.
+  void AppendAll(TifcData&& other);
   // Sets values[0] of row i (growing values to one entry if it has none).
   void SetId(size_t i, std::string_view id);
   // Sets values[col] of row i, growing values to col + 1 entries; column 0 goes through SetId. The

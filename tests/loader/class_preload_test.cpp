@@ -72,8 +72,9 @@ class ReadAhead : public LoadTest {
   }
 
   // Loads the class into a fresh model both ways, with `prepare` run on each first; returns the
-  // dumps and error messages (read ahead, at the step).
-  std::pair<std::string, std::string> BothWays(const std::string& ifcClass, void (*prepare)(ProjectModel&)) {
+  // dumps and error messages (read ahead, in runs of about `chunkBytes`; at the step).
+  std::pair<std::string, std::string> BothWays(const std::string& ifcClass, void (*prepare)(ProjectModel&),
+                                               size_t chunkBytes = ClassPreloader::kChunkBytes) {
     std::string dumps[2];
     for (int ahead = 0; ahead < 2; ++ahead) {
       ProjectModel m;
@@ -82,7 +83,7 @@ class ReadAhead : public LoadTest {
       std::string error = "no error";
       try {
         if (ahead) {
-          ClassPreloader preloader(tables, exedir(), prjdir(), m.iFSep);
+          ClassPreloader preloader(tables, exedir(), prjdir(), m.iFSep, chunkBytes);
           // Every class before it is handed over first, as the steps do.
           for (std::string_view cls : ClassPreloader::Classes()) {
             if (cls != ifcClass) continue;
@@ -143,6 +144,30 @@ TEST_F(ReadAhead, EveryClassIsHandedOverAsItsStepWouldLoadIt) {
                        "  IfcElementQuantity 80 IfcQuantityLength 82\n  IfcWallType 400 IfcPropertySet 700\n"),
             std::string::npos)
       << ahead;
+}
+
+// Split into runs of a line or a few, loaded by whichever thread comes and joined in file order,
+// a class file still gives what one load of it gives.
+TEST_F(ReadAhead, ClassFilesReadInRunsAreJoinedInFileOrder) {
+  Rows();
+  for (int i = 0; i < 40; ++i) {
+    const std::string n = std::to_string(1000 + i);
+    Row("IfcRelContainedInSpatialStructure", n,
+        {{"RelatedElements", "(1) IfcWall " + n + "1"}, {"RelatingStructure", "IfcBuildingStorey " + std::to_string(i % 3)}});
+    Row("IfcRelDefinesByProperties", n,
+        {{"RelatedObjects", "(2) IfcSlab 5" + n + " 6" + n}, {"RelatingPropertyDefinition", "IfcPropertySet " + n}});
+    Row("IfcElementQuantity", n, {{"Quantities", "(1) IfcQuantityArea 7" + n + "   (1) IfcQuantityLength 8" + n}});
+    Row("IfcPropertySingleValue", n, {{"Name", "'P " + n + "'"}, {"NominalValue", "IfcLabel('" + n + "')"}});
+    Row("IfcRelAssociatesClassification", n,
+        {{"RelatedObjects", "(1) IfcWall " + n}, {"RelatingClassification", "IfcClassificationReference 9" + n}});
+  }
+  WriteProject();
+  for (const size_t chunkBytes : {size_t{1}, size_t{50}, size_t{400}})
+    for (std::string_view cls : ClassPreloader::Classes()) {
+      const auto [ahead, atStep] = BothWays(std::string(cls), &ReadAhead::Before, chunkBytes);
+      EXPECT_EQ(ahead, atStep) << cls << " in runs of " << chunkBytes << " bytes";
+      EXPECT_NE(ahead.find("1039"), std::string::npos) << ahead;
+    }
 }
 
 TEST_F(ReadAhead, AMissingClassFileFailsAtItsStepWithTheSameError) {
