@@ -1,6 +1,7 @@
 #include "model/cell_readers.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qto {
 
@@ -9,6 +10,22 @@ namespace {
 // The text from position `from` on, empty when the text is shorter.
 std::string_view From(std::string_view text, size_t from) {
   return from >= text.size() ? std::string_view() : text.substr(from);
+}
+
+// The position of the first `sep` or quote, or npos. Most cells are a few bytes long: those are
+// scanned in place, longer ones with memchr.
+size_t FirstSeparatorOrQuote(std::string_view text, char sep) {
+  constexpr size_t kScanned = 16;
+  const size_t scanned = std::min(text.size(), kScanned);
+  for (size_t i = 0; i < scanned; ++i)
+    if (text[i] == sep || text[i] == '\'') return i;
+  if (text.size() <= kScanned) return std::string_view::npos;
+  const char* tail = text.data() + kScanned;
+  const size_t tailSize = text.size() - kScanned;
+  const auto* at = static_cast<const char*>(std::memchr(tail, sep, tailSize));
+  const size_t before = at ? static_cast<size_t>(at - tail) : tailSize;
+  if (const auto* quote = static_cast<const char*>(std::memchr(tail, '\'', before))) at = quote;
+  return at ? static_cast<size_t>(at - text.data()) : std::string_view::npos;
 }
 
 }  // namespace
@@ -25,11 +42,24 @@ void ExtractCSVValue(std::string_view csvline, std::string_view iFSep, std::stri
       value = csvline.substr(1, close - 1);
       remainder = From(csvline, close + 2);
     }
+  } else if (iFSep.size() == 1) {
+    // The separator is one character as a rule: one pass finds it, and a quote before it.
+    const char sep = iFSep.front();
+    const size_t first = FirstSeparatorOrQuote(csvline, sep);
+    if (first == std::string_view::npos) {
+      value = csvline;
+    } else if (csvline[first] == sep) {
+      value = csvline.substr(0, first);
+      remainder = csvline.substr(first + 1);
+    } else {
+      const size_t end = csvline.find(sep, first + 1);
+      value = csvline.substr(0, end);
+      remainder = end == std::string_view::npos ? std::string_view() : csvline.substr(end + 1);
+      const size_t close = value.find('\'', first + 1);
+      value = close == std::string_view::npos ? std::string_view() : value.substr(first + 1, close - first - 1);
+    }
   } else {
-    // The separator is one character as a rule: a search for it alone is a plain memchr.
-    const size_t sep = iFSep.empty()       ? std::string_view::npos
-                       : iFSep.size() == 1 ? csvline.find(iFSep.front())
-                                           : csvline.find(iFSep);
+    const size_t sep = iFSep.empty() ? std::string_view::npos : csvline.find(iFSep);
     if (sep == std::string_view::npos) {
       value = csvline;
     } else {
@@ -53,19 +83,27 @@ void ExtractCSV1LData(std::string_view csvfield, std::string& ifcRelClass, std::
 }
 
 void ExtractCSVmLData(std::string_view csvfield, std::string& ifcRelClass, TRelIds& ifcRelClassIds) {
-  TRelIds ids;
+  // The list's strings are written over, so that reading group after group allocates nothing.
+  size_t count = 0;
+  const auto add = [&](std::string_view id) {
+    if (count < ifcRelClassIds.size())
+      ifcRelClassIds[count].assign(id);
+    else
+      ifcRelClassIds.emplace_back(id);
+    ++count;
+  };
   std::string_view work;
   if (const size_t paren = csvfield.find(')'); paren != std::string_view::npos) work = From(csvfield, paren + 2);
   if (const size_t blank = work.find(' '); blank != std::string_view::npos) {
     ifcRelClass.assign(work.substr(0, blank));
     std::string_view rest = work.substr(blank + 1);
     for (size_t next = rest.find(' '); next != std::string_view::npos; next = rest.find(' ')) {
-      ids.emplace_back(rest.substr(0, next));
+      add(rest.substr(0, next));
       rest.remove_prefix(next + 1);
     }
-    if (!rest.empty()) ids.emplace_back(rest);
+    if (!rest.empty()) add(rest);
   }
-  ifcRelClassIds = std::move(ids);
+  ifcRelClassIds.resize(count);
 }
 
 void ExtractCSVsLFieldSet(std::string_view csvfield, std::string_view& csvnewrelatedset,

@@ -44,7 +44,16 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"'", "", ""},
                       ValueCase{"ab'cd'ef\tz", "cd", "z"},           // unquoted cell holding a quoted part
                       ValueCase{"ab'cd\tz", "", "z"},                // unquoted cell with a single quote
-                      ValueCase{"(2) IfcWall 12 34   (1) IfcSlab 56\t.T.", "(2) IfcWall 12 34   (1) IfcSlab 56", ".T."}));
+                      ValueCase{"(2) IfcWall 12 34   (1) IfcSlab 56\t.T.", "(2) IfcWall 12 34   (1) IfcSlab 56", ".T."},
+                      // Separators and quotes on both sides of the first sixteen bytes.
+                      ValueCase{"0123456789abcde\tq", "0123456789abcde", "q"},
+                      ValueCase{"0123456789abcdef\tq", "0123456789abcdef", "q"},
+                      ValueCase{"0123456789abcdefXYZ\tq", "0123456789abcdefXYZ", "q"},
+                      ValueCase{"0123456789abcdefghij", "0123456789abcdefghij", ""},
+                      ValueCase{"0123456789abcdefgh'quoted'\tq", "quoted", "q"},
+                      ValueCase{"0123456789abcdef'q\tr'\ts", "", "r'\ts"},  // the first tab ends the cell
+                      ValueCase{"0123456789abcdefghij\t'x'", "0123456789abcdefghij", "'x'"},
+                      ValueCase{"0123'456789abcdef'gh\tz", "456789abcdef", "z"}));
 
 TEST(ExtractCSVValue, WalksALineCellByCellWithTheSameViewAsInputAndOutput) {
   std::string_view rest = "12\t'Wall 1'\t3.5\t\t'x\ty'\tend";
