@@ -189,7 +189,7 @@ class ClassCall {
   size_t Rows(std::string_view rows, std::string_view roomFor) {
     ProjectModel& model = ctx_.model;
     LoadCall& call = call_;
-    call.rowCount = static_cast<size_t>(std::count(roomFor.begin(), roomFor.end(), '\n')) + 1;
+    call.rowCount = CountLineBreaks(roomFor) + 1;
     // The relation records of the first rows foretell those of the file: their sets get room for
     // all of them at once. A record takes at least two bytes of the file (an id and a separator).
     // The quantity loads, which may run beside other steps, add none.

@@ -2,9 +2,14 @@
 // the last line does not make an extra empty line. Bytes pass through unchanged.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace qto {
+
+// The number of line breaks (LF) in the text: a class file's row count, for the room its tables
+// get, counted at memory speed.
+size_t CountLineBreaks(std::string_view text);
 
 class LineReader {
  public:

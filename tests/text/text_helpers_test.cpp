@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,22 @@ TEST(LineReader, AcceptsLfAndCrLfAndNoFinalBreak) {
   EXPECT_EQ(Lines(""), V{});
   EXPECT_EQ(Lines("a\rb\n"), (V{"a\rb"}));  // a lone CR is no line break
   EXPECT_EQ(Lines("end\r"), (V{"end\r"}));
+}
+
+// Line breaks counted in blocks: every length and position around the block size, among bytes
+// of all values.
+TEST(CountLineBreaks, CountsEveryLfWhereverItStands) {
+  std::mt19937 random(7);
+  for (size_t size = 0; size < 70; ++size) {
+    for (int round = 0; round < 20; ++round) {
+      std::string text(size, '\0');
+      for (char& c : text) c = random() % 4 == 0 ? '\n' : static_cast<char>(random() % 256);
+      ASSERT_EQ(CountLineBreaks(text), static_cast<size_t>(std::count(text.begin(), text.end(), '\n'))) << size;
+      // Not from the start of a block.
+      if (size > 1) ASSERT_EQ(CountLineBreaks(std::string_view(text).substr(1)),
+                              static_cast<size_t>(std::count(text.begin() + 1, text.end(), '\n')));
+    }
+  }
 }
 
 }  // namespace
