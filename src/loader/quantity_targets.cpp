@@ -1,12 +1,20 @@
 #include "loader/quantity_targets.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace qto {
 
 namespace {
+
+// The set bits of a word, counted in registers: without the popcount instruction in the target's
+// baseline, std::popcount is a library call, and a lookup makes one.
+unsigned BitCount(uint64_t word) {
+  word -= (word >> 1) & 0x5555555555555555ull;
+  word = (word & 0x3333333333333333ull) + ((word >> 2) & 0x3333333333333333ull);
+  word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<unsigned>((word * 0x0101010101010101ull) >> 56);
+}
 
 constexpr size_t kShortId = sizeof(uint64_t);
 
@@ -68,7 +76,7 @@ const uint32_t* QuantityTargets::TableHead(int64_t number) const {
   if (word >= numberBits_.size()) return nullptr;
   const uint64_t bit = uint64_t{1} << (number % 64);
   if (!(numberBits_[word] & bit)) return nullptr;
-  return &byNumber_[bitsBefore_[word] + static_cast<size_t>(std::popcount(numberBits_[word] & (bit - 1)))];
+  return &byNumber_[bitsBefore_[word] + static_cast<size_t>(BitCount(numberBits_[word] & (bit - 1)))];
 }
 
 uint32_t* QuantityTargets::TableHead(int64_t number) {
@@ -124,7 +132,7 @@ void QuantityTargets::Make(const ProjectModel& model, const std::function<bool(s
     uint32_t before = 0;
     for (size_t w = 0; w < numberBits_.size(); ++w) {
       bitsBefore_[w] = before;
-      before += static_cast<uint32_t>(std::popcount(numberBits_[w]));
+      before += BitCount(numberBits_[w]);
     }
     byNumber_.assign(before, 0);
   }

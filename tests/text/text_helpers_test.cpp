@@ -84,6 +84,12 @@ TEST(CountLineBreaks, CountsEveryLfWhereverItStands) {
                               static_cast<size_t>(std::count(text.begin() + 1, text.end(), '\n')));
     }
   }
+  // Long runs of line breaks: more than a byte can count between two sums.
+  for (const size_t size : {4079, 4080, 4081, 10000, 100003}) {
+    const std::string breaks(size, '\n');
+    EXPECT_EQ(CountLineBreaks(breaks), size);
+    EXPECT_EQ(CountLineBreaks(breaks + "x" + breaks), 2 * size);
+  }
 }
 
 }  // namespace
