@@ -142,6 +142,33 @@ void QuantityTargets::Make(const ProjectModel& model, const std::function<bool(s
     slots_.assign(slots, Slot{});
   }
 
+  // The quantity row of each described object, looked up for all of them at once: on a large
+  // model every lookup waits for memory, and in bulk the waits overlap.
+  const size_t objectCount = static_cast<size_t>(definesEnd - defines);
+  std::vector<size_t> objectRow(objectCount, TifcData::npos);
+  std::vector<char> objectIsSpace(objectCount, 0);
+  std::vector<uint32_t> spaces;
+  std::vector<uint32_t> elements;
+  std::string_view lastClass;  // the store keeps one copy of a name: its address tells it again
+  bool lastIsElement = false;
+  for (size_t k = 0; k < objectCount; ++k) {
+    const std::string_view related = defines[k].related;
+    if (related == "IfcSpace") {
+      spaces.push_back(static_cast<uint32_t>(k));
+      objectIsSpace[k] = 1;
+      continue;
+    }
+    if (related.data() != lastClass.data() || related.size() != lastClass.size()) {
+      lastClass = related;
+      lastIsElement = isBldgElementClass(related);
+    }
+    if (lastIsElement) elements.push_back(static_cast<uint32_t>(k));
+  }
+  for (const auto& [table, which] : {std::pair{&model.SpaceQuantity, &spaces}, {&model.BldgElementQuantity, &elements}})
+    table->FindFirstEach(
+        which->size(), [&](size_t k) { return defines[(*which)[k]].relatedId; },
+        [&](size_t k, size_t row) { objectRow[(*which)[k]] = row; });
+
   std::vector<Target> described;
   const TIfcRels* h = holds;
   const TIfcRels* d = defines;
@@ -151,13 +178,8 @@ void QuantityTargets::Make(const ProjectModel& model, const std::function<bool(s
     const std::string_view elementQuantity = h->relatingId;
     described.clear();
     for (; d != definesEnd && d->relatingId == elementQuantity; ++d) {
-      if (d->related == "IfcSpace") {
-        const size_t row = model.SpaceQuantity.FindFirst(d->relatedId);
-        if (row != TifcData::npos) described.push_back({row, true});
-      } else if (isBldgElementClass(d->related)) {
-        const size_t row = model.BldgElementQuantity.FindFirst(d->relatedId);
-        if (row != TifcData::npos) described.push_back({row, false});
-      }
+      const size_t k = static_cast<size_t>(d - defines);
+      if (objectRow[k] != TifcData::npos) described.push_back({objectRow[k], objectIsSpace[k] != 0});
     }
     for (; h != holdsEnd && h->relatingId == elementQuantity; ++h) {
       if (elementQuantity.empty() || described.empty()) continue;

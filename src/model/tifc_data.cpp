@@ -97,14 +97,11 @@ std::vector<size_t> TifcData::FindAll(std::string_view id) const {
 }
 
 void TifcData::FindFirstOfEach(std::span<const std::string> ids, std::vector<size_t>& rows) const {
-  CatchUp();
-  if (slots_.empty()) return;
-  constexpr size_t kAhead = 8;
-  for (size_t k = 0; k < ids.size(); ++k) {
-    if (k + kAhead < ids.size()) __builtin_prefetch(&slots_[Home(KeyOf(ids[k + kAhead]))]);
-    const uint32_t first = slots_[Probe(ids[k], KeyOf(ids[k]))].first;
-    if (first != kEnd) rows.push_back(first);
-  }
+  FindFirstEach(
+      ids.size(), [&](size_t k) -> std::string_view { return ids[k]; },
+      [&](size_t, size_t row) {
+        if (row != npos) rows.push_back(row);
+      });
 }
 
 uint64_t TifcData::KeyOf(std::string_view id) {

@@ -63,6 +63,22 @@ class TifcData {
   // later ids are fetched while earlier ones are looked up: on a large table each lookup is
   // otherwise a wait for memory.
   void FindFirstOfEach(std::span<const std::string> ids, std::vector<size_t>& rows) const;
+  // The same for `count` ids given by idOf(k): found(k, FindFirst(idOf(k))) for each k in turn.
+  template <typename IdOf, typename Found>
+  void FindFirstEach(size_t count, IdOf idOf, Found found) const {
+    CatchUp();
+    constexpr size_t kAhead = 8;
+    for (size_t k = 0; k < count; ++k) {
+      if (slots_.empty()) {
+        found(k, npos);
+        continue;
+      }
+      if (k + kAhead < count) __builtin_prefetch(&slots_[Home(KeyOf(idOf(k + kAhead)))]);
+      const std::string_view id = idOf(k);
+      const uint32_t first = slots_[Probe(id, KeyOf(id))].first;
+      found(k, first == kEnd ? npos : first);
+    }
+  }
   // Asks for the memory of row i, which the caller is about to reach: first the row itself, then
   // (once the row is in) its values from `col` on.
   void PrefetchRow(size_t i) const { __builtin_prefetch(rows_.data() + i); }
