@@ -132,7 +132,16 @@ void Write(const QuantityValue& v) {
 }  // namespace
 
 void WriteQuantityValues(QuantityValues& values) {
-  for (const QuantityValue& v : values) Write(v);
+  // The rows lie anywhere in large tables: each is asked for a few values ahead, first the row,
+  // then its cell.
+  constexpr size_t kRowAhead = 16;
+  constexpr size_t kCellAhead = 8;
+  const size_t count = values.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kRowAhead < count) values[i + kRowAhead].table->PrefetchRow(values[i + kRowAhead].row);
+    if (i + kCellAhead < count) values[i + kCellAhead].table->Prefetch(values[i + kCellAhead].row, values[i + kCellAhead].k);
+    Write(values[i]);
+  }
   values.clear();
 }
 

@@ -456,6 +456,17 @@ int32_t bsearchR(const TIfcRels& key, const TIfcRelsA& r) {
   return -1;
 }
 
+int32_t bsearchRNear(const TIfcRels& key, const TIfcRelsA& r, size_t near) {
+  const auto& rels = r.IfcRels;
+  // The record at `near` is what the bisection finds when it is the first match: unless the
+  // matches begin at 0 and are at least two, where the bisection stops at 1.
+  if (near < rels.size() && Matches(key, rels[near]) && (near == 0 || !Matches(key, rels[near - 1]))) {
+    if (near == 0 && rels.size() > 1 && Matches(key, rels[1])) return 1;
+    return static_cast<int32_t>(near);
+  }
+  return bsearchR(key, r);
+}
+
 void IfcRelsGetRelatedObjectsIds(const TATIfcRels& AIfcRels, std::string_view assoctype,
                                  const TIfcRels& relating_related, TRelIds& relatedIds) {
   relatedIds.clear();

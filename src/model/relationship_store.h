@@ -130,6 +130,10 @@ void qsort_TIfcRels(TATIfcRels& AIfcRels, std::string_view assoctype);
 // that when the matches begin at 0 and are at least two it returns 1; -1 when nothing matches.
 int32_t bsearchR(const TIfcRels& key, const TIfcRelsA& r);
 
+// bsearchR, tried first at `near`: a walk over objects in the set's order asks for one record
+// after the other, and finds each without a bisection.
+int32_t bsearchRNear(const TIfcRels& key, const TIfcRelsA& r, size_t near);
+
 // Every relatedId of the records whose relating, relatingId and related equal the key's, in set
 // order. With an empty key.related: the record bsearchR finds and its neighbours whose related is
 // empty too.

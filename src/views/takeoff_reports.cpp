@@ -1,7 +1,7 @@
 // Both reports are walks over a data table and its quantity table, by row index. The storey of
-// each object comes from the inverse relation set (a bisection), its rows from the storey table's
-// id index, and an element's member entry from a map built once, so a report stays linear in the
-// number of objects.
+// each object comes from the inverse relation set (a bisection, unless the record after the
+// previous object's is its own), its rows from the storey table's id index, and an element's
+// member entry from a map built once, so a report stays linear in the number of objects.
 #include "views/takeoff_reports.h"
 
 #include <algorithm>
@@ -60,6 +60,26 @@ void AppendQuantityFields(const ProjectModel& model, const TifcHead& quantityHea
   }
 }
 
+// The storeys of objects asked for one after the other, as IfcRelsGetRelatedObjectId gives them:
+// objects come in about the order of their records in the inverse set, so each search is tried
+// first just after the record the previous one found.
+class StoreyOf {
+ public:
+  StoreyOf(const ProjectModel& model, std::string_view inverseSet) : set_(model.AIfcRels.Find(inverseSet)) {}
+
+  std::string_view operator()(std::string_view ifcClass, std::string_view id) {
+    if (!set_) return {};
+    const int32_t found = bsearchRNear(TIfcRels{ifcClass, id, "IfcBuildingStorey", ""}, *set_, next_);
+    if (found < 0) return {};
+    next_ = static_cast<size_t>(found) + 1;
+    return set_->IfcRels[static_cast<size_t>(found)].relatedId;
+  }
+
+ private:
+  const TIfcRelsA* set_;
+  size_t next_ = 0;
+};
+
 void AppendStoreyHeader(const ProjectModel& model, std::string& line) {
   for (const TifcCol& col : model.BuildingStoreyHead) {
     if (!IsShownColumn(col)) continue;
@@ -98,7 +118,8 @@ void OutputSpaceQTO(const ProjectModel& model, const StringGrid& SGBuildingStore
   AppendStoreyHeader(model, line);
   file.WriteLine(line);
 
-  std::string storeyId;
+  StoreyOf storeyOf(model, "IfcRelAggregates_inverse");
+  std::string_view storeyId;
   for (size_t i = 0; i < model.SpaceQuantity.size(); ++i) {
     static const TifcRow kNoRow;
     const TifcRow& space = i < model.SpaceData.size() ? model.SpaceData[i] : kNoRow;
@@ -116,11 +137,7 @@ void OutputSpaceQTO(const ProjectModel& model, const StringGrid& SGBuildingStore
       }
     }
     AppendQuantityFields(model, model.SpaceQuantityHead, model.SpaceQuantity, i, line);
-    storeyId.clear();
-    if (askStorey) {
-      const TIfcRels key{"IfcSpace", ValueAt(space, 0), "IfcBuildingStorey", ""};
-      IfcRelsGetRelatedObjectId(model.AIfcRels, "IfcRelAggregates_inverse", key, storeyId);
-    }
+    storeyId = askStorey ? storeyOf("IfcSpace", ValueAt(space, 0)) : std::string_view();
     AppendStoreyFields(model, SGBuildingStorey, storeyId, line);
     file.WriteLine(line);
   }
@@ -160,7 +177,8 @@ void OutputBldgElementQTO(const ProjectModel& model, const StringGrid& SGBuildin
   // written in order. Lookups only read from here on: the storeys' index is brought up to date.
   model.BuildingStoreyData.Index();
   const auto appendLines = [&](size_t from, size_t to, std::string& text) {
-    std::string storeyId;
+    StoreyOf storeyOf(model, "IfcRelContainedInSpatialStructure_inverse");
+    std::string_view storeyId;
     // Elements come class by class and storey by storey: the last class's columns and the last
     // storey's fields are kept for the lines that follow.
     std::string_view lastClass;
@@ -189,11 +207,7 @@ void OutputBldgElementQTO(const ProjectModel& model, const StringGrid& SGBuildin
         }
       }
       AppendQuantityFields(model, model.CombBldgElementQuantityHead, model.BldgElementQuantity, i, text);
-      storeyId.clear();
-      if (askStorey) {
-        const TIfcRels key{element.IfcClass, ValueAt(element, 0), "IfcBuildingStorey", ""};
-        IfcRelsGetRelatedObjectId(model.AIfcRels, "IfcRelContainedInSpatialStructure_inverse", key, storeyId);
-      }
+      storeyId = askStorey ? storeyOf(element.IfcClass, ValueAt(element, 0)) : std::string_view();
       if (storeyId != lastStoreyId || storeyFields.empty()) {
         storeyFields.clear();
         AppendStoreyFields(model, SGBuildingStorey, storeyId, storeyFields);

@@ -442,6 +442,9 @@ TEST(bsearchR, AgreesWithTheFirstMatchRuleOnRandomSortedSets) {
     int32_t expected = -1;
     if (!matches.empty()) expected = matches[0] == 0 && matches.size() >= 2 ? 1 : static_cast<int32_t>(matches[0]);
     ASSERT_EQ(bsearchR(key, *store.Find("s")), expected) << "round " << round;
+    // Tried first at any position, or past the end, the answer stays the same.
+    for (size_t near = 0; near <= rels.size(); ++near)
+      ASSERT_EQ(bsearchRNear(key, *store.Find("s"), near), expected) << "round " << round << " near " << near;
 
     if (!key.related.empty()) {
       TRelIds ids;
