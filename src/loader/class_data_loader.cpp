@@ -129,20 +129,31 @@ void Write(const QuantityValue& v) {
   if (v.k < row.size()) row[v.k].value = v.value;
 }
 
-}  // namespace
-
-void WriteQuantityValues(QuantityValues& values) {
-  // The rows lie anywhere in large tables: each is asked for a few values ahead, first the row,
-  // then its cell.
+// Writes the values that `take` accepts, in order. The rows lie anywhere in large tables: each is
+// asked for a few values ahead, first the row, then its cell.
+template <typename Take>
+void WriteValues(const QuantityValues& values, Take take) {
   constexpr size_t kRowAhead = 16;
   constexpr size_t kCellAhead = 8;
   const size_t count = values.size();
   for (size_t i = 0; i < count; ++i) {
-    if (i + kRowAhead < count) values[i + kRowAhead].table->PrefetchRow(values[i + kRowAhead].row);
-    if (i + kCellAhead < count) values[i + kCellAhead].table->Prefetch(values[i + kCellAhead].row, values[i + kCellAhead].k);
-    Write(values[i]);
+    if (i + kRowAhead < count && take(values[i + kRowAhead]))
+      values[i + kRowAhead].table->PrefetchRow(values[i + kRowAhead].row);
+    if (i + kCellAhead < count && take(values[i + kCellAhead]))
+      values[i + kCellAhead].table->Prefetch(values[i + kCellAhead].row, values[i + kCellAhead].k);
+    if (take(values[i])) Write(values[i]);
   }
+}
+
+}  // namespace
+
+void WriteQuantityValues(QuantityValues& values) {
+  WriteValues(values, [](const QuantityValue&) { return true; });
   values.clear();
+}
+
+void WriteQuantityValuesIn(const QuantityValues& values, const std::vector<char>& cells, bool marked) {
+  WriteValues(values, [&](const QuantityValue& v) { return (v.k < cells.size() && cells[v.k]) == marked; });
 }
 
 void SetQuantityValue(const LoadContext& ctx, const QuantityValue& value) {

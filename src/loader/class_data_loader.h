@@ -35,6 +35,11 @@ using QuantityValues = std::deque<QuantityValue>;
 // Writes the waiting values in order, and empties the list.
 void WriteQuantityValues(QuantityValues& values);
 
+// Writes, in order, the waiting values whose cell index k is marked in `cells` (with `marked`
+// false: is not), and leaves the list as it is. The two kinds touch different cells, so the two
+// writes may run at once.
+void WriteQuantityValuesIn(const QuantityValues& values, const std::vector<char>& cells, bool marked);
+
 // What one load hands to every class call.
 struct LoadContext {
   ProjectModel& model;

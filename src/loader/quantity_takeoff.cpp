@@ -41,6 +41,19 @@ bool MakesRows(const ProjectModel& model, std::initializer_list<std::string_view
   return false;
 }
 
+// The quantity cells the classification step may write: a system's code cell and the name cell
+// after it, in either quantity table.
+std::vector<char> ClassificationCells(const ProjectModel& model) {
+  std::vector<char> cells;
+  for (const TInfoClassSystemTable& system : model.InfoClassSystemTable) {
+    if (system.IndexInQuantityHeadForCode < 0) continue;
+    const size_t code = QuantityValueIndex(static_cast<size_t>(system.IndexInQuantityHeadForCode));
+    if (cells.size() < code + 2) cells.resize(code + 2, 0);
+    cells[code] = cells[code + 1] = 1;
+  }
+  return cells;
+}
+
 // Back to the title row of a fresh grid: the titles are written into the first empty cell of a
 // column, so the previous project's must go.
 void ResetGrid(StringGrid& grid) {
@@ -284,7 +297,6 @@ void QuantityTakeOff(ProjectModel& model, SubstitutionTables& tables, TakeoffCon
     for (const std::string& line : quantityLog.lines) log(line);
     if (quantityError) std::rethrow_exception(quantityError);
     for (const std::string& line : laterLog.lines) log(line);
-    WriteQuantityValues(laterValues);
   };
 
   try {
@@ -314,20 +326,62 @@ void QuantityTakeOff(ProjectModel& model, SubstitutionTables& tables, TakeoffCon
     laterSteps("      done");
   } catch (...) {
     joinQuantities();
+    WriteQuantityValues(laterValues);
     throw;
   }
   joinQuantities();
 
+  // The waiting values go in before the classification step, which writes its codes and names
+  // after them. Only those in the cells the step writes must be in first: the others are written
+  // on a thread of their own while the step runs (unless the step's classes make rows), and then
+  // while the data tables' indexes that the storey grid and the reports look up are made.
+  std::thread laterWrites;
+  std::exception_ptr laterError;
+  if (!laterValues.empty() && !MakesRows(model, {"IfcRelAssociatesClassification", "IfcClassificationReference"})) {
+    const std::vector<char> codeCells = ClassificationCells(model);
+    laterWrites = std::thread([&, codeCells] {
+      try {
+        WriteQuantityValuesIn(laterValues, codeCells, false);
+      } catch (...) {
+        laterError = std::current_exception();
+      }
+    });
+    try {
+      WriteQuantityValuesIn(laterValues, codeCells, true);
+    } catch (...) {
+      laterWrites.join();
+      throw;
+    }
+  } else {
+    WriteQuantityValues(laterValues);
+  }
+  const auto joinLaterWrites = [&] {
+    if (!laterWrites.joinable()) return;
+    laterWrites.join();
+    laterValues.clear();
+    if (laterError) std::rethrow_exception(laterError);
+  };
+
   // 27.
-  Protected(log, kWarning, [&] {
-    log("loading Ifc RelAssociatesClassification...");
-    load("IfcRelAssociatesClassification");
-    sort("IfcRelAssociatesClassification");
-    log("done.");
-    log("loading Ifc ClassificationReference...");
-    load("IfcClassificationReference");
-    log("done.");
-  });
+  try {
+    Protected(log, kWarning, [&] {
+      log("loading Ifc RelAssociatesClassification...");
+      load("IfcRelAssociatesClassification");
+      sort("IfcRelAssociatesClassification");
+      log("done.");
+      log("loading Ifc ClassificationReference...");
+      load("IfcClassificationReference");
+      log("done.");
+    });
+    if (laterWrites.joinable()) {
+      model.BldgElementData.Index();
+      model.SpaceData.Index();
+    }
+  } catch (...) {
+    joinLaterWrites();
+    throw;
+  }
+  joinLaterWrites();
 
   // 28, 29.
   WriteTitles(ui.SGSpace, model.SpaceHead, 0);

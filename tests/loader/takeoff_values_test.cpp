@@ -324,6 +324,30 @@ TEST_F(TakeoffValues, ClassificationPropertiesOfSetsHeldByTypesOrNotWithElementQ
   EXPECT_EQ(Element("89", "Uniclass2015 Pr code"), "Pr_20_99");
 }
 
+// With element quantities loaded, the property sets' values wait for the quantities: those in the
+// cells a classification reference writes go in before the reference step, the others beside it.
+// A reference still overrides a set's code and name, and the set's other values stay.
+TEST_F(TakeoffValues, AReferenceOverridesASetsCodeAndNameAndTheSetsOtherValuesStay) {
+  Building();
+  Quantity("IfcQuantityLength", "120", "Width", "0.25");
+  ElementQuantity("130", "(1) IfcQuantityLength 120");
+  Defines("IfcElementQuantity 130", "(1) IfcWall 82");
+  Property("600", "Classification.Uniclass.Pr.Number", "'Pr_20_85'");
+  Property("601", "Classification.Uniclass.Pr.Description", "'Walls'");
+  Property("602", "Height", "3.0");
+  PropertySet("610", "Pset_QuantityTakeOff", "(3) IfcPropertySingleValue 600 601 602");
+  Defines("IfcPropertySet 610", "(2) IfcWall 81 82");
+  Reference("700", "'Pr_30_59'", "'Doors'", "(1) IfcWall 81");
+  Load();
+  EXPECT_EQ(Element("81", "Uniclass2015 Pr code"), "Pr_30_59");
+  EXPECT_EQ(Element("81", "Uniclass2015 Pr name"), "Doors");
+  EXPECT_EQ(Element("81", "Height"), "3.0");
+  EXPECT_EQ(Element("82", "Uniclass2015 Pr code"), "Pr_20_85");
+  EXPECT_EQ(Element("82", "Uniclass2015 Pr name"), "Walls");
+  EXPECT_EQ(Element("82", "Width"), "0.25");
+  EXPECT_EQ(Element("82", "Height"), "3.0");
+}
+
 TEST_F(TakeoffValues, ClassificationReferencesGoToTheFirstSystemWhosePrefixBeginsTheCode) {
   Building();
   Reference("700", "'21.12'", "'Buitenwanden'", "(1) IfcWall 81");                  // NL/SfB 2
