@@ -58,6 +58,19 @@ class CellText {
   std::string_view view() const noexcept { return {data(), size()}; }
   operator std::string_view() const noexcept { return view(); }  // NOLINT: read wherever text is
   std::string str() const { return std::string(view()); }
+  // Copies the text to `out` and returns the end of the copy. `out` must have room for
+  // size() + kCopySlack bytes: short text is copied as a whole block, with bytes after it that
+  // the caller writes over or drops.
+  static constexpr size_t kCopySlack = 16;
+  char* CopyTo(char* out) const noexcept {
+    if (!OnHeap()) {
+      std::memcpy(out, bytes_, sizeof bytes_);
+      return out + Tag();
+    }
+    const size_t n = static_cast<size_t>(HeapSize());
+    std::memcpy(out, HeapData(), n);
+    return out + n;
+  }
 
   friend bool operator==(const CellText& a, const CellText& b) noexcept { return a.view() == b.view(); }
   friend bool operator==(const CellText& a, std::string_view b) noexcept { return a.view() == b; }

@@ -45,19 +45,24 @@ void AppendQuantityFields(const ProjectModel& model, const TifcHead& quantityHea
                           size_t i, std::string& line) {
   static const TifcRow kNoRow;
   const TifcRow& row = i < quantities.size() ? quantities[i] : kNoRow;
-  // Most of a row's many values are empty: the fields are measured first and copied in one go.
+  // Most of a row's many values are empty or short: the fields are measured first, then copied
+  // cell by cell into room with some slack at the end, which is dropped.
   const std::string_view separator = model.oFSep;
   const size_t count = quantityHead.size();
+  const size_t cells = std::min(count, row.values.size() > 0 ? row.values.size() - 1 : 0);
   size_t size = count * separator.size();
-  for (size_t j = 0; j < count; ++j) size += ValueAt(row, QuantityValueIndex(j)).size();
+  for (size_t j = 0; j < cells; ++j) size += row.values[QuantityValueIndex(j)].value.size();
   const size_t start = line.size();
-  line.resize(start + size);
+  line.resize(start + size + CellText::kCopySlack);
   char* out = line.data() + start;
   for (size_t j = 0; j < count; ++j) {
-    out = std::copy(separator.begin(), separator.end(), out);
-    const std::string_view value = ValueAt(row, QuantityValueIndex(j));
-    out = std::copy(value.begin(), value.end(), out);
+    if (separator.size() == 1)
+      *out++ = separator.front();
+    else
+      out = std::copy(separator.begin(), separator.end(), out);
+    if (j < cells) out = row.values[QuantityValueIndex(j)].value.CopyTo(out);
   }
+  line.resize(start + size);
 }
 
 // The storeys of objects asked for one after the other, as IfcRelsGetRelatedObjectId gives them:

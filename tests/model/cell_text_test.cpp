@@ -41,6 +41,18 @@ TEST(CellText, HoldsEveryTextByteForByte) {
   }
 }
 
+TEST(CellText, CopiesItsTextOutWithinTheSlack) {
+  for (const std::string& text : Texts()) {
+    SCOPED_TRACE(text.size());
+    const CellText cell(text);
+    // Text already in the buffer stays; the copy ends where the text ends.
+    std::string buffer = "ab" + std::string(text.size() + CellText::kCopySlack, '#');
+    char* end = cell.CopyTo(buffer.data() + 2);
+    EXPECT_EQ(end - buffer.data(), static_cast<std::ptrdiff_t>(2 + text.size()));
+    EXPECT_EQ(buffer.substr(0, 2 + text.size()), "ab" + text);
+  }
+}
+
 TEST(CellText, CopiesMovesAndAssignmentsKeepTheirOwnText) {
   for (const std::string& first : Texts()) {
     for (const std::string& second : Texts()) {
