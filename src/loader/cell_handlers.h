@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -101,6 +100,7 @@ struct LoadCall {
   int propertyNameCol = -2;  // in PropertySingleValueHead; -2 not looked up yet, -1 none
   int propertyValueCol = -2;
   size_t nextPropertyRow = 0;  // the single-value row most likely asked for next
+  size_t nextDefinesRecord = 0;  // the record of "IfcRelDefinesByProperties" most likely asked for next
 
   // Classification references.
   std::vector<TRelIds> AIfcRelClassIds;
@@ -138,10 +138,11 @@ QuantityColumns QuantityColumnsOf(LoadCall& call, std::string_view name);
 // The records of the sorted set whose relating and relatingId equal the given ones, whatever their
 // related class: a bisection to the first, then the run of them.
 std::span<const TIfcRels> RecordsOf(const TIfcRelsA& set, std::string_view relating, std::string_view relatingId);
+// RecordsOf, tried first at position `near`: objects read in the set's order find their records
+// one after the other, without a bisection.
+std::span<const TIfcRels> RecordsOfNear(const TIfcRelsA& set, std::string_view relating, std::string_view relatingId,
+                                        size_t near);
 
-// Calls act(record) for every record of RecordsOf in the named set.
-void ForEachRecordOf(const TATIfcRels& AIfcRels, std::string_view assoctype, std::string_view relating,
-                     std::string_view relatingId, const std::function<void(const TIfcRels&)>& act);
 
 // Runs `act` once for every reference group of a cell ("(n) <class> <id>..." joined by three
 // blanks), with the group read into call.ifcRelatedClass and call.ifcRelClassIds. An empty cell is

@@ -85,8 +85,9 @@ void SetDimensions(LoadCall& call, TifcData& table, size_t row, const std::vecto
 // Every quantity row of that class and id.
 template <typename Act>
 void ForEachElementRow(ProjectModel& model, std::string_view ifcClass, std::string_view id, Act act) {
-  for (size_t row : model.BldgElementQuantity.FindAll(id))
+  model.BldgElementQuantity.ForEachRowOf(id, [&](size_t row) {
     if (model.BldgElementQuantity[row].IfcClass == ifcClass) act(row);
+  });
 }
 
 // The type objects that hold a property set, from "inverse". In the sorted set the set's records
@@ -124,16 +125,33 @@ class Holders {
 void TransferDimensionProperties(LoadCall& call) {
   ProjectModel& model = call.model;
   const std::string& PropertySetId = call.assoc.relatingId;
+  const bool forElements = !call.BldgElementDimensionPropertySet.empty() && !model.BldgElementClasses.empty();
+  const bool forSpaces = !call.SpaceDimensionPropertySet.empty();
+  if (!forElements && !forSpaces) return;
 
-  if (!call.BldgElementDimensionPropertySet.empty() && !model.BldgElementClasses.empty()) {
+  // The objects the set is defined on. Sets come in about the order of their records, so each
+  // set's records are looked for first where the previous set's ended, and the elements of the
+  // records after them (most likely the next sets') are asked for in the id index ahead.
+  const TIfcRelsA* defines = model.AIfcRels.Find("IfcRelDefinesByProperties");
+  std::span<const TIfcRels> records;
+  if (defines) {
+    records = RecordsOfNear(*defines, "IfcPropertySet", PropertySetId, call.nextDefinesRecord);
+    const size_t end = static_cast<size_t>(records.data() - defines->IfcRels.data()) + records.size();
+    call.nextDefinesRecord = end;
+    constexpr size_t kAhead = 4;
+    if (forElements)
+      for (size_t k = end; k < end + kAhead && k < defines->IfcRels.size(); ++k)
+        model.BldgElementQuantity.PrefetchId(defines->IfcRels[k].relatedId);
+  }
+
+  if (forElements) {
     // Directly: the elements the set is defined on, of every building-element class.
-    ForEachRecordOf(model.AIfcRels, "IfcRelDefinesByProperties", "IfcPropertySet", PropertySetId,
-                    [&](const TIfcRels& defines) {
-                      if (!IsBldgElementClassName(call, defines.related)) return;
-                      ForEachElementRow(model, defines.related, defines.relatedId, [&](size_t row) {
-                        SetDimensions(call, model.BldgElementQuantity, row, call.BldgElementDimensionPropertySet, false);
-                      });
-                    });
+    for (const TIfcRels& record : records) {
+      if (!IsBldgElementClassName(call, record.related)) continue;
+      ForEachElementRow(model, record.related, record.relatedId, [&](size_t row) {
+        SetDimensions(call, model.BldgElementQuantity, row, call.BldgElementDimensionPropertySet, false);
+      });
+    }
 
     // Through the type objects that hold the set: classification properties only. A set may be
     // held by several type objects; each passes it on to its own elements.
@@ -161,13 +179,19 @@ void TransferDimensionProperties(LoadCall& call) {
     }
   }
 
-  if (!call.SpaceDimensionPropertySet.empty()) {
+  if (forSpaces) {
+    // In the sorted set the set's spaces are its records of that class, in order.
     TRelIds spaces;
-    IfcRelsGetRelatedObjectsIds(model.AIfcRels, "IfcRelDefinesByProperties",
-                                TIfcRels{"IfcPropertySet", PropertySetId, "IfcSpace", ""}, spaces);
+    if (model.AIfcRels.InOrder("IfcRelDefinesByProperties")) {
+      for (const TIfcRels& record : records)
+        if (record.related == "IfcSpace") spaces.emplace_back(record.relatedId);
+    } else {
+      IfcRelsGetRelatedObjectsIds(model.AIfcRels, "IfcRelDefinesByProperties",
+                                  TIfcRels{"IfcPropertySet", PropertySetId, "IfcSpace", ""}, spaces);
+    }
     for (const std::string& id : spaces)
-      for (size_t row : model.SpaceQuantity.FindAll(id))
-        SetDimensions(call, model.SpaceQuantity, row, call.SpaceDimensionPropertySet, false);
+      model.SpaceQuantity.ForEachRowOf(
+          id, [&](size_t row) { SetDimensions(call, model.SpaceQuantity, row, call.SpaceDimensionPropertySet, false); });
   }
 }
 

@@ -64,22 +64,25 @@ QuantityColumns QuantityColumnsOf(LoadCall& call, std::string_view name) {
 }
 
 std::span<const TIfcRels> RecordsOf(const TIfcRelsA& set, std::string_view relating, std::string_view relatingId) {
+  return RecordsOfNear(set, relating, relatingId, set.IfcRels.size() + 1);
+}
+
+std::span<const TIfcRels> RecordsOfNear(const TIfcRelsA& set, std::string_view relating, std::string_view relatingId,
+                                        size_t near) {
   const std::vector<TIfcRels>& rels = set.IfcRels;
   const auto before = [&](const TIfcRels& record) {
     if (const int c = record.relating.compare(relating)) return c < 0;
     return record.relatingId.compare(relatingId) < 0;
   };
-  const auto first = std::partition_point(rels.begin(), rels.end(), before);
+  // The bisection's answer is `near` when the record before it comes before the key and the
+  // record at it does not.
+  const bool atNear = near <= rels.size() && (near == 0 || before(rels[near - 1])) &&
+                      (near == rels.size() || !before(rels[near]));
+  const auto first = atNear ? rels.begin() + static_cast<std::ptrdiff_t>(near)
+                            : std::partition_point(rels.begin(), rels.end(), before);
   auto last = first;
   while (last != rels.end() && last->relating == relating && last->relatingId == relatingId) ++last;
   return {rels.data() + (first - rels.begin()), static_cast<size_t>(last - first)};
-}
-
-void ForEachRecordOf(const TATIfcRels& AIfcRels, std::string_view assoctype, std::string_view relating,
-                     std::string_view relatingId, const std::function<void(const TIfcRels&)>& act) {
-  const TIfcRelsA* set = AIfcRels.Find(assoctype);
-  if (!set) return;
-  for (const TIfcRels& record : RecordsOf(*set, relating, relatingId)) act(record);
 }
 
 void QuantityCell(LoadCall& call, std::string& cell) {

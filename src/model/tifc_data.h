@@ -59,6 +59,16 @@ class TifcData {
   void Index() const { CatchUp(); }
   // The indexes of every row whose values[0] equals id, in table order.
   std::vector<size_t> FindAll(std::string_view id) const;
+  // Calls act(i) for each of those rows, in table order; act must not change the table's ids.
+  template <typename Act>
+  void ForEachRowOf(std::string_view id, Act act) const {
+    for (size_t i = FindFirst(id); i != npos; i = next_[i] == kEnd ? npos : next_[i]) act(i);
+  }
+  // Asks for the memory of the index slot of an id that is about to be looked up (nothing when
+  // the index is behind the table).
+  void PrefetchId(std::string_view id) const {
+    if (!slots_.empty() && indexed_ == rows_.size()) __builtin_prefetch(&slots_[Home(KeyOf(id))]);
+  }
   // FindFirst of each id in turn, its found rows (not npos) appended to `rows`. The index slots of
   // later ids are fetched while earlier ones are looked up: on a large table each lookup is
   // otherwise a wait for memory.

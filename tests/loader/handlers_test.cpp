@@ -3,7 +3,10 @@
 // of building-element classes, type rows and space types.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "load_fixture.h"
+#include "loader/cell_handlers.h"
 #include "loader/class_data_loader.h"
 #include "model/relationship_store.h"
 #include "text/error.h"
@@ -333,6 +336,31 @@ TEST_F(Handlers, CaseDifferentClassNamesMatchNoHandler) {
   Csv("IfcSPACE", {"99\tKitchen"});
   EXPECT_EQ(Extract("IfcSPACE"), 1u);
   EXPECT_TRUE(model.SpaceData.empty());
+}
+
+// Tried first at any position, the search for an object's records gives what the bisection gives:
+// the same run, or the same empty place.
+TEST(RecordsOfNear, FindsWhatTheBisectionFindsWhereverItLooksFirst) {
+  std::mt19937 random(3);
+  const std::vector<std::string> classes = {"IfcElementQuantity", "IfcPropertySet", "IfcSpace"};
+  for (int round = 0; round < 300; ++round) {
+    TATIfcRels store;
+    const int n = static_cast<int>(random() % 14);
+    for (int i = 0; i < n; ++i)
+      IfcRelsAdd(store, "s", TIfcRels{classes[random() % 3], std::to_string(random() % 6), "IfcWall",
+                                      std::to_string(random() % 50)});
+    if (n == 0) IfcRelsAdd(store, "s", TIfcRels{"IfcSpace", "1", "IfcWall", "2"});
+    qsort_TIfcRels(store, "s");
+    const TIfcRelsA& set = *store.Find("s");
+    const std::string relating = classes[random() % 3];
+    const std::string id = std::to_string(random() % 7);
+    const std::span<const TIfcRels> expected = RecordsOf(set, relating, id);
+    for (size_t near = 0; near <= set.IfcRels.size() + 1; ++near) {
+      const std::span<const TIfcRels> found = RecordsOfNear(set, relating, id, near);
+      ASSERT_EQ(found.data(), expected.data()) << "round " << round << " near " << near;
+      ASSERT_EQ(found.size(), expected.size()) << "round " << round << " near " << near;
+    }
+  }
 }
 
 }  // namespace
