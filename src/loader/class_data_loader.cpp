@@ -147,6 +147,26 @@ void WriteValues(const QuantityValues& values, Take take) {
 
 }  // namespace
 
+void QuantityWrites::Add(TifcData& table, size_t row, size_t k, std::string_view value) {
+  writes_.push_back(Write{&table, static_cast<uint32_t>(row), static_cast<uint32_t>(k), text_.size(), value.size()});
+  text_.append(value);
+}
+
+void QuantityWrites::Apply() {
+  constexpr size_t kRowAhead = 16;
+  constexpr size_t kCellAhead = 8;
+  const size_t count = writes_.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kRowAhead < count) writes_[i + kRowAhead].table->PrefetchRow(writes_[i + kRowAhead].row);
+    if (i + kCellAhead < count) writes_[i + kCellAhead].table->Prefetch(writes_[i + kCellAhead].row, writes_[i + kCellAhead].k);
+    const Write& w = writes_[i];
+    auto& values = w.table->Row(w.row).values;
+    if (w.k < values.size()) values[w.k].value = std::string_view(text_).substr(w.offset, w.size);
+  }
+  writes_.clear();
+  text_.clear();
+}
+
 void WriteQuantityValues(QuantityValues& values) {
   WriteValues(values, [](const QuantityValue&) { return true; });
   values.clear();

@@ -40,6 +40,28 @@ void WriteQuantityValues(QuantityValues& values);
 // writes may run at once.
 void WriteQuantityValuesIn(const QuantityValues& values, const std::vector<char>& cells, bool marked);
 
+// The values a quantity class file gives quantity rows, kept as read and written once the file is
+// read, in the same order: on a large model the rows lie all over memory, and written in one go
+// each can be asked for a few writes ahead instead of waited for.
+class QuantityWrites {
+ public:
+  // A value for cell k of the table's row; a k beyond the row is no value, as when written at once.
+  void Add(TifcData& table, size_t row, size_t k, std::string_view value);
+  // Writes every value in order, and empties the list.
+  void Apply();
+
+ private:
+  struct Write {
+    TifcData* table;
+    uint32_t row;
+    uint32_t k;
+    size_t offset;  // of the value in text_
+    size_t size;
+  };
+  std::vector<Write> writes_;
+  std::string text_;
+};
+
 // What one load hands to every class call.
 struct LoadContext {
   ProjectModel& model;
@@ -47,8 +69,10 @@ struct LoadContext {
   TakeoffControls& ui;
   std::string exedir;  // with a trailing "/"
   std::string prjdir;  // the project folder, with a trailing "/"
-  // Set while the quantity class files are loaded one after the other: they share the targets.
+  // Set while the quantity class files are loaded one after the other: they share the targets,
+  // and their values wait here until each file is read (see QuantityWrites).
   QuantityTargets* quantityTargets = nullptr;
+  QuantityWrites* quantityWrites = nullptr;
   // Set while the quantity class files are loaded beside the steps after them: the values those
   // steps give quantity rows wait here.
   QuantityValues* laterValues = nullptr;

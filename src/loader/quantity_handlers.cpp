@@ -35,9 +35,16 @@ const QuantityTargets& TargetsFor(LoadCall& call) {
   return targets;
 }
 
-void StoreAt(TifcData& table, size_t row, int column, const std::string& value) {
+// Writes the value, or keeps it for the end of the file when the load asks so and the class makes
+// no rows of its own (whose handlers would write between the values).
+void StoreAt(LoadCall& call, TifcData& table, size_t row, int column, const std::string& value) {
+  if (column <= 0) return;
+  if (call.ctx.quantityWrites && !IsMemberClass(call) && !IsTypeClass(call)) {
+    call.ctx.quantityWrites->Add(table, row, static_cast<size_t>(column), value);
+    return;
+  }
   auto& values = table.Row(row).values;
-  if (column > 0 && static_cast<size_t>(column) < values.size()) values[column].value = value;
+  if (static_cast<size_t>(column) < values.size()) values[column].value = value;
 }
 
 }  // namespace
@@ -112,9 +119,9 @@ void QuantityCell(LoadCall& call, std::string& cell) {
     for (uint32_t t = call.targets; t != 0; t = targets[t].next) {
       const QuantityTargets::Target& target = targets[t];
       if (target.space)
-        StoreAt(model.SpaceQuantity, target.row, call.spaceQCol, cell);
+        StoreAt(call, model.SpaceQuantity, target.row, call.spaceQCol, cell);
       else
-        StoreAt(model.BldgElementQuantity, target.row, call.bldgElementQCol, cell);
+        StoreAt(call, model.BldgElementQuantity, target.row, call.bldgElementQCol, cell);
     }
   }
 }

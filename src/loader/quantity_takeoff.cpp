@@ -254,15 +254,20 @@ void QuantityTakeOff(ProjectModel& model, SubstitutionTables& tables, TakeoffCon
   //    as a building element or type makes rows of its own: then everything runs in order.
   QuantityTargets targets;
   const auto loadQuantities = [&](LoadContext& context, const Log& stepLog) {
+    QuantityWrites writes;
     context.quantityTargets = &targets;
+    context.quantityWrites = &writes;
     for (const char* quantity : {"Area", "Length", "Volume"}) {
       Protected(stepLog, kWarning, [&] {
         stepLog(std::string("   loading Ifc Quantity") + quantity + " ...");
         ExtractCSVData(context, std::string("IfcQuantity") + quantity);
         stepLog("      done.");
       });
+      // What a file gave before failing stays, as when written at once.
+      writes.Apply();
     }
     context.quantityTargets = nullptr;
+    context.quantityWrites = nullptr;
   };
   const bool beside = HasBaseQuantity && !MakesRows(model, {"IfcQuantityArea", "IfcQuantityLength", "IfcQuantityVolume",
                                                            "IfcPropertySingleValue", "IfcPropertySet"});
