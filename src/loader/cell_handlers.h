@@ -73,7 +73,14 @@ struct LoadCall {
   std::string ifcRelatedClass;
   TRelIds ifcRelClassIds;
   std::vector<TifcRow> onStorey;
-  std::vector<TIfcRelsText> assocSet;
+  // Related objects waiting for the relating cell of their row: each reference group's class and
+  // ids, in the first `pendingGroups` entries (kept, with their strings, for the rows to come).
+  struct PendingGroup {
+    std::string related;
+    TRelIds ids;
+  };
+  std::vector<PendingGroup> pending;
+  size_t pendingGroups = 0;
 
   std::vector<size_t> SpaceTypeIds;
 

@@ -38,26 +38,35 @@ void AddWithInverse(LoadCall& call, std::string_view relatedClass, std::string_v
   IfcRelsAdd(call.model.AIfcRels, call.assoctype_inv, call.assoc_inv);
 }
 
-// Every id of every group of the cell, as related objects waiting in assocSet.
+// Every group of the cell, its class and ids waiting as related objects.
 void CollectRelated(LoadCall& call, std::string_view cell, bool clearEachGroup) {
   WalkGroups(call, cell, clearEachGroup, [&] {
-    for (const std::string& id : call.ifcRelClassIds)
-      call.assocSet.push_back(TIfcRelsText{"", "", call.ifcRelatedClass, id});
+    if (call.pendingGroups == call.pending.size()) call.pending.emplace_back();
+    LoadCall::PendingGroup& group = call.pending[call.pendingGroups++];
+    group.related = call.ifcRelatedClass;
+    group.ids.assign(call.ifcRelClassIds.begin(), call.ifcRelClassIds.end());
   });
 }
 
-// The relating reference closes the row: one record per waiting related object.
+// The relating reference closes the row: one record per waiting related object, in order.
 void AddPendingRelated(LoadCall& call, std::string_view cell) {
   ReadReference(call, cell);
   call.assoctype = call.ifcClass;
   call.assoc.relating = call.ifcRelatingClass;
   call.assoc.relatingId = call.ifcRelClassId;
-  for (const TIfcRelsText& pending : call.assocSet) {
-    call.assoc.related = pending.related;
-    call.assoc.relatedId = pending.relatedId;
-    IfcRelsAdd(call.model.AIfcRels, call.assoctype, call.assoc);
+  const LoadCall::PendingGroup* last = nullptr;
+  for (size_t g = 0; g < call.pendingGroups; ++g) {
+    const LoadCall::PendingGroup& group = call.pending[g];
+    for (const std::string& id : group.ids)
+      IfcRelsAdd(call.model.AIfcRels, call.assoctype, TIfcRels{call.assoc.relating, call.assoc.relatingId, group.related, id});
+    if (!group.ids.empty()) last = &group;
   }
-  call.assocSet.clear();
+  // The record last added stays in assoc, as when each was built there.
+  if (last) {
+    call.assoc.related = last->related;
+    call.assoc.relatedId = last->ids.back();
+  }
+  call.pendingGroups = 0;
 }
 
 }  // namespace
@@ -133,7 +142,7 @@ void RelatedGroupsThenRelatingCell(LoadCall& call, std::string& cell) {
   if (!call.used()) return;
   const FieldType type = call.type();
   if (type == FieldType::mL) {
-    call.assocSet.clear();
+    call.pendingGroups = 0;
     CollectRelated(call, cell, true);
   } else if (type == FieldType::OneL) {
     AddPendingRelated(call, cell);
