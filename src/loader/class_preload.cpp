@@ -47,8 +47,19 @@ std::vector<std::string_view> SplitRows(std::string_view rows, size_t count) {
 
 }  // namespace
 
+// A class's way from its file to the model handed over.
+enum class ClassPreloader::State : int { kUnread, kReading, kLoading, kSorting, kDone };
+
 struct ClassPreloader::Preload {
-  enum class State { kUnread, kReading, kLoading, kJoining, kSorting, kDone };
+
+  // One run of the class file's rows, loaded into a model of its own.
+  struct Part {
+    std::string_view rows;
+    std::unique_ptr<ProjectModel> model;
+    size_t count = 0;  // rows read
+    std::exception_ptr error;
+    bool done = false;
+  };
 
   const PreloadedClass* what = nullptr;
   State state = State::kUnread;
@@ -57,18 +68,14 @@ struct ClassPreloader::Preload {
   std::exception_ptr error;
   bool handedOver = false;
 
-  // While loading: the class file, its runs of rows, and a model for each run. Runs that are done
-  // are joined into `model` in file order by one thread at a time (`joining`), as soon as the runs
-  // before them are in, so that the memory of a joined run serves those still to come.
+  // While loading: the class file and its runs. Runs that are done are joined into `model` in
+  // file order by one thread at a time (`joining`), as soon as the runs before them are in, so
+  // that the memory of a joined run serves those still to come.
   std::string text;
   std::string_view allRows;
-  std::vector<std::string_view> runs;
-  std::vector<std::unique_ptr<ProjectModel>> parts;
-  std::vector<size_t> partRows;
-  std::vector<std::exception_ptr> partErrors;
-  std::vector<char> runDone;
-  size_t nextRun = 0;
-  size_t runsDone = 0;
+  std::vector<Part> parts;
+  size_t nextPart = 0;
+  size_t partsDone = 0;
   size_t joined = 0;
   bool joining = false;
   size_t nextSort = 0;
@@ -76,7 +83,7 @@ struct ClassPreloader::Preload {
 
   // Whether a task of this class can start now.
   bool HasTask() const {
-    return state == State::kUnread || (state == State::kLoading && nextRun < runs.size()) ||
+    return state == State::kUnread || (state == State::kLoading && nextPart < parts.size()) ||
            (state == State::kSorting && nextSort < what->sortedSets.size());
   }
 };
@@ -124,13 +131,13 @@ bool ClassPreloader::TakeTask(Preload* only, Task& task) {
     if ((only && &preload != only) || !preload.HasTask()) continue;
     task.preload = &preload;
     switch (preload.state) {
-      case Preload::State::kUnread:
+      case State::kUnread:
         task.kind = Task::Kind::kRead;
-        preload.state = Preload::State::kReading;
+        preload.state = State::kReading;
         break;
-      case Preload::State::kLoading:
+      case State::kLoading:
         task.kind = Task::Kind::kRun;
-        task.index = preload.nextRun++;
+        task.index = preload.nextPart++;
         break;
       default:
         task.kind = Task::Kind::kSort;
@@ -154,7 +161,7 @@ void ClassPreloader::Work() {
         bool allDone = true;
         for (const auto& preload : preloads_) {
           if (preload->HasTask()) return true;
-          allDone = allDone && preload->state == Preload::State::kDone;
+          allDone = allDone && preload->state == State::kDone;
         }
         return allDone;
       });
@@ -165,81 +172,20 @@ void ClassPreloader::Work() {
 }
 
 void ClassPreloader::Run(const Task& task) {
-  Preload& preload = *task.preload;
-  const std::string ifcClass(preload.what->ifcClass);
-  // The workers' grids are never shown: none of these classes has one.
-  HeadlessControls controls;
-  using State = Preload::State;
-  State next = State::kDone;
-
-  if (task.kind == Task::Kind::kRead) {
-    try {
-      preload.text = ReadWholeFile(prjdir_ + ifcClass + ".csv");
-      preload.allRows = ClassFileRows(preload.text);
-      const size_t size = preload.allRows.size();
-      preload.runs = SplitRows(preload.allRows, size > 2 * chunkBytes_ ? size / chunkBytes_ : 1);
-      // A file without rows still gives its column definitions, as one empty run.
-      if (preload.runs.empty()) preload.runs.emplace_back();
-      const size_t count = preload.runs.size();
-      preload.parts.resize(count);
-      preload.partRows.assign(count, 0);
-      preload.partErrors.assign(count, nullptr);
-      preload.runDone.assign(count, 0);
-      next = State::kLoading;
-    } catch (...) {
-      // A file that cannot be read fails as its step's load does, column definitions first.
-      LoadContext ctx{preload.model, tables_, controls.ui, exedir_, prjdir_};
-      try {
-        preload.rows = ExtractCSVData(ctx, ifcClass);
-      } catch (...) {
-        preload.error = std::current_exception();
-      }
-    }
-  } else if (task.kind == Task::Kind::kRun) {
-    const size_t k = task.index;
-    preload.parts[k] = std::make_unique<ProjectModel>();
-    ProjectModel& part = *preload.parts[k];
-    part.iFSep = iFSep_;
-    LoadContext ctx{part, tables_, controls.ui, exedir_, prjdir_};
-    try {
-      // The first run's tables and sets get room for the whole file: the others join them.
-      preload.partRows[k] = ExtractCSVRows(ctx, ifcClass, preload.runs[k], k == 0 ? preload.allRows : preload.runs[k]);
-    } catch (...) {
-      preload.partErrors[k] = std::current_exception();
-    }
-    std::unique_lock<std::mutex> lock(mutex_);
-    preload.runDone[k] = 1;
-    ++preload.runsDone;
-    if (preload.joining) return;  // the thread joining now takes this run too
-    preload.joining = true;
-    while (preload.joined < preload.runs.size() && preload.runDone[preload.joined] && !preload.error) {
-      const size_t r = preload.joined;
-      lock.unlock();
-      JoinRun(preload, r);
-      lock.lock();
-      ++preload.joined;
-    }
-    preload.joining = false;
-    // A run that failed is the last one joined, as the load would have stopped there.
-    if (preload.runsDone < preload.runs.size() || (preload.joined < preload.runs.size() && !preload.error)) return;
-    preload.parts.clear();
-    preload.runs.clear();
-    std::string().swap(preload.text);
-    if (!preload.error && !preload.what->sortedSets.empty()) next = State::kSorting;
-    preload.state = next;
-    lock.unlock();
-    changed_.notify_all();
-    return;
-  } else {
-    try {
-      qsort_TIfcRels(preload.model.AIfcRels, preload.what->sortedSets[task.index]);
-    } catch (...) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (!preload.error) preload.error = std::current_exception();
-    }
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (++preload.sortsDone < preload.what->sortedSets.size()) return;
+  switch (task.kind) {
+    case Task::Kind::kRead:
+      ReadClassFile(*task.preload);
+      break;
+    case Task::Kind::kRun:
+      LoadPart(*task.preload, task.index);
+      break;
+    case Task::Kind::kSort:
+      SortSet(*task.preload, task.index);
+      break;
   }
+}
+
+void ClassPreloader::Finish(Preload& preload, State next) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     preload.state = next;
@@ -247,17 +193,96 @@ void ClassPreloader::Run(const Task& task) {
   changed_.notify_all();
 }
 
-void ClassPreloader::JoinRun(Preload& preload, size_t r) {
+void ClassPreloader::ReadClassFile(Preload& preload) {
+  const std::string ifcClass(preload.what->ifcClass);
+  try {
+    preload.text = ReadWholeFile(prjdir_ + ifcClass + ".csv");
+  } catch (...) {
+    // A file that cannot be read fails as its step's load does, column definitions first.
+    HeadlessControls controls;
+    LoadContext ctx{preload.model, tables_, controls.ui, exedir_, prjdir_};
+    try {
+      preload.rows = ExtractCSVData(ctx, ifcClass);
+    } catch (...) {
+      preload.error = std::current_exception();
+    }
+    Finish(preload, State::kDone);
+    return;
+  }
+  preload.allRows = ClassFileRows(preload.text);
+  const size_t size = preload.allRows.size();
+  std::vector<std::string_view> runs = SplitRows(preload.allRows, size > 2 * chunkBytes_ ? size / chunkBytes_ : 1);
+  // A file without rows still gives its column definitions, as one empty run.
+  if (runs.empty()) runs.emplace_back();
+  preload.parts.resize(runs.size());
+  for (size_t k = 0; k < runs.size(); ++k) preload.parts[k].rows = runs[k];
+  Finish(preload, State::kLoading);
+}
+
+void ClassPreloader::LoadPart(Preload& preload, size_t k) {
+  Preload::Part& part = preload.parts[k];
+  part.model = std::make_unique<ProjectModel>();
+  part.model->iFSep = iFSep_;
+  // The workers' grids are never shown: none of these classes has one.
+  HeadlessControls controls;
+  LoadContext ctx{*part.model, tables_, controls.ui, exedir_, prjdir_};
+  try {
+    // The first run's tables and sets get room for the whole file: the others join them.
+    part.count = ExtractCSVRows(ctx, std::string(preload.what->ifcClass), part.rows, k == 0 ? preload.allRows : part.rows);
+  } catch (...) {
+    part.error = std::current_exception();
+  }
+
+  std::unique_lock<std::mutex> lock(mutex_);
+  part.done = true;
+  ++preload.partsDone;
+  if (preload.joining) return;  // the thread joining now takes this run too
+  preload.joining = true;
+  while (preload.joined < preload.parts.size() && preload.parts[preload.joined].done && !preload.error) {
+    const size_t r = preload.joined;
+    lock.unlock();
+    JoinPart(preload, r);
+    lock.lock();
+    ++preload.joined;
+  }
+  preload.joining = false;
+  // A run that failed is the last one joined, as the load would have stopped there.
+  const size_t count = preload.parts.size();
+  if (preload.partsDone < count || (preload.joined < count && !preload.error)) return;
+  preload.parts.clear();
+  std::string().swap(preload.text);
+  preload.state =
+      !preload.error && !preload.what->sortedSets.empty() ? State::kSorting : State::kDone;
+  lock.unlock();
+  changed_.notify_all();
+}
+
+void ClassPreloader::JoinPart(Preload& preload, size_t r) {
   const std::string ifcClass(preload.what->ifcClass);
   ProjectModel& model = preload.model;
-  ProjectModel& part = *preload.parts[r];
+  Preload::Part& part = preload.parts[r];
   TifcHead* head = r == 0 ? HeadOfClass(model, ifcClass) : nullptr;
-  if (head) *head = std::move(*HeadOfClass(part, ifcClass));
-  model.PropertySingleValueData.AppendAll(std::move(part.PropertySingleValueData));
-  MoveSetsInto(part.AIfcRels, model.AIfcRels);
-  preload.rows += preload.partRows[r];
-  preload.error = preload.partErrors[r];
-  preload.parts[r].reset();
+  if (head) *head = std::move(*HeadOfClass(*part.model, ifcClass));
+  model.PropertySingleValueData.AppendAll(std::move(part.model->PropertySingleValueData));
+  MoveSetsInto(part.model->AIfcRels, model.AIfcRels);
+  preload.rows += part.count;
+  preload.error = part.error;
+  part.model.reset();
+}
+
+void ClassPreloader::SortSet(Preload& preload, size_t j) {
+  std::exception_ptr error;
+  try {
+    qsort_TIfcRels(preload.model.AIfcRels, preload.what->sortedSets[j]);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (error && !preload.error) preload.error = error;
+    if (++preload.sortsDone < preload.what->sortedSets.size()) return;
+  }
+  Finish(preload, State::kDone);
 }
 
 ClassPreloader::Preload* ClassPreloader::Find(std::string_view ifcClass) {
@@ -275,8 +300,8 @@ size_t ClassPreloader::Load(LoadContext& ctx, const std::string& ifcClass) {
     Task task;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [&] { return preload->state == Preload::State::kDone || preload->HasTask(); });
-      if (preload->state == Preload::State::kDone) break;
+      changed_.wait(lock, [&] { return preload->state == State::kDone || preload->HasTask(); });
+      if (preload->state == State::kDone) break;
       TakeTask(preload, task);
     }
     Run(task);

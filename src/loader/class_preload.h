@@ -49,6 +49,7 @@ class ClassPreloader {
   static const std::vector<std::string_view>& Classes();
 
  private:
+  enum class State : int;
   struct Preload;
   struct Task;
   void Work();
@@ -56,8 +57,15 @@ class ClassPreloader {
   bool TakeTask(Preload* only, Task& task);
   // Runs a taken task, and records that it is done.
   void Run(const Task& task);
+  // The tasks: reading the class file and splitting it into runs; loading run k (the last one in
+  // joins the runs); sorting relation set j.
+  void ReadClassFile(Preload& preload);
+  void LoadPart(Preload& preload, size_t k);
+  void SortSet(Preload& preload, size_t j);
   // Adds the model of run r to the class's model, after the runs before it, and drops it.
-  void JoinRun(Preload& preload, size_t r);
+  void JoinPart(Preload& preload, size_t r);
+  // Moves the class to its next state and wakes whoever waits for it.
+  void Finish(Preload& preload, State state);
   Preload* Find(std::string_view ifcClass);
 
   const SubstitutionTables& tables_;
