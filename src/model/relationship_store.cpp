@@ -429,6 +429,9 @@ void qsort_TIfcRels(TATIfcRels& AIfcRels, std::string_view assoctype) {
   const std::vector<uint32_t> related = ClassRanks(rels, &TIfcRels::related);
   std::vector<uint32_t> order = PackedOrder(rels, relating, related);
   if (order.empty()) order = GeneralOrder(rels, relating, related);
+  bool inPlace = true;  // a set that was in order already stays as it is
+  for (size_t k = 0; k < order.size() && inPlace; ++k) inPlace = order[k] == k;
+  if (inPlace) return;
 
   // Record k comes from order[k]. The records are gathered into a second array: read in the order
   // of a few ascending runs and written in sequence, which memory serves far faster than moving
