@@ -118,7 +118,9 @@ void QuantityTargets::Make(const ProjectModel& model, const std::function<bool(s
   Reset();
   made_ = true;
   const auto [holds, holdsEnd] = RecordsRelating(model.AIfcRels, "", "IfcElementQuantity");
-  const auto [defines, definesEnd] = RecordsRelating(model.AIfcRels, "IfcRelDefinesByProperties", "IfcElementQuantity");
+  const auto describing = RecordsRelating(model.AIfcRels, "IfcRelDefinesByProperties", "IfcElementQuantity");
+  const TIfcRels* const defines = describing.first;
+  const TIfcRels* const definesEnd = describing.second;
   const size_t quantities = static_cast<size_t>(holdsEnd - holds);
   int64_t largest = -1;
   for (const TIfcRels* q = holds; q != holdsEnd; ++q) largest = std::max(largest, NumberOf(q->relatedId));
@@ -164,10 +166,13 @@ void QuantityTargets::Make(const ProjectModel& model, const std::function<bool(s
     }
     if (lastIsElement) elements.push_back(static_cast<uint32_t>(k));
   }
-  for (const auto& [table, which] : {std::pair{&model.SpaceQuantity, &spaces}, {&model.BldgElementQuantity, &elements}})
-    table->FindFirstEach(
-        which->size(), [&](size_t k) { return defines[(*which)[k]].relatedId; },
-        [&](size_t k, size_t row) { objectRow[(*which)[k]] = row; });
+  const auto findRows = [&](const TifcData& table, const std::vector<uint32_t>& which) {
+    table.FindFirstEach(
+        which.size(), [&](size_t k) { return defines[which[k]].relatedId; },
+        [&](size_t k, size_t row) { objectRow[which[k]] = row; });
+  };
+  findRows(model.SpaceQuantity, spaces);
+  findRows(model.BldgElementQuantity, elements);
 
   std::vector<Target> described;
   const TIfcRels* h = holds;
