@@ -5,7 +5,9 @@
 #include "views/takeoff_reports.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
@@ -18,8 +20,10 @@ namespace qto {
 
 namespace {
 
-// Below this many elements one thread makes the report's lines.
+// Below this many elements one thread makes the report's lines; they are made and written in
+// chunks of this many.
 constexpr size_t kRowsForTwoThreads = 4096;
+constexpr size_t kChunkLines = 2048;
 constexpr size_t kLinesToJudge = 64;
 
 std::string_view ValueAt(const TifcRow& row, size_t k) {
@@ -178,8 +182,7 @@ void OutputBldgElementQTO(const ProjectModel& model, const StringGrid& SGBuildin
   std::vector<char> shown(comb.size());
   for (size_t c = 0; c < comb.size(); ++c) shown[c] = IsShownColumn(comb[c]);
 
-  // The lines of a large model are made on two threads, each half into a text of its own, and
-  // written in order. Lookups only read from here on: the storeys' index is brought up to date.
+  // Lookups only read from here on, on two threads: the storeys' index is brought up to date.
   model.BuildingStoreyData.Index();
   const auto appendLines = [&](size_t from, size_t to, std::string& text) {
     StoreyOf storeyOf(model, "IfcRelContainedInSpatialStructure_inverse");
@@ -222,33 +225,47 @@ void OutputBldgElementQTO(const ProjectModel& model, const StringGrid& SGBuildin
       text += "\r\n";
     }
   };
+  // The lines are made in chunks, each taken by whichever of two threads is free and written as
+  // soon as the chunks before it are: writing a chunk into the file overlaps making the next one.
   const size_t rows = model.BldgElementData.size();
-  const size_t half = rows >= kRowsForTwoThreads ? rows / 2 : 0;
-  std::string firstHalf;
-  std::exception_ptr firstError;
-  std::thread first;
-  if (half > 0)
-    first = std::thread([&] {
-      try {
-        appendLines(0, half, firstHalf);
-      } catch (...) {
-        firstError = std::current_exception();
+  const size_t chunks = (rows + kChunkLines - 1) / kChunkLines;
+  std::mutex mutex;
+  std::condition_variable turn;
+  size_t nextChunk = 0;
+  size_t written = 0;  // chunks in the file
+  std::exception_ptr error;
+  const auto makeAndWrite = [&] {
+    std::string text;
+    for (;;) {
+      size_t chunk;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (error || nextChunk == chunks) return;
+        chunk = nextChunk++;
       }
-    });
-  const auto joinFirst = [&] {
-    if (first.joinable()) first.join();
+      try {
+        text.clear();
+        appendLines(chunk * kChunkLines, std::min(rows, (chunk + 1) * kChunkLines), text);
+        std::unique_lock<std::mutex> lock(mutex);
+        turn.wait(lock, [&] { return written == chunk || error; });
+        if (error) return;
+        // Its turn: no other chunk is written until this one is counted.
+        lock.unlock();
+        file.Write(text);
+        lock.lock();
+        ++written;
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!error) error = std::current_exception();
+      }
+      turn.notify_all();
+    }
   };
-  std::string secondHalf;
-  try {
-    appendLines(half, rows, secondHalf);
-  } catch (...) {
-    joinFirst();
-    throw;
-  }
-  joinFirst();
-  if (firstError) std::rethrow_exception(firstError);
-  file.Write(firstHalf);
-  file.Write(secondHalf);
+  std::thread helper;
+  if (rows >= kRowsForTwoThreads) helper = std::thread(makeAndWrite);
+  makeAndWrite();
+  if (helper.joinable()) helper.join();
+  if (error) std::rethrow_exception(error);
   file.Commit();
 }
 

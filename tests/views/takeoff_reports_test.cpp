@@ -125,8 +125,8 @@ TEST_F(TakeoffReports, ElementLinesKeepEveryCombinedColumnAndTheFirstMemberEntry
             "IfcWall;Partition;;;;4.\r\n");
 }
 
-// A large model's lines are made in two halves: every element still has its one line, in table
-// order, with its own storey.
+// A large model's lines are made in chunks on two threads: every element still has its one line,
+// in table order, with its own storey.
 TEST_F(TakeoffReports, ALargeModelsElementLinesKeepTheirOrderAndStoreys) {
   std::string expected = "Bldg Element;Name;OverallWidth;Tag;NL/SfB 2 code;Length;StoreyName;StoreyElevation\r\n"
                          "IfcWall;North;;W-01;21.12;10.;Ground & floor;0.\r\n"
