@@ -267,19 +267,28 @@ std::vector<uint32_t> ClassRanks(const std::vector<TIfcRels>& rels, std::string_
   };
   std::array<Seen, 8> recent{};
   size_t replace = 0;
+  Seen last;  // most records have the class of the record before them
   for (size_t i = 0; i < rels.size(); ++i) {
     const std::string_view name = rels[i].*member;
+    if (name.data() == last.data && name.size() == last.size && last.data != nullptr) {
+      ranks[i] = last.id;
+      continue;
+    }
     const auto hit = std::find_if(recent.begin(), recent.end(), [&](const Seen& seen) {
       return seen.data == name.data() && seen.size == name.size() && seen.data != nullptr;
     });
     if (hit != recent.end()) {
       ranks[i] = hit->id;
+      last = *hit;
       continue;
     }
     auto [it, inserted] = firstSeen.try_emplace(name, static_cast<uint32_t>(distinct.size()));
     if (inserted) distinct.push_back(name);
     ranks[i] = it->second;
-    if (name.data() != nullptr) recent[replace++ % recent.size()] = Seen{name.data(), name.size(), it->second};
+    if (name.data() != nullptr) {
+      recent[replace++ % recent.size()] = Seen{name.data(), name.size(), it->second};
+      last = recent[(replace - 1) % recent.size()];
+    }
   }
   std::vector<uint32_t> order(distinct.size());
   for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
