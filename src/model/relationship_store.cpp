@@ -37,12 +37,31 @@ bool SameTriple(const TIfcRels& key, const TIfcRels& record) {
 // Ids are copied into blocks of this size; an id longer than a block gets one of its own.
 constexpr size_t kIdBlock = 64 * 1024;
 
+// Whether two texts are equal, compared eight bytes at a time: class names and ids are short, and
+// a call to memcmp for each would cost more than the comparison.
+bool SameText(std::string_view a, std::string_view b) {
+  size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* x = a.data();
+  const char* y = b.data();
+  for (; n >= 8; n -= 8, x += 8, y += 8) {
+    uint64_t u;
+    uint64_t v;
+    std::memcpy(&u, x, 8);
+    std::memcpy(&v, y, 8);
+    if (u != v) return false;
+  }
+  for (; n > 0; --n)
+    if (*x++ != *y++) return false;
+  return true;
+}
+
 // A small cache of recently stored text, most recent first: the text that equals `text` (moved to
 // the front), or empty with `found` false.
 template <size_t N>
 std::string_view Recall(std::string_view (&recent)[N], std::string_view text, bool& found) {
   for (size_t k = 0; k < N; ++k) {
-    if (recent[k] != text) continue;
+    if (!SameText(recent[k], text)) continue;
     found = true;
     std::rotate(recent, recent + k, recent + k + 1);
     return recent[0];
@@ -131,7 +150,7 @@ TIfcRelsA& TATIfcRels::AddSet(std::string assoctype) {
 
 TIfcRelsA& TATIfcRels::SetForAdd(std::string_view assoctype) {
   for (const size_t index : lastSets_) {
-    if (index < sets_.size() && sets_[index].assoctype == assoctype) {
+    if (index < sets_.size() && SameText(sets_[index].assoctype, assoctype)) {
       inOrder_[index] = 0;
       return sets_[index];
     }
