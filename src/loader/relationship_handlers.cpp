@@ -29,13 +29,27 @@ void SetRelatingSide(LoadCall& call, std::string_view inverseSet) {
   call.assoc_inv.relatedId = call.ifcRelClassId;
 }
 
-void AddWithInverse(LoadCall& call, std::string_view relatedClass, std::string_view relatedId) {
+// Adds the record of each id and its inverse, as views (the store copies them), and leaves the
+// last record in assoc and assoc_inv, as when each was built there.
+template <typename Ids, typename IdOf>
+void AddEachWithInverse(LoadCall& call, std::string_view relatedClass, const Ids& ids, IdOf idOf) {
+  TATIfcRels& store = call.model.AIfcRels;
+  std::string_view last;
+  for (const auto& each : ids) {
+    const std::string_view id = idOf(each);
+    IfcRelsAdd(store, call.assoctype, TIfcRels{call.assoc.relating, call.assoc.relatingId, relatedClass, id});
+    IfcRelsAdd(store, call.assoctype_inv, TIfcRels{relatedClass, id, call.assoc_inv.related, call.assoc_inv.relatedId});
+    last = id;
+  }
+  if (ids.empty()) return;
   call.assoc.related = relatedClass;
   call.assoc_inv.relating = relatedClass;
-  call.assoc.relatedId = relatedId;
-  call.assoc_inv.relatingId = relatedId;
-  IfcRelsAdd(call.model.AIfcRels, call.assoctype, call.assoc);
-  IfcRelsAdd(call.model.AIfcRels, call.assoctype_inv, call.assoc_inv);
+  call.assoc.relatedId = last;
+  call.assoc_inv.relatingId = last;
+}
+
+void AddEachWithInverse(LoadCall& call, std::string_view relatedClass, const TRelIds& ids) {
+  AddEachWithInverse(call, relatedClass, ids, [](const std::string& id) -> std::string_view { return id; });
 }
 
 // Every group of the cell, its class and ids waiting as related objects.
@@ -92,7 +106,7 @@ void RelAggregatesCell(LoadCall& call, std::string& cell) {
     SetRelatingSide(call, call.ifcClass + "_inverse");
   } else if (type == FieldType::mL) {
     WalkGroups(call, cell, true, [&] {
-      for (const std::string& id : call.ifcRelClassIds) AddWithInverse(call, call.ifcRelatedClass, id);
+      AddEachWithInverse(call, call.ifcRelatedClass, call.ifcRelClassIds);
     });
   }
 }
@@ -112,7 +126,7 @@ void RelContainedInSpatialStructureCell(LoadCall& call, std::string& cell) {
     ReadReference(call, cell);
     SetRelatingSide(call, call.ifcClass + "_inverse");
     for (const TifcRow& group : call.onStorey)
-      for (const TifcValue& id : group.values) AddWithInverse(call, group.IfcClass, id.value);
+      AddEachWithInverse(call, group.IfcClass, group.values, [](const TifcValue& id) { return id.value.view(); });
     call.onStorey.clear();
   }
 }
@@ -132,7 +146,7 @@ void ElementQuantityCell(LoadCall& call, std::string& cell) {
     call.ifcRelatedClass.clear();
     call.ifcRelClassIds.clear();
     WalkGroups(call, cell, false, [&] {
-      for (const std::string& id : call.ifcRelClassIds) AddWithInverse(call, call.ifcRelatedClass, id);
+      AddEachWithInverse(call, call.ifcRelatedClass, call.ifcRelClassIds);
     });
   }
 }
