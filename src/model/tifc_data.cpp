@@ -158,7 +158,12 @@ void TifcData::CatchUp() const {
   prev_.resize(n, kEnd);
   indexed_ = n;
   if ((used_ + (n - from)) * 2 > slots_.size()) Grow(n - from);
-  for (size_t i = from; i < n; ++i) Link(i);
+  // The rows' slots lie anywhere in a large index: each is asked for a few rows ahead.
+  constexpr size_t kAhead = 8;
+  for (size_t i = from; i < n; ++i) {
+    if (i + kAhead < n && !rows_[i + kAhead].values.empty()) __builtin_prefetch(&slots_[Home(KeyOf(IdOf(i + kAhead)))]);
+    Link(i);
+  }
 }
 
 void TifcData::Link(size_t i) const {
