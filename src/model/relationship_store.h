@@ -103,8 +103,9 @@ struct TATIfcRels {
   // Names handed over by MoveSetsInto that this store had already: records still view them.
   std::vector<std::unordered_set<std::string, Hash, std::equal_to<>>> handedOverClasses_;
   // Records come in runs of a few classes on each side: an element quantity's parts, say, are
-  // areas, lengths and volumes, each with the element quantity on the other side.
-  std::string_view lastClasses_[4];
+  // areas, lengths and volumes, each with the element quantity on the other side; property
+  // definitions relate sets or element quantities to objects of a handful of classes.
+  std::string_view lastClasses_[8];
 
   std::vector<std::unique_ptr<char[]>> idBlocks_;
   char* idFree_ = nullptr;
