@@ -129,20 +129,29 @@ void Write(const QuantityValue& v) {
   if (v.k < row.size()) row[v.k].value = v.value;
 }
 
-// Writes the values that `take` accepts, in order. The rows lie anywhere in large tables: each is
-// asked for a few values ahead, first the row, then its cell.
-template <typename Take>
-void WriteValues(const QuantityValues& values, Take take) {
+// Writes the values valueAt(0) to valueAt(count - 1) that `take` accepts, in order. The rows lie
+// anywhere in large tables: each is asked for a few values ahead, first the row, then its cell.
+template <typename ValueAt, typename Take>
+void WriteValues(size_t count, ValueAt valueAt, Take take) {
   constexpr size_t kRowAhead = 16;
   constexpr size_t kCellAhead = 8;
-  const size_t count = values.size();
   for (size_t i = 0; i < count; ++i) {
-    if (i + kRowAhead < count && take(values[i + kRowAhead]))
-      values[i + kRowAhead].table->PrefetchRow(values[i + kRowAhead].row);
-    if (i + kCellAhead < count && take(values[i + kCellAhead]))
-      values[i + kCellAhead].table->Prefetch(values[i + kCellAhead].row, values[i + kCellAhead].k);
-    if (take(values[i])) Write(values[i]);
+    if (i + kRowAhead < count) {
+      const QuantityValue ahead = valueAt(i + kRowAhead);
+      if (take(ahead)) ahead.table->PrefetchRow(ahead.row);
+    }
+    if (i + kCellAhead < count) {
+      const QuantityValue ahead = valueAt(i + kCellAhead);
+      if (take(ahead)) ahead.table->Prefetch(ahead.row, ahead.k);
+    }
+    const QuantityValue value = valueAt(i);
+    if (take(value)) Write(value);
   }
+}
+
+template <typename Take>
+void WriteValues(const QuantityValues& values, Take take) {
+  WriteValues(values.size(), [&](size_t i) -> const QuantityValue& { return values[i]; }, take);
 }
 
 }  // namespace
@@ -153,16 +162,14 @@ void QuantityWrites::Add(TifcData& table, size_t row, size_t k, std::string_view
 }
 
 void QuantityWrites::Apply() {
-  constexpr size_t kRowAhead = 16;
-  constexpr size_t kCellAhead = 8;
-  const size_t count = writes_.size();
-  for (size_t i = 0; i < count; ++i) {
-    if (i + kRowAhead < count) writes_[i + kRowAhead].table->PrefetchRow(writes_[i + kRowAhead].row);
-    if (i + kCellAhead < count) writes_[i + kCellAhead].table->Prefetch(writes_[i + kCellAhead].row, writes_[i + kCellAhead].k);
-    const Write& w = writes_[i];
-    auto& values = w.table->Row(w.row).values;
-    if (w.k < values.size()) values[w.k].value = std::string_view(text_).substr(w.offset, w.size);
-  }
+  const std::string_view text = text_;
+  WriteValues(
+      writes_.size(),
+      [&](size_t i) {
+        const Write& w = writes_[i];
+        return QuantityValue{w.table, w.row, w.k, text.substr(w.offset, w.size)};
+      },
+      [](const QuantityValue&) { return true; });
   writes_.clear();
   text_.clear();
 }
