@@ -73,15 +73,10 @@ void WriteTypeCells(LoadCall& call) {
   const std::string_view text = call.typeCellText;
   const size_t firstCol = call.typeCells.front().combCol + 1;
   for (size_t k = 0; k < call.typeRows.size(); ++k) {
-    const std::vector<size_t>& rows = call.typedRows[k];
-    for (size_t r = 0; r < rows.size(); ++r) {
-      // Rows lie anywhere in a large table: the next ones are asked for while this one is written.
-      if (r + 8 < rows.size()) quantities.PrefetchRow(rows[r + 8]);
-      if (r + 4 < rows.size()) quantities.Prefetch(rows[r + 4], firstCol);
-      auto& values = quantities.Row(rows[r]).values;
+    quantities.ForEachRowAhead(call.typedRows[k], firstCol, [&](std::vector<TifcValue>& values) {
       for (const LoadCall::TypeCell& c : call.typeCells)
         if (c.entry == k && c.combCol + 1 < values.size()) values[c.combCol + 1].value = text.substr(c.offset, c.size);
-    }
+    });
   }
   call.typeCells.clear();
   call.typeCellText.clear();

@@ -22,13 +22,10 @@ void StoreCodeAndName(TifcData& table, const TRelIds& ids, int iQCol, const std:
   rows.clear();
   table.FindFirstOfEach(ids, rows);
   const size_t codeAt = QuantityValueIndex(static_cast<size_t>(iQCol));
-  for (size_t r = 0; r < rows.size(); ++r) {
-    if (r + 8 < rows.size()) table.PrefetchRow(rows[r + 8]);
-    if (r + 4 < rows.size()) table.Prefetch(rows[r + 4], codeAt);
-    auto& values = table.Row(rows[r]).values;
+  table.ForEachRowAhead(rows, codeAt, [&](std::vector<TifcValue>& values) {
     if (codeAt < values.size()) values[codeAt].value = code;
     if (codeAt + 1 < values.size()) values[codeAt + 1].value = name;
-  }
+  });
 }
 
 }  // namespace

@@ -96,6 +96,19 @@ class TifcData {
     const auto& values = rows_[i].values;
     if (col < values.size()) __builtin_prefetch(values.data() + col, 1);
   }
+  // Calls act(values) with the values of each of `rows` in turn, for writing every cell but
+  // values[0]. The rows lie anywhere in a large table: each is asked for a few rows ahead, first
+  // the row, then its values from `col` on.
+  template <typename Act>
+  void ForEachRowAhead(std::span<const size_t> rows, size_t col, Act act) {
+    constexpr size_t kRowAhead = 8;
+    constexpr size_t kCellAhead = 4;
+    for (size_t r = 0; r < rows.size(); ++r) {
+      if (r + kRowAhead < rows.size()) PrefetchRow(rows[r + kRowAhead]);
+      if (r + kCellAhead < rows.size()) Prefetch(rows[r + kCellAhead], col);
+      act(rows_[rows[r]].values);
+    }
+  }
 
  private:
   // One id of the index: an open hash table probed in line, 16 bytes a slot, so that a row costs
