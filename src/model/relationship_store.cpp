@@ -131,11 +131,6 @@ void TATIfcRels::ReserveLikeSoFar(const std::vector<size_t>& sizes, double facto
   }
 }
 
-void TATIfcRels::Reserve(std::string_view assoctype, size_t records) {
-  const size_t index = IndexOf(assoctype);
-  if (index < sets_.size()) sets_[index].IfcRels.reserve(records);
-}
-
 bool TATIfcRels::InOrder(std::string_view assoctype) const {
   const size_t index = IndexOf(assoctype);
   return index < sets_.size() && inOrder_[index];

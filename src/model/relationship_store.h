@@ -65,8 +65,6 @@ struct TATIfcRels {
   bool InOrder(std::string_view assoctype) const;
   // Drops every set and the text they hold.
   void Clear();
-  // Makes room for `records` records in all in the named set, if there is one.
-  void Reserve(std::string_view assoctype, size_t records);
 
   // The number of records of every set, in store order.
   std::vector<size_t> SetSizes() const;
