@@ -8,11 +8,13 @@
 #include "text/accents.h"
 #include "text/files.h"
 
+using namespace qto::text;
+
 namespace {
 
-qto::SubstitutionTables ShippedTables() {
-  qto::SubstitutionTables tables;
-  qto::ParseAccents(qto::ReadWholeFile(QTO_DATA_DIR "/QTO-accents.txt"), qto::AccentsMode::Conversion, tables);
+SubstitutionTables ShippedTables() {
+  SubstitutionTables tables;
+  ParseAccents(ReadWholeFile(QTO_DATA_DIR "/QTO-accents.txt"), AccentsMode::Conversion, tables);
   return tables;
 }
 
@@ -24,13 +26,13 @@ const std::string kEscaped =
     "$,#22963,#22997,'W\\S\\|nde')";
 
 void BM_ConvertAccents(benchmark::State& state, const std::string& text) {
-  const qto::SubstitutionTables tables = ShippedTables();
+  const SubstitutionTables tables = ShippedTables();
   std::string line;
   line.reserve(4 * text.size());
   for (auto _ : state) {
     line.assign(text);  // reuses the buffer: what is measured is the substitution
-    qto::ConvertAccentsInPlace(tables.FromUnicodeToHtml, line);
-    qto::ConvertAccentsInPlace(tables.FromHtmlToChar, line);
+    ConvertAccentsInPlace(tables.FromUnicodeToHtml, line);
+    ConvertAccentsInPlace(tables.FromHtmlToChar, line);
     benchmark::DoNotOptimize(line);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));

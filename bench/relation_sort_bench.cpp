@@ -9,14 +9,16 @@
 
 #include "model/relationship_store.h"
 
+using namespace qto::model;
+
 namespace {
 
 constexpr const char* kParts[] = {"IfcQuantityArea", "IfcQuantityLength", "IfcQuantityVolume"};
 
 // `count` element quantities of five quantities each (two areas, two lengths, a volume), numbered
 // as an exporter writes them: the quantities first, then the element quantity holding them.
-qto::TATIfcRels ElementQuantitySets(int count) {
-  qto::TATIfcRels rels;
+TATIfcRels ElementQuantitySets(int count) {
+  TATIfcRels rels;
   int id = 70;
   for (int q = 0; q < count; ++q) {
     const int first = id;
@@ -24,8 +26,8 @@ qto::TATIfcRels ElementQuantitySets(int count) {
     for (int part = 0; part < 5; ++part) {
       const char* cls = kParts[part / 2];
       const std::string quantity = std::to_string(first + part);
-      qto::IfcRelsAdd(rels, "", qto::TIfcRels{"IfcElementQuantity", holder, cls, quantity});
-      qto::IfcRelsAdd(rels, "inverse", qto::TIfcRels{cls, quantity, "IfcElementQuantity", holder});
+      IfcRelsAdd(rels, "", TIfcRels{"IfcElementQuantity", holder, cls, quantity});
+      IfcRelsAdd(rels, "inverse", TIfcRels{cls, quantity, "IfcElementQuantity", holder});
     }
     id += 40;  // the elements, their placements and shapes come between
   }
@@ -39,9 +41,9 @@ void BM_SortElementQuantitySet(benchmark::State& state, const char* set) {
   const int count = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    qto::TATIfcRels rels = ElementQuantitySets(count);
+    TATIfcRels rels = ElementQuantitySets(count);
     state.ResumeTiming();
-    qto::qsort_TIfcRels(rels, set);
+    qsort_TIfcRels(rels, set);
     benchmark::DoNotOptimize(rels.Find(set)->IfcRels.data());
   }
   state.SetItemsProcessed(state.iterations() * count * 5);

@@ -8,10 +8,12 @@
 
 #include "text/accents.h"
 
+using namespace qto::text;
+
 namespace {
 
-std::string ReplaceEachPairInTurn(const qto::TFromToSet& set, std::string text) {
-  for (const qto::TFromTo& pair : set.pairs) {
+std::string ReplaceEachPairInTurn(const TFromToSet& set, std::string text) {
+  for (const TFromTo& pair : set.pairs) {
     std::string out;
     size_t from = 0;
     for (size_t at = text.find(pair.fromStr); at != std::string::npos; at = text.find(pair.fromStr, from)) {
@@ -26,9 +28,9 @@ std::string ReplaceEachPairInTurn(const qto::TFromToSet& set, std::string text) 
 }
 
 // An upper bound of the converted text's size: each pair may grow its matches to its replacement.
-bool SmallEnough(const qto::TFromToSet& set, size_t size) {
+bool SmallEnough(const TFromToSet& set, size_t size) {
   double bound = static_cast<double>(size);
-  for (const qto::TFromTo& pair : set.pairs)
+  for (const TFromTo& pair : set.pairs)
     if (pair.toStr.size() > pair.fromStr.size()) bound *= static_cast<double>(pair.toStr.size()) / pair.fromStr.size();
   return bound < (1 << 20);
 }
@@ -37,19 +39,19 @@ bool SmallEnough(const qto::TFromToSet& set, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  for (const qto::AccentsMode mode : {qto::AccentsMode::Conversion, qto::AccentsMode::Load}) {
-    qto::SubstitutionTables tables;
-    qto::ParseAccents(text, mode, tables);
-    if (mode == qto::AccentsMode::Load && !tables.FromUnicodeToHtml.empty()) std::abort();
+  for (const AccentsMode mode : {AccentsMode::Conversion, AccentsMode::Load}) {
+    SubstitutionTables tables;
+    ParseAccents(text, mode, tables);
+    if (mode == AccentsMode::Load && !tables.FromUnicodeToHtml.empty()) std::abort();
     const std::string_view sample = text.substr(0, 256);
-    for (const qto::TFromToSet* set : {&tables.FromUnicodeToHtml, &tables.FromHtmlToChar}) {
-      for (const qto::TFromTo& pair : set->pairs)
+    for (const TFromToSet* set : {&tables.FromUnicodeToHtml, &tables.FromHtmlToChar}) {
+      for (const TFromTo& pair : set->pairs)
         if (pair.fromStr.empty()) std::abort();
       if (!SmallEnough(*set, sample.size())) continue;
-      const std::string converted = qto::ConvertAccents(*set, sample);
+      const std::string converted = ConvertAccents(*set, sample);
       if (converted != ReplaceEachPairInTurn(*set, std::string(sample))) std::abort();
       std::string inPlace(sample);
-      qto::ConvertAccentsInPlace(*set, inPlace);
+      ConvertAccentsInPlace(*set, inPlace);
       if (inPlace != converted) std::abort();
     }
   }

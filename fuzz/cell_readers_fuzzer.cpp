@@ -9,28 +9,31 @@
 #include "model/cell_readers.h"
 #include "text/lines.h"
 
+using namespace qto::text;
+using namespace qto::model;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  qto::LineReader lines(text);
+  LineReader lines(text);
   std::string_view line;
   std::string ifcRelClass, ifcRelClassId;
-  qto::TRelIds ids;
+  TRelIds ids;
   while (lines.Next(line)) {
     std::string_view rest = line;
     std::string_view value;
     while (!rest.empty()) {
       const size_t before = rest.size();
-      qto::ExtractCSVValue(rest, "\t", value, rest);
+      ExtractCSVValue(rest, "\t", value, rest);
       if (rest.size() >= before) std::abort();
-      qto::ExtractCSV1LData(value, ifcRelClass, ifcRelClassId);
-      qto::ExtractCSVmLData(value, ifcRelClass, ids);
+      ExtractCSV1LData(value, ifcRelClass, ifcRelClassId);
+      ExtractCSVmLData(value, ifcRelClass, ids);
       std::string_view groups = value;
       std::string_view group;
       while (!groups.empty()) {
         const size_t left = groups.size();
-        qto::ExtractCSVsLFieldSet(groups, group, groups);
+        ExtractCSVsLFieldSet(groups, group, groups);
         if (groups.size() >= left) std::abort();
-        qto::ExtractCSVmLData(group, ifcRelClass, ids);
+        ExtractCSVmLData(group, ifcRelClass, ids);
       }
     }
   }

@@ -6,6 +6,8 @@
 
 #include "fuzz_support.h"
 
+using namespace qto::fuzz;  // and, through it, the engine's layers
+
 namespace {
 
 struct Setup {
@@ -20,7 +22,7 @@ struct Setup {
       return name.starts_with("QTO-") && name.ends_with(".txt");
     });
     for (const std::string& name : dataFiles) {
-      original.push_back(qto::ReadWholeFile(shipped + name));
+      original.push_back(ReadWholeFile(shipped + name));
       qto::fuzz::WriteBytes(exedir.dir() + name, original.back());
     }
   }

@@ -9,26 +9,28 @@
 
 #include "fuzz_support.h"
 
+using namespace qto::fuzz;  // and, through it, the engine's layers
+
 namespace {
 
 struct Schema {
-  qto::SubstitutionTables substitution;
-  std::vector<qto::TifcClassItem> ifcClassItemList;
+  SubstitutionTables substitution;
+  std::vector<TifcClassItem> ifcClassItemList;
   Schema() {
     const std::string exedir = qto::fuzz::ExeDir();
-    qto::ReadAccentsFile(qto::AccentsMode::Conversion, exedir, substitution, qto::fuzz::Quiet);
-    qto::ReadConversionSchema(exedir, ifcClassItemList, qto::fuzz::Quiet);
+    ReadAccentsFile(AccentsMode::Conversion, exedir, substitution, qto::fuzz::Quiet);
+    ReadConversionSchema(exedir, ifcClassItemList, qto::fuzz::Quiet);
   }
 };
 
 // Every "text" cell is empty or one string: a quote first, the next quote last.
-bool TextCellsAreWhole(const qto::TifcClassItem& item, std::string_view row) {
+bool TextCellsAreWhole(const TifcClassItem& item, std::string_view row) {
   row.remove_prefix(std::min(row.size(), row.find('\t')));
-  for (const qto::TifcField& field : item.fields) {
+  for (const TifcField& field : item.fields) {
     row.remove_prefix(1);
     const std::string_view cell = row.substr(0, row.find('\t'));
     row.remove_prefix(cell.size());
-    if (field.type != qto::FieldType::Text || cell.empty()) continue;
+    if (field.encoding != qto::convert::Encoding::Text || cell.empty()) continue;
     if (cell.front() != '\'' || cell.size() < 2 || cell.find('\'', 1) != cell.size() - 1) return false;
   }
   return true;
@@ -38,19 +40,19 @@ bool TextCellsAreWhole(const qto::TifcClassItem& item, std::string_view row) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const Schema schema;
-  std::vector<qto::TifcClassItem> classes = schema.ifcClassItemList;
-  qto::TifcIdAndClassList ids;
+  std::vector<TifcClassItem> classes = schema.ifcClassItemList;
+  TifcIdAndClassList ids;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   try {
-    qto::ReadIfcText(text, "fuzz.ifc", classes, ids);
-  } catch (const qto::Error&) {
+    ReadIfcText(text, "fuzz.ifc", classes, ids);
+  } catch (const Error&) {
     return 0;  // not a STEP file
   }
-  qto::AttributeEncoder encoder(classes, ids, schema.substitution);
+  AttributeEncoder encoder(classes, ids, schema.substitution);
   std::string row;
-  for (const qto::TifcClassItem& item : classes) {
-    for (const qto::TifcInstance& instance : item.instances) {
-      qto::ConvertIfcContentToCSV(item, instance, encoder, row);
+  for (const TifcClassItem& item : classes) {
+    for (const TifcInstance& instance : item.instances) {
+      ConvertIfcContentToCSV(item, instance, encoder, row);
       if (row.find_first_of("\r\n") != std::string::npos) std::abort();
       if (static_cast<size_t>(std::count(row.begin(), row.end(), '\t')) != item.fields.size()) std::abort();
       if (!TextCellsAreWhole(item, row)) std::abort();

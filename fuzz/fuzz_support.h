@@ -17,11 +17,21 @@
 #include <vector>
 
 #include "convert/conversion_run.h"
-#include "loader/browse.h"
+#include "app/browse.h"
 #include "text/error.h"
 #include "text/files.h"
 
+namespace qto::text {}
+namespace qto::convert {}
+namespace qto::model {}
+namespace qto::load {}
+
 namespace qto::fuzz {
+using namespace qto::text;
+using namespace qto::convert;
+using namespace qto::model;
+using namespace qto::load;
+
 
 namespace fs = std::filesystem;
 

@@ -5,6 +5,8 @@
 
 #include "fuzz_support.h"
 
+using namespace qto::fuzz;  // and, through it, the engine's layers
+
 namespace {
 
 struct Project {
@@ -15,7 +17,7 @@ struct Project {
   Project() {
     qto::fuzz::ConvertDemoHouse(exedir, folder.dir());
     classFiles = qto::fuzz::FileNames(folder.dir(), [](const std::string& name) { return name.ends_with(".csv"); });
-    for (const std::string& name : classFiles) original.push_back(qto::ReadWholeFile(folder.dir() + name));
+    for (const std::string& name : classFiles) original.push_back(ReadWholeFile(folder.dir() + name));
   }
 };
 

@@ -12,12 +12,12 @@
 #include <string_view>
 
 #include "convert/conversion_run.h"
-#include "loader/browse.h"
-#include "loader/takeoff_run.h"
+#include "app/browse.h"
+#include "app/takeoff_run.h"
 #include "model/project_model.h"
 #include "text/error.h"
 
-namespace qto {
+namespace qto::app {
 
 namespace {
 
@@ -117,13 +117,12 @@ int RunBrowse(const ParsedArguments& arguments, std::ostream& out, std::ostream&
   return 0;
 }
 
-// The separator group's item of --separator; semicolon, as the window starts, when not given.
-int SeparatorOption(const ParsedArguments& arguments) {
+// The separator of --separator; semicolon, as the window starts, when not given.
+ReportSeparator SeparatorOption(const ParsedArguments& arguments) {
   const auto option = arguments.options.find("separator");
-  const std::string name = option == arguments.options.end() ? "semicolon" : option->second;
-  for (size_t i = 0; i < std::size(kSeparatorNames); ++i)
-    if (kSeparatorNames[i] == name) return static_cast<int>(i);
-  throw UsageError("invalid value '" + name + "' for --separator");
+  if (option == arguments.options.end()) return kDefaultReportSeparator;
+  if (const auto separator = SeparatorNamed(option->second)) return *separator;
+  throw UsageError("invalid value '" + option->second + "' for --separator");
 }
 
 // Ends the process with the exit code `qto` gives after a successful job, without running
@@ -177,7 +176,12 @@ int RunConvertAndTakeoff(const ParsedArguments& arguments, std::ostream& out, st
   return TakeOffAndPrint(folder, arguments, out, err, context);
 }
 
-const OptionEntry kSeparatorOption{"separator", {kSeparatorNames[0], kSeparatorNames[1], kSeparatorNames[2], kSeparatorNames[3]}};
+const OptionEntry kSeparatorOption{"separator", [] {
+                                      std::vector<std::string_view> names;
+                                      for (const ReportSeparatorEntry& entry : kReportSeparators)
+                                        names.push_back(entry.name);
+                                      return names;
+                                    }()};
 
 // The table of subcommands. Later jobs slot in as entries.
 const std::vector<Subcommand>& Subcommands() {
@@ -321,4 +325,4 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   return RunCommandLine(args, out, err, ProcessContext());
 }
 
-}  // namespace qto
+}  // namespace qto::app

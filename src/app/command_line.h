@@ -11,8 +11,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "app/layer.h"
 
-namespace qto {
+namespace qto::app {
 
 struct CommandLineContext {
   std::string exedir;             // the executable's folder with a trailing "/"
@@ -57,4 +58,4 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
                    const CommandLineContext& context);
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-}  // namespace qto
+}  // namespace qto::app

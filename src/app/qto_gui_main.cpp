@@ -9,7 +9,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   try {
-    qto::MainWindow window;
+    qto::app::MainWindow window;
     window.show();
     return app.exec();
   } catch (const std::exception& e) {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstring>
 
-namespace qto {
+namespace qto::convert {
 
 namespace {
 
@@ -352,10 +352,10 @@ void BuildClassAndIdSet(std::string_view ifcinput, AttributeEncoder& encoder, st
   }
 }
 
-void FetchIfcField(std::string_view ifcContent, FieldType ifcFieldType, AttributeEncoder& encoder,
+void FetchIfcField(std::string_view ifcContent, Encoding ifcFieldType, AttributeEncoder& encoder,
                    std::string& csvContent, std::string_view& ifcContentReturned) {
   ifcContentReturned = {};
-  if (ifcContent.empty() || ifcFieldType == FieldType::Unknown) return;
+  if (ifcContent.empty() || ifcFieldType == Encoding::Unknown) return;
   bool more = false;
   const size_t end = AttributeEnd(ifcContent, more);
   const std::string_view attribute = ifcContent.substr(0, end);
@@ -363,7 +363,7 @@ void FetchIfcField(std::string_view ifcContent, FieldType ifcFieldType, Attribut
   const char lead = attribute.empty() ? ',' : attribute.front();
 
   switch (ifcFieldType) {
-    case FieldType::Text: {
+    case Encoding::Text: {
       if (lead != '\'') return;
       const size_t close = attribute.find('\'', 1);
       csvContent += '\'';
@@ -371,19 +371,19 @@ void FetchIfcField(std::string_view ifcContent, FieldType ifcFieldType, Attribut
       csvContent += '\'';
       return;
     }
-    case FieldType::Enumeration:
+    case Encoding::Enumeration:
       if (lead == '.') csvContent.append(BetweenDots(attribute));
       return;
-    case FieldType::Numeric:
+    case Encoding::Numeric:
       if (cChar.find(lead) == npos) AppendNumber(attribute, csvContent);
       return;
-    case FieldType::Boolean:
+    case Encoding::Boolean:
       if (lead == '.') csvContent += BetweenDots(attribute) == "T" ? "TRUE" : "FALSE";
       return;
-    case FieldType::Cvalue:
+    case Encoding::Cvalue:
       AppendCvalue(attribute, csvContent);
       return;
-    case FieldType::Id: {
+    case Encoding::Id: {
       if (lead != '#' || attribute.size() == 1) return;
       // "(1) IfcZone 7" without its count: from the class name on.
       const size_t start = csvContent.size();
@@ -392,19 +392,19 @@ void FetchIfcField(std::string_view ifcContent, FieldType ifcFieldType, Attribut
       if (name != npos) csvContent.erase(start, name - start);
       return;
     }
-    case FieldType::Idlist:
-    case FieldType::Cidlist:
+    case Encoding::Idlist:
+    case Encoding::Cidlist:
       if (lead == '(') BuildClassAndIdSet(Parenthesised(attribute, 0), encoder, csvContent);
       return;
-    case FieldType::Latlon:
+    case Encoding::Latlon:
       if (lead != '(') return;
       csvContent += '\'';
       csvContent.append(Parenthesised(attribute, 0));
       csvContent += '\'';
       return;
-    case FieldType::Unknown:
+    case Encoding::Unknown:
       return;
   }
 }
 
-}  // namespace qto
+}  // namespace qto::convert

@@ -19,8 +19,9 @@
 #include "convert/conversion_schema.h"
 #include "convert/step_reader.h"
 #include "text/accents.h"
+#include "convert/layer.h"
 
-namespace qto {
+namespace qto::convert {
 
 // The lead characters: the first character of an attribute tells its form.
 inline constexpr std::string_view cChar = "'.#$*(,";
@@ -66,11 +67,11 @@ void DecodeStepString(std::string_view content, AttributeEncoder& encoder, std::
 // Encodes the first attribute of the plain attribute text `ifcContent` by `ifcFieldType`, appending
 // its cell to `csvContent`; `ifcContentReturned` becomes the text from the next attribute on (empty
 // after the last attribute, and after an unknown type, which leaves every later cell empty).
-void FetchIfcField(std::string_view ifcContent, FieldType ifcFieldType, AttributeEncoder& encoder,
+void FetchIfcField(std::string_view ifcContent, Encoding ifcFieldType, AttributeEncoder& encoder,
                    std::string& csvContent, std::string_view& ifcContentReturned);
 
 // Appends the references of `ifcinput` ("#5,#7,#9" or "5"), grouped by listed class in order of
 // first occurrence: "(2) IfcSpace 5 9   (1) IfcZone 7". Unlisted and unknown ids are dropped.
 void BuildClassAndIdSet(std::string_view ifcinput, AttributeEncoder& encoder, std::string& csvoutput);
 
-}  // namespace qto
+}  // namespace qto::convert

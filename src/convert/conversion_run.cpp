@@ -12,7 +12,7 @@
 #include "text/error.h"
 #include "text/files.h"
 
-namespace qto {
+namespace qto::convert {
 
 void ConversionTables::Clear() {
   ReleaseIfcFile();
@@ -40,7 +40,7 @@ void ConvertIfcContentToCSV(const TifcClassItem& item, const TifcInstance& insta
   std::string_view text = encoder.attributes;
   for (const TifcField& field : item.fields) {
     row += '\t';
-    FetchIfcField(text, field.type, encoder, row, text);
+    FetchIfcField(text, field.encoding, encoder, row, text);
   }
 }
 
@@ -192,4 +192,4 @@ void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir,
   log("done.");
 }
 
-}  // namespace qto
+}  // namespace qto::convert

@@ -12,8 +12,9 @@
 #include "convert/step_reader.h"
 #include "text/accents.h"
 #include "text/log.h"
+#include "convert/layer.h"
 
-namespace qto {
+namespace qto::convert {
 
 // The tables of a run, emptied at its start. The IFC file's text is held only while the run needs
 // it: the instances are views into it, so both are released when the run ends.
@@ -44,4 +45,4 @@ void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir,
                           const std::string& folder, const std::string& ifcFileName,
                           const Log& log, const Progress& progress = {});
 
-}  // namespace qto
+}  // namespace qto::convert

@@ -3,12 +3,12 @@
 #include "text/files.h"
 #include "text/lines.h"
 
-namespace qto {
+namespace qto::convert {
 
-FieldType FieldTypeOf(std::string_view name) {
+Encoding EncodingOf(std::string_view name) {
   for (size_t i = 0; i < std::size(cType); ++i)
-    if (cType[i] == name) return static_cast<FieldType>(i);
-  return FieldType::Unknown;
+    if (cType[i] == name) return static_cast<Encoding>(i);
+  return Encoding::Unknown;
 }
 
 void ParseClassListLine(std::string_view line, std::string& IfcClass, std::string& GeneralIfcClass) {
@@ -32,7 +32,7 @@ void ParseFieldsFile(std::string_view text, std::vector<TifcField>& fields) {
     TifcField field;
     field.fieldname.assign(line.substr(0, space));
     field.fieldtype.assign(line.substr(space + 1));
-    field.type = FieldTypeOf(field.fieldtype);
+    field.encoding = EncodingOf(field.fieldtype);
     fields.push_back(std::move(field));
   }
 }
@@ -55,4 +55,4 @@ void ReadConversionSchema(const std::string& exedir, std::vector<TifcClassItem>&
   log("done");
 }
 
-}  // namespace qto
+}  // namespace qto::convert

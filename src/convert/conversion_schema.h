@@ -10,24 +10,26 @@
 #include <vector>
 
 #include "text/log.h"
+#include "convert/layer.h"
 
-namespace qto {
+namespace qto::convert {
 
-// The nine field-type names, in this order; FieldType numbers them the same way.
+// The nine field-type names of a fields file, in this order: how an attribute is encoded into its
+// cell. Encoding numbers them the same way.
 inline constexpr std::string_view cType[] = {"text",   "enumeration", "numeric", "boolean", "cvalue",
                                              "id",     "idlist",      "cidlist", "latlon"};
-enum class FieldType : std::uint8_t {
+enum class Encoding : std::uint8_t {
   Text, Enumeration, Numeric, Boolean, Cvalue, Id, Idlist, Cidlist, Latlon,
   Unknown,  // any other name: this cell and every later cell of the instance stay empty
 };
 
-// The type of a field-type name; exact and case-sensitive, so "text " is Unknown.
-FieldType FieldTypeOf(std::string_view name);
+// The encoding of a field-type name; exact and case-sensitive, so "text " is Unknown.
+Encoding EncodingOf(std::string_view name);
 
 struct TifcField {
   std::string fieldname;
   std::string fieldtype;
-  FieldType type = FieldType::Unknown;  // fieldtype, looked up once when the schema is read
+  Encoding encoding = Encoding::Unknown;  // of fieldtype, looked up once when the schema is read
 };
 
 // One instance: views into the IFC file's text, which the run keeps alive while they are used.
@@ -56,4 +58,4 @@ void ReadConversionSchema(const std::string& exedir, std::vector<TifcClassItem>&
 void ParseClassListLine(std::string_view line, std::string& IfcClass, std::string& GeneralIfcClass);
 void ParseFieldsFile(std::string_view text, std::vector<TifcField>& fields);
 
-}  // namespace qto
+}  // namespace qto::convert

@@ -12,7 +12,7 @@
 
 #include "text/error.h"
 
-namespace qto {
+namespace qto::convert {
 
 namespace {
 
@@ -139,4 +139,4 @@ void IfcFileText::CheckUnchanged(const std::string& path) const {
     throw FileError(path, "changed while it was being converted: convert it again once it is written");
 }
 
-}  // namespace qto
+}  // namespace qto::convert

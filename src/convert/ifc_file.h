@@ -15,8 +15,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include "convert/layer.h"
 
-namespace qto {
+namespace qto::convert {
 
 class IfcFileText {
  public:
@@ -50,4 +51,4 @@ class IfcFileText {
   std::unique_ptr<FaultGuard> guard_;
 };
 
-}  // namespace qto
+}  // namespace qto::convert

@@ -7,7 +7,7 @@
 
 #include "text/error.h"
 
-namespace qto {
+namespace qto::convert {
 
 namespace {
 
@@ -399,4 +399,4 @@ void ReadIfcText(std::string_view text, const std::string& path,
   if (progress) progress(text.size(), text.size());
 }
 
-}  // namespace qto
+}  // namespace qto::convert

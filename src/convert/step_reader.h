@@ -16,8 +16,9 @@
 #include <vector>
 
 #include "convert/conversion_schema.h"
+#include "convert/layer.h"
 
-namespace qto {
+namespace qto::convert {
 
 // Reported while the file is read: bytes of the file gone through, of the total.
 using Progress = std::function<void(std::uint64_t bytesDone, std::uint64_t bytesTotal)>;
@@ -96,4 +97,4 @@ void ReadIfcText(std::string_view text, const std::string& path,
                  std::vector<TifcClassItem>& ifcClassItemList, TifcIdAndClassList& ifcIdAndClassList,
                  const Progress& progress = {}, const ReadSplit& split = {});
 
-}  // namespace qto
+}  // namespace qto::convert

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace qto {
+namespace qto::model {
 
 namespace {
 
@@ -126,4 +126,4 @@ void ExtractCSVsLFieldSet(std::string_view csvfield, std::string_view& csvnewrel
   csvremainderset = csvfield.substr(paren);
 }
 
-}  // namespace qto
+}  // namespace qto::model

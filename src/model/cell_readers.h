@@ -13,8 +13,9 @@
 #include <string_view>
 
 #include "model/records.h"
+#include "model/layer.h"
 
-namespace qto {
+namespace qto::model {
 
 // The next cell of csvline and the line after it. A cell starting with "'" is quoted: the value is
 // the text up to the next "'", and the quote and one separator after it are dropped (no closing
@@ -40,4 +41,4 @@ void ExtractCSVmLData(std::string_view csvfield, std::string& ifcRelClass, TRelI
 void ExtractCSVsLFieldSet(std::string_view csvfield, std::string_view& csvnewrelatedset,
                           std::string_view& csvremainderset);
 
-}  // namespace qto
+}  // namespace qto::model

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-namespace qto {
+namespace qto::model {
 
 void CellText::Init(std::string_view text) {
   if (text.size() <= kInline) {
@@ -31,4 +31,4 @@ void CellText::assign(std::string_view text) {
 
 std::ostream& operator<<(std::ostream& out, const CellText& text) { return out << text.view(); }
 
-}  // namespace qto
+}  // namespace qto::model

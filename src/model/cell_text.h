@@ -10,8 +10,9 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include "model/layer.h"
 
-namespace qto {
+namespace qto::model {
 
 class CellText {
  public:
@@ -109,4 +110,4 @@ static_assert(sizeof(CellText) == 16);
 
 std::ostream& operator<<(std::ostream& out, const CellText& text);
 
-}  // namespace qto
+}  // namespace qto::model

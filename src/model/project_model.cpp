@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-namespace qto {
+namespace qto::model {
 
 namespace {
 
@@ -43,7 +43,26 @@ TifcHead* HeadOfClass(ProjectModel& model, std::string_view ifcClass) {
   return nullptr;
 }
 
+FieldType FieldTypeOf(std::string_view fieldtype) {
+  static constexpr std::pair<std::string_view, FieldType> kTypes[] = {
+      {"VC", FieldType::VC}, {"1L", FieldType::OneL}, {"mL", FieldType::mL}, {"sL", FieldType::sL},
+      {"ID", FieldType::ID}, {"AT", FieldType::AT},   {"VA", FieldType::VA}};
+  for (const auto& [text, type] : kTypes)
+    if (text == fieldtype) return type;
+  return FieldType::Other;
+}
+
 bool IsShownColumn(const TifcCol& col) { return col.fieldused == "T" && col.fieldtype == "VC"; }
+
+std::vector<std::string> ShownCells(const ProjectModel& model, const TifcHead& head, const TifcRow& row) {
+  std::vector<std::string> cells;
+  for (size_t k = 0; k < head.size(); ++k) {
+    if (!IsShownColumn(head[k])) continue;
+    const std::string_view cell = k < row.values.size() ? row.values[k].value.view() : std::string_view();
+    cells.push_back(ConvertAccents(model.substitution.FromHtmlToChar, cell));
+  }
+  return cells;
+}
 
 TifcRow NewQuantityRow(std::string_view ifcClass, std::string_view id, const TifcHead& quantityHead) {
   TifcRow row;
@@ -77,4 +96,4 @@ std::unordered_set<std::string_view> BldgElementClassNames(const TIfcMemberSet& 
   return names;
 }
 
-}  // namespace qto
+}  // namespace qto::model

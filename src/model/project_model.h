@@ -15,8 +15,10 @@
 #include "model/records.h"
 #include "model/relationship_store.h"
 #include "model/tifc_data.h"
+#include "text/accents.h"
+#include "model/layer.h"
 
-namespace qto {
+namespace qto::model {
 
 struct ProjectModel {
   // Rebuilt from "QTO-<class>.txt" whenever that class is loaded; entry k describes cell k of
@@ -67,6 +69,10 @@ struct ProjectModel {
 
   TATIfcRels AIfcRels;
 
+  // The substitution tables the load read: FromHtmlToChar turns the texts as read into the texts
+  // shown (ShownCells).
+  SubstitutionTables substitution;
+
   // Back to the empty model of start-up.
   void Clear() { *this = ProjectModel{}; }
 };
@@ -78,6 +84,11 @@ TifcHead* HeadOfClass(ProjectModel& model, std::string_view ifcClass);
 // A column is shown in the grids and the descriptive part of the reports when fieldused is exactly
 // "T" and fieldtype exactly "VC".
 bool IsShownColumn(const TifcCol& col);
+
+// The cells of the row's shown columns of `head`, in head order, as the grids and the reports show
+// them: FromHtmlToChar of the load applied. A row shorter than the head gives empty cells. The
+// spatial levels' grids and the storey fields of both reports come from here, so they agree.
+std::vector<std::string> ShownCells(const ProjectModel& model, const TifcHead& head, const TifcRow& row);
 
 // Quantity rows: values[0] is the object's id, values[k + 1] belongs to quantity column k.
 constexpr size_t QuantityValueIndex(size_t quantityCol) { return quantityCol + 1; }
@@ -98,4 +109,4 @@ bool ListedAsBldgElementOrType(const TIfcMemberSet& mClass, std::string_view ifc
 // The non-empty building-element class names of mClass (their IfcClass).
 std::unordered_set<std::string_view> BldgElementClassNames(const TIfcMemberSet& mClass);
 
-}  // namespace qto
+}  // namespace qto::model

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "model/cell_text.h"
+#include "model/layer.h"
 
-namespace qto {
+namespace qto::model {
 
 // One column definition. fieldused "T" marks a column the handlers take; fieldtype is a two-letter
 // code: "VC" value, "1L"/"mL"/"sL" reference cells, "ID" own id, "AT" a name, "VA" a quantity value.
@@ -23,6 +24,12 @@ struct TifcCol {
 };
 
 using TifcHead = std::vector<TifcCol>;
+
+// A column definition's fieldtype as a code, so that the handlers of each cell compare a byte
+// rather than text. Other: any code the handlers do not test.
+enum class FieldType : uint8_t { Other, VC, OneL, mL, sL, ID, AT, VA };
+
+FieldType FieldTypeOf(std::string_view fieldtype);
 
 struct TifcValue {
   CellText value;
@@ -77,4 +84,4 @@ using TPSets = std::vector<std::string>;
 using TRelIds = std::vector<std::string>;
 using TArrayOfInteger = std::vector<int32_t>;
 
-}  // namespace qto
+}  // namespace qto::model

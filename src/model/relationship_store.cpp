@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace qto {
+namespace qto::model {
 
 namespace {
 
@@ -532,4 +532,4 @@ void IfcRelsGetRelatedObject(const TATIfcRels& AIfcRels, std::string_view assoct
   Related.related = record.related;
 }
 
-}  // namespace qto
+}  // namespace qto::model

@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "model/records.h"
+#include "model/layer.h"
 
-namespace qto {
+namespace qto::model {
 
 // A record as stored and as a search key: views only, so that a set of a hundred thousand records
 // is one block of plain values to grow and to sort. Stored records view text owned by their store;
@@ -149,4 +150,4 @@ void IfcRelsGetRelatedObjectId(const TATIfcRels& AIfcRels, std::string_view asso
 void IfcRelsGetRelatedObject(const TATIfcRels& AIfcRels, std::string_view assoctype,
                              const TIfcRels& Relating, TIfcRels& Related);
 
-}  // namespace qto
+}  // namespace qto::model

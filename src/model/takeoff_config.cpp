@@ -7,7 +7,7 @@
 #include "text/lines.h"
 #include "text/text_helpers.h"
 
-namespace qto {
+namespace qto::model {
 
 namespace {
 
@@ -181,4 +181,4 @@ void LoadPSetsToRead(ProjectModel& model, const std::string& exedir) {
   });
 }
 
-}  // namespace qto
+}  // namespace qto::model

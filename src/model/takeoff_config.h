@@ -11,8 +11,9 @@
 #include <string_view>
 
 #include "model/project_model.h"
+#include "model/layer.h"
 
-namespace qto {
+namespace qto::model {
 
 // "QTO-InformationClasssificationSystemsTables.txt", lines "T <ICSname> <ICStable> <AppliesTo>":
 // one system per line whose first word is exactly "T", with a code and a name column in
@@ -46,4 +47,4 @@ void LoadBldgElementClasses(ProjectModel& model, const std::string& exedir);
 // "QTO-PSetsToRead.txt": every non-empty line, unchanged, is a property-set name to read.
 void LoadPSetsToRead(ProjectModel& model, const std::string& exedir);
 
-}  // namespace qto
+}  // namespace qto::model

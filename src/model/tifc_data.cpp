@@ -8,7 +8,7 @@
 
 #include "text/error.h"
 
-namespace qto {
+namespace qto::model {
 
 size_t TifcData::Append(TifcRow row) {
   rows_.push_back(std::move(row));
@@ -200,4 +200,4 @@ void TifcData::Unlink(size_t i) const {
   if (slot.first == kEnd && slot.key >= kLongKey) slot.key = kDeadKey;
 }
 
-}  // namespace qto
+}  // namespace qto::model

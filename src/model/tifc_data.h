@@ -19,8 +19,9 @@
 #include <vector>
 
 #include "model/records.h"
+#include "model/layer.h"
 
-namespace qto {
+namespace qto::model {
 
 class TifcData {
  public:
@@ -150,4 +151,4 @@ class TifcData {
   mutable unsigned shift_ = 64;          // 64 - log2(slots_.size())
 };
 
-}  // namespace qto
+}  // namespace qto::model

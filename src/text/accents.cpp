@@ -7,7 +7,7 @@
 #include "text/lines.h"
 #include "text/text_helpers.h"
 
-namespace qto {
+namespace qto::text {
 
 void TFromToSet::Add(std::string fromStr, std::string toStr) {
   const auto index = static_cast<uint32_t>(pairs.size());
@@ -136,4 +136,4 @@ void ReadAccentsFile(AccentsMode mode, const std::string& exedir, SubstitutionTa
   if (mode == AccentsMode::Conversion) log("done");
 }
 
-}  // namespace qto
+}  // namespace qto::text

@@ -12,7 +12,7 @@
 
 #include "text/log.h"
 
-namespace qto {
+namespace qto::text {
 
 struct TFromTo {
   std::string fromStr;  // never empty in a table read from the file
@@ -64,4 +64,4 @@ void ReadAccentsFile(AccentsMode mode, const std::string& exedir, SubstitutionTa
 // The pairs of the substitution file's text, for the given mode (no file access, no log).
 void ParseAccents(std::string_view text, AccentsMode mode, SubstitutionTables& tables);
 
-}  // namespace qto
+}  // namespace qto::text

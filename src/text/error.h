@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace qto {
+namespace qto::text {
 
 class Error : public std::runtime_error {
  public:
@@ -18,4 +18,4 @@ inline Error FileError(const std::string& path, const std::string& reason) {
   return Error(path + ": " + reason);
 }
 
-}  // namespace qto
+}  // namespace qto::text

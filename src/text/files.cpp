@@ -9,7 +9,7 @@
 
 #include "text/error.h"
 
-namespace qto {
+namespace qto::text {
 
 namespace {
 
@@ -139,4 +139,4 @@ void SafeFileWriter::Commit() {
   }
 }
 
-}  // namespace qto
+}  // namespace qto::text

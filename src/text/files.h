@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace qto {
+namespace qto::text {
 
 // The whole content of a file. Throws a file error naming `path` when it cannot be read (missing,
 // a folder, a pipe or a device, no right to read).
@@ -42,4 +42,4 @@ class SafeFileWriter {
   std::string buffer_;
 };
 
-}  // namespace qto
+}  // namespace qto::text

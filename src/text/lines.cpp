@@ -6,7 +6,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace qto {
+namespace qto::text {
 
 size_t CountLineBreaks(std::string_view text) {
   const char* p = text.data();
@@ -31,4 +31,4 @@ size_t CountLineBreaks(std::string_view text) {
   return count;
 }
 
-}  // namespace qto
+}  // namespace qto::text

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace qto {
+namespace qto::text {
 
 // The number of line breaks (LF) in the text: a class file's row count, for the room its tables
 // get, counted at memory speed.
@@ -34,4 +34,4 @@ class LineReader {
   std::string_view rest_;
 };
 
-}  // namespace qto
+}  // namespace qto::text

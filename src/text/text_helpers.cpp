@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace qto {
+namespace qto::text {
 
 bool ExtractFieldFromStrLine(char delimiter, std::string_view StrLine, std::string_view& extracted,
                              std::string_view& remainder) {
@@ -24,4 +24,4 @@ std::string StripBlanksFromStr(std::string_view text) {
   return stripped;
 }
 
-}  // namespace qto
+}  // namespace qto::text

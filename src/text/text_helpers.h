@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace qto {
+namespace qto::text {
 
 // Cuts `StrLine` at the first `delimiter`: `extracted` is the text before it, `remainder` the text
 // after it. When the delimiter is missing both are empty (callers that need the whole line then
@@ -17,4 +17,4 @@ bool ExtractFieldFromStrLine(char delimiter, std::string_view StrLine, std::stri
 // The text with every space (U+0020) removed; tabs and other white space stay.
 std::string StripBlanksFromStr(std::string_view text);
 
-}  // namespace qto
+}  // namespace qto::text

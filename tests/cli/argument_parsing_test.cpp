@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/command_line.h"
+#include "support/layers.h"
 
-namespace qto {
+namespace qto::test {
 namespace {
 
 // The options of a later subcommand: takeoff FOLDER [--separator comma|semicolon|tab|pipe].
@@ -50,4 +51,4 @@ TEST(ParseArguments, MisfitsAreUsageErrors) {
 }
 
 }  // namespace
-}  // namespace qto
+}  // namespace qto::test

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "support/test_support.h"
+#include "support/layers.h"
 
-namespace qto {
+namespace qto::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -76,4 +77,4 @@ TEST_F(QtoBrowse, BadStoreysAndFoldersAreErrors) {
 }
 
 }  // namespace
-}  // namespace qto
+}  // namespace qto::test

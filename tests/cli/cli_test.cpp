@@ -7,8 +7,9 @@
 
 #include "app/command_line.h"
 #include "convert/convert_fixture.h"
+#include "support/layers.h"
 
-namespace qto {
+namespace qto::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -212,4 +213,4 @@ TEST_F(Qto, ProgressLineOnlyOnATerminalForALargeFile) {
 }
 
 }  // namespace
-}  // namespace qto
+}  // namespace qto::test

@@ -16,8 +16,9 @@
 
 #include "support/digests.h"
 #include "support/test_support.h"
+#include "support/layers.h"
 
-namespace qto {
+namespace qto::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -88,4 +89,4 @@ INSTANTIATE_TEST_SUITE_P(Models, SameReports,
                          [](const ::testing::TestParamInfo<ModelCase>& info) { return test::TestNameOfModel(info.param.name); });
 
 }  // namespace
-}  // namespace qto
+}  // namespace qto::test

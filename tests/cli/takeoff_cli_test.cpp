@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "support/test_support.h"
+#include "support/layers.h"
 
-namespace qto {
+namespace qto::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -285,4 +286,4 @@ TEST(SampleWall, QuantitiesOfAFzkHausWallAreThoseOfItsElementQuantity) {
 }
 
 }  // namespace
-}  // namespace qto
+}  // namespace qto::test

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "support/test_support.h"
+#include "support/layers.h"
 
-namespace qto {
+namespace qto::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -56,4 +57,4 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
-}  // namespace qto
+}  // namespace qto::test

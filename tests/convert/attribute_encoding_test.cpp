@@ -3,8 +3,9 @@
 #include "convert/attribute_encoding.h"
 #include "convert/step_reader.h"
 #include "support/test_support.h"
+#include "support/layers.h"
 
-namespace qto {
+namespace qto::test {
 namespace {
 
 // Classes IfcSpace and IfcZone, with the instances 5 and 9 of IfcSpace and 7 of IfcZone indexed,
@@ -29,7 +30,7 @@ class Encoding : public ::testing::Test {
     PlainAttributeText(raw, encoder, plain);
     std::string cell;
     std::string_view returned;
-    FetchIfcField(plain, FieldTypeOf(type), encoder, cell, returned);
+    FetchIfcField(plain, EncodingOf(type), encoder, cell, returned);
     return {cell, std::string(returned)};
   }
 
@@ -204,4 +205,4 @@ TEST_F(Encoding, PlainTextKeepsStringsAndDropsLayout) {
 }
 
 }  // namespace
-}  // namespace qto
+}  // namespace qto::test

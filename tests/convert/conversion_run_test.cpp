@@ -5,8 +5,9 @@
 #include "convert/conversion_run.h"
 #include "convert/convert_fixture.h"
 #include "text/error.h"
+#include "support/layers.h"
 
-namespace qto {
+namespace qto::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -219,4 +220,4 @@ TEST_F(ConversionRun, WithTwoClassFilesFailingTheFirstInListOrderIsTheError) {
 }
 
 }  // namespace
-}  // namespace qto
+}  // namespace qto::test

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/test_support.h"
+#include "support/layers.h"
 
 namespace qto::test {
 

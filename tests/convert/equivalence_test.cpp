@@ -17,8 +17,9 @@
 #include "convert/conversion_run.h"
 #include "support/digests.h"
 #include "support/test_support.h"
+#include "support/layers.h"
 
-namespace qto {
+namespace qto::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -72,4 +73,4 @@ INSTANTIATE_TEST_SUITE_P(Models, SameClassFiles,
                          [](const ::testing::TestParamInfo<ModelCase>& info) { return test::TestNameOfModel(info.param.name); });
 
 }  // namespace
-}  // namespace qto
+}  // namespace qto::test

@@ -11,8 +11,9 @@
 #include "convert/ifc_file.h"
 #include "support/test_support.h"
 #include "text/error.h"
+#include "support/layers.h"
 
-namespace qto {
+namespace qto::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -100,4 +101,4 @@ TEST(IfcFileText, AFileReplacedByRenameKeepsTheTextRead) {
 }
 
 }  // namespace
-}  // namespace qto
+}  // namespace qto::test

@@ -3,8 +3,9 @@
 #include "convert/conversion_schema.h"
 #include "convert/convert_fixture.h"
 #include "text/error.h"
+#include "support/layers.h"
 
-namespace qto {
+namespace qto::test {
 namespace {
 
 TEST(ConversionSchema, ClassListLines) {
@@ -34,19 +35,19 @@ TEST(ConversionSchema, FieldsFileLines) {
   ASSERT_EQ(fields.size(), 5u);
   const std::pair<const char*, const char*> expected[] = {
       {"GlobalId", "text"}, {"Name", "text "}, {"Tag", ""}, {"Elevation", "numeric"}, {"Refs", "idlist"}};
-  const FieldType types[] = {FieldType::Text, FieldType::Unknown, FieldType::Unknown, FieldType::Numeric,
-                             FieldType::Idlist};
+  const Encoding types[] = {Encoding::Text, Encoding::Unknown, Encoding::Unknown, Encoding::Numeric,
+                             Encoding::Idlist};
   for (size_t i = 0; i < fields.size(); ++i) {
     EXPECT_EQ(fields[i].fieldname, expected[i].first);
     EXPECT_EQ(fields[i].fieldtype, expected[i].second);
-    EXPECT_EQ(fields[i].type, types[i]);
+    EXPECT_EQ(fields[i].encoding, types[i]);
   }
 }
 
 TEST(ConversionSchema, EveryTypeNameIsKnownExactly) {
-  for (size_t i = 0; i < std::size(cType); ++i) EXPECT_EQ(FieldTypeOf(cType[i]), static_cast<FieldType>(i));
-  EXPECT_EQ(FieldTypeOf("Text"), FieldType::Unknown);
-  EXPECT_EQ(FieldTypeOf("id "), FieldType::Unknown);
+  for (size_t i = 0; i < std::size(cType); ++i) EXPECT_EQ(EncodingOf(cType[i]), static_cast<Encoding>(i));
+  EXPECT_EQ(EncodingOf("Text"), Encoding::Unknown);
+  EXPECT_EQ(EncodingOf("id "), Encoding::Unknown);
 }
 
 TEST(ConversionSchema, ReadsClassesWithSharedFieldsFilesAndLogsEachClass) {
@@ -85,4 +86,4 @@ TEST(ConversionSchema, AMissingFileEndsTheReadingNamingIt) {
 }
 
 }  // namespace
-}  // namespace qto
+}  // namespace qto::test

@@ -11,8 +11,9 @@
 #include "convert/convert_fixture.h"
 #include "convert/step_reader.h"
 #include "text/error.h"
+#include "support/layers.h"
 
-namespace qto {
+namespace qto::test {
 namespace {
 
 struct Outcome {
@@ -102,4 +103,4 @@ TEST(SplitRead, CasesReadSomething) {
 }
 
 }  // namespace
-}  // namespace qto
+}  // namespace qto::test

@@ -3,8 +3,9 @@
 #include "convert/step_reader.h"
 #include "convert/convert_fixture.h"
 #include "text/error.h"
+#include "support/layers.h"
 
-namespace qto {
+namespace qto::test {
 namespace {
 
 std::vector<TifcClassItem> Classes(std::initializer_list<const char*> names) {
@@ -171,4 +172,4 @@ TEST(StepReader, WholeNumbers) {
 }
 
 }  // namespace
-}  // namespace qto
+}  // namespace qto::test

@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 
 #include "gui/window_fixture.h"
+#include "support/layers.h"
 
 namespace qto::test {
 namespace {

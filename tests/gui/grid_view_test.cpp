@@ -14,6 +14,7 @@
 
 #include "app/qt/grid_view.h"
 #include "gui/gui_support.h"
+#include "support/layers.h"
 
 namespace qto::test {
 namespace {

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "app/qt/grid_view.h"
+#include "support/layers.h"
 
 namespace qto::test {
 

@@ -8,13 +8,14 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include "support/layers.h"
 
 class QAbstractItemView;
 class QListWidget;
 class QRadioButton;
 class QWidget;
 
-namespace qto {
+namespace qto::app {
 class GridView;
 }
 

@@ -19,6 +19,7 @@
 #include "app/qt/radio_group_box.h"
 #include "gui/gui_support.h"
 #include "support/test_support.h"
+#include "support/layers.h"
 
 namespace qto::test {
 

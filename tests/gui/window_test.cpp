@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 
 #include "gui/window_fixture.h"
+#include "support/layers.h"
 
 namespace qto::test {
 namespace {

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "gui/window_fixture.h"
+#include "support/layers.h"
 
 namespace qto::test {
 namespace {

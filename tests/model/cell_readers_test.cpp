@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace qto {
+namespace qto::model {
 namespace {
 
 struct ValueCase {
@@ -184,4 +184,4 @@ TEST(ExtractCSVsLFieldSet, AssignsBothOutputsOnEveryCall) {
 }
 
 }  // namespace
-}  // namespace qto
+}  // namespace qto::model

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace qto {
+namespace qto::model {
 namespace {
 
 // Texts on both sides of the inline limit, and bytes that a length or marker byte could be
@@ -110,4 +110,4 @@ TEST(CellText, ComparesAndPrintsAsText) {
 }
 
 }  // namespace
-}  // namespace qto
+}  // namespace qto::model

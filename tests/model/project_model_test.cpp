@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace qto {
+namespace qto::model {
 namespace {
 
 TifcRow RowWithId(std::string id, std::string ifcClass = "IfcSpace") {
@@ -196,4 +196,4 @@ TEST(HeadOfClass, NamesTheTableEachClassFileFills) {
 }
 
 }  // namespace
-}  // namespace qto
+}  // namespace qto::model

@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-namespace qto {
+namespace qto::model {
 namespace {
 
 TIfcRelsText Rel(std::string relating, std::string relatingId, std::string related, std::string relatedId) {
@@ -532,4 +532,4 @@ TEST(qsort_TIfcRels, SortsAMillionRecordsQuickly) {
 }
 
 }  // namespace
-}  // namespace qto
+}  // namespace qto::model

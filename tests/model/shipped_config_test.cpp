@@ -13,7 +13,7 @@
 #include "text/lines.h"
 #include "text/text_helpers.h"
 
-namespace qto {
+namespace qto::model {
 namespace {
 
 const std::string kDataDir = std::string(QTO_SOURCE_DIR) + "/data/";
@@ -188,4 +188,4 @@ TEST(ShippedConfiguration, EveryConfiguredClassIsInTheConversionSchema) {
 }
 
 }  // namespace
-}  // namespace qto
+}  // namespace qto::model

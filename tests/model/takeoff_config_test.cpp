@@ -9,7 +9,7 @@
 #include "support/test_support.h"
 #include "text/error.h"
 
-namespace qto {
+namespace qto::model {
 namespace {
 
 std::vector<std::string> Names(const TifcHead& head) {
@@ -228,4 +228,4 @@ TEST(TakeoffConfiguration, AMissingFileRaisesAnErrorNamingIt) {
 }
 
 }  // namespace
-}  // namespace qto
+}  // namespace qto::model

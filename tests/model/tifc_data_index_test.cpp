@@ -10,7 +10,7 @@
 
 #include "model/tifc_data.h"
 
-namespace qto {
+namespace qto::model {
 namespace {
 
 std::vector<size_t> Scan(const TifcData& data, const std::string& id) {
@@ -194,4 +194,4 @@ TEST(TifcDataIndex, AnswersAsAScanWhateverTheLookupsCatchUpWith) {
 }
 
 }  // namespace
-}  // namespace qto
+}  // namespace qto::model

@@ -20,8 +20,9 @@
 #include "convert/conversion_run.h"
 #include "convert/convert_fixture.h"
 #include "support/test_support.h"
+#include "support/layers.h"
 
-namespace qto {
+namespace qto::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -574,4 +575,4 @@ TEST_F(BadProject, AFullStandardOutputIsAFailure) {
 }
 
 }  // namespace
-}  // namespace qto
+}  // namespace qto::test

@@ -6,8 +6,9 @@
 #include "convert/step_reader.h"
 #include "support/test_support.h"
 #include "text/error.h"
+#include "support/layers.h"
 
-namespace qto {
+namespace qto::test {
 namespace {
 
 // An empty IFC file is read into no buffer at all: its text is a null pointer of length 0, which
@@ -34,4 +35,4 @@ TEST(SanitizerFindings, AnEmptyFileIsNotAStepFileAndReadsNothing) {
 }
 
 }  // namespace
-}  // namespace qto
+}  // namespace qto::test

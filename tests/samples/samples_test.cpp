@@ -16,6 +16,7 @@
 
 #include "support/test_support.h"
 #include "text/accents.h"
+#include "support/layers.h"
 
 namespace qto::test {
 namespace {

@@ -11,6 +11,7 @@
 
 #include "support/test_support.h"
 #include "text/lines.h"
+#include "support/layers.h"
 
 namespace qto::test {
 

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <vector>
+#include "support/layers.h"
 
 namespace qto::test {
 

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/controls/controls.h"
+#include "ui/controls.h"
+#include "support/layers.h"
 
 namespace qto::test {
 

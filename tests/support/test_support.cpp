@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include "support/layers.h"
 
 namespace qto::test {
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include "support/layers.h"
 
 namespace qto::test {
 

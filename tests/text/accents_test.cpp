@@ -8,8 +8,9 @@
 #include "text/accents.h"
 #include "text/error.h"
 #include "text/files.h"
+#include "support/layers.h"
 
-namespace qto {
+namespace qto::test {
 namespace {
 
 TFromToSet Table(std::vector<std::pair<std::string, std::string>> pairs) {
@@ -154,4 +155,4 @@ TEST(ReadAccentsFile, MissingFileIsAnErrorNamingItAfterTheLogLine) {
 }
 
 }  // namespace
-}  // namespace qto
+}  // namespace qto::test

@@ -5,8 +5,9 @@
 #include "support/test_support.h"
 #include "text/error.h"
 #include "text/files.h"
+#include "support/layers.h"
 
-namespace qto {
+namespace qto::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -61,4 +62,4 @@ TEST(ReadWholeFile, ReadsBytesAsTheyAreAndNamesTheFileOnError) {
 }
 
 }  // namespace
-}  // namespace qto
+}  // namespace qto::test

@@ -7,8 +7,9 @@
 
 #include "text/lines.h"
 #include "text/text_helpers.h"
+#include "support/layers.h"
 
-namespace qto {
+namespace qto::test {
 namespace {
 
 struct SplitCase {
@@ -93,4 +94,4 @@ TEST(CountLineBreaks, CountsEveryLfWhereverItStands) {
 }
 
 }  // namespace
-}  // namespace qto
+}  // namespace qto::test

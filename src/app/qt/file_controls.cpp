@@ -8,7 +8,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 
-namespace qto {
+namespace qto::app {
 
 namespace {
 
@@ -166,4 +166,4 @@ void FileListView::keyPressEvent(QKeyEvent* event) {
   scrollTo(model()->index(target, 0));
 }
 
-}  // namespace qto
+}  // namespace qto::app

@@ -11,9 +11,10 @@
 #include <QListWidget>
 #include <QTreeWidget>
 
-#include "app/controls/controls.h"
+#include "ui/controls.h"
+#include "app/layer.h"
 
-namespace qto {
+namespace qto::app {
 
 // The mounted volumes; picking one reports its root.
 class DriveBox : public QComboBox {
@@ -67,4 +68,4 @@ class FileListView : public QListWidget {
   std::vector<std::string> shown_;
 };
 
-}  // namespace qto
+}  // namespace qto::app

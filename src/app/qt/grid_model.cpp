@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace qto {
+namespace qto::app {
 
 GridModel::GridModel(const StringGrid& grid, QObject* parent)
     : QAbstractTableModel(parent),
@@ -55,4 +55,4 @@ void GridModel::Refresh() {
   Q_EMIT headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
 }
 
-}  // namespace qto
+}  // namespace qto::app

@@ -5,9 +5,10 @@
 
 #include <QAbstractTableModel>
 
-#include "app/controls/controls.h"
+#include "ui/controls.h"
+#include "app/layer.h"
 
-namespace qto {
+namespace qto::app {
 
 class GridModel : public QAbstractTableModel {
  public:
@@ -36,4 +37,4 @@ class GridModel : public QAbstractTableModel {
   int fixed_ = 0;
 };
 
-}  // namespace qto
+}  // namespace qto::app

@@ -4,7 +4,7 @@
 #include <QItemSelection>
 #include <QScrollBar>
 
-namespace qto {
+namespace qto::app {
 
 GridView::GridView(StringGrid& grid, std::function<void(int col, int row)> selectCell, QWidget* parent)
     : QTableView(parent), grid_(grid), model_(grid), selectCell_(std::move(selectCell)) {
@@ -85,4 +85,4 @@ void GridView::keyPressEvent(QKeyEvent* event) {
   SyncSelection();
 }
 
-}  // namespace qto
+}  // namespace qto::app

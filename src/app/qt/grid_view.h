@@ -8,10 +8,11 @@
 
 #include <QTableView>
 
-#include "app/controls/controls.h"
+#include "ui/controls.h"
 #include "app/qt/grid_model.h"
+#include "app/layer.h"
 
-namespace qto {
+namespace qto::app {
 
 class GridView : public QTableView {
  public:
@@ -40,4 +41,4 @@ class GridView : public QTableView {
   bool syncing_ = false;
 };
 
-}  // namespace qto
+}  // namespace qto::app

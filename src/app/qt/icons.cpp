@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-namespace qto {
+namespace qto::app {
 
 QPixmap IconPixmap(const std::string& name, int width, int height) {
   const QString path = QStringLiteral(":/icons/%1.svg").arg(QString::fromStdString(name));
@@ -18,4 +18,4 @@ QPixmap IconPixmap(const std::string& name, int width, int height) {
   return pixmap;
 }
 
-}  // namespace qto
+}  // namespace qto::app

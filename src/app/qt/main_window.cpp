@@ -1,7 +1,10 @@
 #include "app/qt/main_window.h"
 
 #include <algorithm>
+#include <mutex>
+#include <utility>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -19,8 +22,9 @@
 #include "app/qt/grid_view.h"
 #include "app/qt/icons.h"
 #include "app/qt/radio_group_box.h"
+#include "text/task_group.h"
 
-namespace qto {
+namespace qto::app {
 
 namespace {
 
@@ -63,6 +67,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), expectedLoadSteps_(kT
       [this](const StringGrid& grid, std::string_view text) { return TextWidth(grid, text); });
   form_->onLogLine = [this](std::string_view) { OnLogLine(); };
   form_->onConversionProgress = [this](std::uint64_t done, std::uint64_t total) { OnConversionBytes(done, total); };
+  form_->runJob = [this](const MainForm::JobWork& work) { RunBeside(work); };
   Build();
   SyncAll();
   FitToWorkArea();
@@ -295,6 +300,73 @@ void MainWindow::OnConversionBytes(std::uint64_t done, std::uint64_t total) {
   Pump();
 }
 
+void MainWindow::RunBeside(const MainForm::JobWork& work) {
+  // What the job reports, waiting for this thread to take it.
+  struct Reports {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    std::uint64_t done = 0;
+    std::uint64_t total = 0;
+    bool progressed = false;
+    bool finished = false;
+  } reports;
+  QAbstractEventDispatcher* const dispatcher = QAbstractEventDispatcher::instance(thread());
+  const Log log = [&](std::string_view line) {
+    {
+      std::lock_guard lock(reports.mutex);
+      reports.lines.emplace_back(line);
+    }
+    dispatcher->wakeUp();
+  };
+  const Progress progress = [&](std::uint64_t done, std::uint64_t total) {
+    {
+      std::lock_guard lock(reports.mutex);
+      reports.done = done;
+      reports.total = total;
+      reports.progressed = true;
+    }
+    dispatcher->wakeUp();
+  };
+
+  TaskGroup job;
+  job.Run([&] {
+    // Finished however the work ends, so that the loop below ends too.
+    struct Finish {
+      Reports& reports;
+      QAbstractEventDispatcher* dispatcher;
+      ~Finish() {
+        {
+          std::lock_guard lock(reports.mutex);
+          reports.finished = true;
+        }
+        dispatcher->wakeUp();
+      }
+    } finish{reports, dispatcher};
+    work(log, progress);
+  });
+  for (;;) {
+    std::vector<std::string> lines;
+    bool progressed = false;
+    bool finished = false;
+    std::uint64_t done = 0;
+    std::uint64_t total = 0;
+    {
+      std::lock_guard lock(reports.mutex);
+      lines.swap(reports.lines);
+      progressed = std::exchange(reports.progressed, false);
+      done = reports.done;
+      total = reports.total;
+      finished = reports.finished;
+    }
+    for (const std::string& line : lines) form_->AppendLog(line);
+    if (progressed) OnConversionBytes(done, total);
+    if (finished) break;
+    // Paints, timers and the job's wake-ups; clicks and keys wait until the job has ended.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+  }
+  job.Wait();
+}
+
 void MainWindow::Pump() {
   if (pumpClock_.isValid() && pumpClock_.elapsed() < kPumpIntervalMs) return;
   pumpClock_.start();
@@ -340,4 +412,4 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
-}  // namespace qto
+}  // namespace qto::app

@@ -2,8 +2,8 @@
 // every user action to the form's On... members; after each action it shows the controls as the
 // handlers left them and then the error, if one reached a handler, in a critical message box.
 // The 1920 x 1080 layout sits in a scroll area, so a smaller screen scrolls it. While the open
-// button's job runs, a wait cursor and a progress bar show that work goes on: the window repaints
-// but takes no user input until the job has ended.
+// button's job runs (its engine part on a thread of its own), a wait cursor and a progress bar show
+// that work goes on: the window repaints but takes no user input until the job has ended.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,8 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
-#include "app/main_form.h"
+#include "ui/main_form.h"
+#include "app/layer.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -25,7 +26,7 @@ class QProgressBar;
 class QPushButton;
 class QScrollArea;
 
-namespace qto {
+namespace qto::app {
 
 class DriveBox;
 class FileListView;
@@ -64,6 +65,9 @@ class MainWindow : public QWidget {
   void RunOpenJob();
   void BeginJob(Job job);
   void EndJob();
+  // Runs a job's engine part on a thread of its own while this thread keeps the window painted
+  // and shows the job's lines and progress as they come.
+  void RunBeside(const MainForm::JobWork& work);
   void OnLogLine();
   void OnConversionBytes(std::uint64_t done, std::uint64_t total);
   // Lets the window repaint during a job, at most every few tens of milliseconds.
@@ -101,4 +105,4 @@ class MainWindow : public QWidget {
   QProgressBar* progress_ = nullptr;
 };
 
-}  // namespace qto
+}  // namespace qto::app

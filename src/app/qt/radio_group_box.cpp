@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-namespace qto {
+namespace qto::app {
 
 RadioGroupBox::RadioGroupBox(const RadioGroup& group, std::function<void(int index)> pick, QWidget* parent)
     : QGroupBox(parent), group_(group) {
@@ -31,4 +31,4 @@ void RadioGroupBox::Sync() {
   setEnabled(group_.enabled);
 }
 
-}  // namespace qto
+}  // namespace qto::app

@@ -10,9 +10,10 @@
 #include <QGroupBox>
 #include <QRadioButton>
 
-#include "app/controls/controls.h"
+#include "ui/controls.h"
+#include "app/layer.h"
 
-namespace qto {
+namespace qto::app {
 
 class RadioGroupBox : public QGroupBox {
  public:
@@ -27,4 +28,4 @@ class RadioGroupBox : public QGroupBox {
   std::vector<QRadioButton*> buttons_;
 };
 
-}  // namespace qto
+}  // namespace qto::app

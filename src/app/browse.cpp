@@ -1,0 +1,43 @@
+// `qto browse`: the load, then the grids the window would show, filled by the ui layer from the
+// model and printed.
+#include "app/browse.h"
+
+#include "load/quantity_takeoff.h"
+#include "text/error.h"
+#include "ui/project_view.h"
+#include "ui/storey_navigation.h"
+
+namespace qto::app {
+
+namespace {
+
+void PrintGrid(std::ostream& out, const StringGrid& grid) {
+  out << "== " << grid.layout.name << '\n';
+  for (int row = 0; row < grid.RowCount(); ++row) {
+    for (int col = 0; col < grid.ColCount(); ++col) out << (col ? "\t" : "") << grid.Cell(col, row);
+    out << '\n';
+  }
+}
+
+}  // namespace
+
+void BrowseProject(const std::string& exedir, const std::string& prjdir, int storey, std::ostream& out,
+                   const Log& log) {
+  const ProjectModel model = QuantityTakeOff(prjdir, exedir, LoadOptions{}, log);
+  ProjectGrids grids;
+  const TakeoffGrids view = grids.View();
+  ShowProject(model, view);
+
+  if (storey > 0) {
+    const int storeys = static_cast<int>(model.BuildingStoreyData.size());
+    if (storey > storeys) {
+      throw Error(prjdir + "IfcBuildingStorey.csv: no storey " + std::to_string(storey) + " (the project has " +
+                  std::to_string(storeys) + ")");
+    }
+    bool canSelect = true;
+    SGBuildingStoreySelectCell(model, view, 0, storey, canSelect);
+  }
+  for (const StringGrid* grid : grids.All()) PrintGrid(out, *grid);
+}
+
+}  // namespace qto::app

@@ -1,0 +1,102 @@
+// The class data loader: ExtractCSVData loads one IFC class of a converted project. It rebuilds
+// the class's column definitions from "QTO-<class>.txt" beside the executable, reads the class
+// file "<class>.csv" of the project folder row by row, and hands every cell to the handlers of
+// that class (cell_handlers.h), which fill the project model and the relationship store. It logs
+// nothing; a missing or unreadable file throws an Error naming it, after the column definitions
+// have been rebuilt.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "load/quantity_targets.h"
+#include "model/project_model.h"
+#include "text/accents.h"
+#include "load/layer.h"
+
+namespace qto::load {
+
+// A value for a quantity row that waits to be written: a view of a property's nominal value in
+// the single-value table, which no step changes before the values are written.
+struct QuantityValue {
+  TifcData* table;
+  uint32_t row;
+  uint32_t k;  // in values; a k beyond the row is no value, as when written at once
+  std::string_view value;
+};
+
+// The values waiting, in the order given: a deque, as hundreds of thousands may wait and a vector
+// would copy them into fresh memory each time it grows.
+using QuantityValues = std::deque<QuantityValue>;
+
+// Writes the waiting values in order, and empties the list.
+void WriteQuantityValues(QuantityValues& values);
+
+// Writes, in order, the waiting values whose cell index k is marked in `cells` (with `marked`
+// false: is not), and leaves the list as it is. The two kinds touch different cells, so the two
+// writes may run at once.
+void WriteQuantityValuesIn(const QuantityValues& values, const std::vector<char>& cells, bool marked);
+
+// The values a quantity class file gives quantity rows, kept as read and written once the file is
+// read, in the same order: on a large model the rows lie all over memory, and written in one go
+// each can be asked for a few writes ahead instead of waited for.
+class QuantityWrites {
+ public:
+  // A value for cell k of the table's row; a k beyond the row is no value, as when written at once.
+  void Add(TifcData& table, size_t row, size_t k, std::string_view value);
+  // Writes every value in order, and empties the list.
+  void Apply();
+
+ private:
+  struct Write {
+    TifcData* table;
+    uint32_t row;
+    uint32_t k;
+    size_t offset;  // of the value in text_
+    size_t size;
+  };
+  std::vector<Write> writes_;
+  std::string text_;
+};
+
+// What one load hands to every class call.
+struct LoadContext {
+  ProjectModel& model;
+  const SubstitutionTables& tables;  // FromHtmlToChar is applied to the texts stored
+  std::string exedir;  // with a trailing "/"
+  std::string prjdir;  // the project folder, with a trailing "/"
+  // Set while the quantity class files are loaded one after the other: they share the targets,
+  // and their values wait here until each file is read (see QuantityWrites).
+  QuantityTargets* quantityTargets = nullptr;
+  QuantityWrites* quantityWrites = nullptr;
+  // Set while the quantity class files are loaded beside the steps after them: the values those
+  // steps give quantity rows wait here.
+  QuantityValues* laterValues = nullptr;
+};
+
+// Writes the value into its quantity row, or keeps it in ctx.laterValues while that is set.
+void SetQuantityValue(const LoadContext& ctx, const QuantityValue& value);
+
+// One line of a column-definition file: character 1 the use code, characters 3-4 the field
+// type, from character 6 to the end the name (blanks included). Shorter lines give shorter or
+// empty fields.
+TifcCol ParseColumnDefinition(std::string_view line);
+
+// Loads one class; returns the number of data rows read.
+size_t ExtractCSVData(LoadContext& ctx, const std::string& ifcClass);
+
+// The data rows of a class file's text: what follows its title line and its column-name line.
+std::string_view ClassFileRows(std::string_view text);
+
+// ExtractCSVData with the data rows given instead of read from the class file: a run of whole
+// lines of it. Loading a file's rows in consecutive runs, each into a model of its own, gives
+// models that together hold what one load of the file gives, for a class whose handlers keep
+// nothing from one row to the next (relationships, element quantities, single values). The
+// model's tables and relation sets get room as for the rows of `roomFor` (the run itself, or the
+// whole file for the first run, which the others are then added to).
+size_t ExtractCSVRows(LoadContext& ctx, const std::string& ifcClass, std::string_view rows, std::string_view roomFor);
+
+}  // namespace qto::load

@@ -1,0 +1,79 @@
+// Classification references. A reference that classifies spaces is applied to spaces only;
+// otherwise to the building elements it classifies. Its code picks the system: the first system of
+// that kind whose table prefix begins the code, whose code and name columns then take the code as
+// read and the substituted name.
+#include "load/cell_handlers.h"
+
+namespace qto::load {
+
+namespace {
+
+// The code column of the first system of the kind whose ICStable begins the code, or -1.
+int SystemCodeColumn(const ProjectModel& model, bool forSpace, std::string_view code) {
+  for (const TInfoClassSystemTable& system : model.InfoClassSystemTable) {
+    if ((system.AppliesTo == "IfcSpace") != forSpace) continue;
+    if (code.starts_with(system.ICStable)) return system.IndexInQuantityHeadForCode;
+  }
+  return -1;
+}
+
+void StoreCodeAndName(TifcData& table, const TRelIds& ids, int iQCol, const std::string& code,
+                      const std::string& name, std::vector<size_t>& rows) {
+  rows.clear();
+  table.FindFirstOfEach(ids, rows);
+  const size_t codeAt = QuantityValueIndex(static_cast<size_t>(iQCol));
+  table.ForEachRowAhead(rows, codeAt, [&](std::vector<TifcValue>& values) {
+    if (codeAt < values.size()) values[codeAt].value = code;
+    if (codeAt + 1 < values.size()) values[codeAt + 1].value = name;
+  });
+}
+
+}  // namespace
+
+bool IsClassificationReference(const LoadCall& call) { return call.ifcClass == "IfcClassificationReference"; }
+
+void ClassificationReferenceCell(LoadCall& call, std::string& cell) {
+  ProjectModel& model = call.model;
+  if (call.iCol == 0) {
+    call.ifcRelClassIds.clear();
+    call.AIfcRelClassIds.clear();
+    call.IsSpaceOrBldgElement.clear();
+    call.assoctype = "IfcRelAssociatesClassification";
+    call.assoc = TIfcRelsText{call.ifcClass, cell, "IfcSpace", ""};
+    IfcRelsGetRelatedObjectsIds(model.AIfcRels, call.assoctype, call.assoc, call.ifcRelClassIds);
+    if (!call.ifcRelClassIds.empty()) {
+      call.IsSpaceOrBldgElement = "Space";
+      return;
+    }
+    TRelIds ids;
+    for (const TIfcMemberClass& e : model.BldgElementClasses) {
+      call.assoc.related = e.IfcClass;
+      IfcRelsGetRelatedObjectsIds(model.AIfcRels, call.assoctype, call.assoc, ids);
+      if (ids.empty()) continue;
+      call.IsSpaceOrBldgElement = "BldgElement";
+      call.AIfcRelClassIds.push_back(ids);
+    }
+    return;
+  }
+  if (call.ifcRelClassIds.empty() && call.AIfcRelClassIds.empty()) return;
+  if (!IsShownColumn(call.col())) return;
+  const std::string& name = call.col().fieldname;
+  if (name == "ItemReference") {
+    call.ItemReferenceValue = cell;
+    return;
+  }
+  if (name != "Name" || cell.empty()) return;
+  call.Substitute(cell);
+  const bool forSpace = call.IsSpaceOrBldgElement == "Space";
+  const int iQCol = SystemCodeColumn(model, forSpace, call.ItemReferenceValue);
+  if (iQCol < 0) return;
+  std::vector<size_t> rows;
+  if (forSpace) {
+    StoreCodeAndName(model.SpaceQuantity, call.ifcRelClassIds, iQCol, call.ItemReferenceValue, cell, rows);
+  } else {
+    for (const TRelIds& ids : call.AIfcRelClassIds)
+      StoreCodeAndName(model.BldgElementQuantity, ids, iQCol, call.ItemReferenceValue, cell, rows);
+  }
+}
+
+}  // namespace qto::load

@@ -1,0 +1,270 @@
+// Single-value properties and property sets. The single values are kept in a table; a property
+// set whose name is listed in PSets matches each of its properties' names against the quantity
+// columns and the classification systems' single-property names, and writes the nominal values
+// into the quantity rows of the objects the set is defined on. Classification properties also
+// reach the elements of every type object that holds the set.
+#include <algorithm>
+#include <optional>
+#include <span>
+
+#include "load/cell_handlers.h"
+#include "text/text_helpers.h"
+
+namespace qto::load {
+
+namespace {
+
+// The first column of that name from index 1, or -1.
+int ColumnNamed(const TifcHead& head, std::string_view name) {
+  for (size_t i = 1; i < head.size(); ++i)
+    if (head[i].fieldname == name) return static_cast<int>(i);
+  return -1;
+}
+
+std::string_view CellOf(const TifcRow& row, int col) {
+  return col >= 0 && static_cast<size_t>(col) < row.values.size() ? row.values[col].value.view() : std::string_view();
+}
+
+// The classification column whose single-property name is the name, among the systems of one
+// kind: per system the code before the name, the first system that has either wins. -1 when none.
+int ClassificationColumn(const ProjectModel& model, bool forSpace, std::string_view name) {
+  for (const TInfoClassSystemTable& system : model.InfoClassSystemTable) {
+    if ((system.AppliesTo == "IfcSpace") != forSpace) continue;
+    if (!forSpace && system.AppliesTo != "IfcBldgElement") continue;
+    if (!system.SinglePropertyForCode.empty() && system.SinglePropertyForCode == name)
+      return system.IndexInQuantityHeadForCode;
+    if (!system.SinglePropertyForName.empty() && system.SinglePropertyForName == name)
+      return system.IndexInQuantityHeadForName;
+  }
+  return -1;
+}
+
+void CollectDimensionProperties(LoadCall& call, const TifcRow& property) {
+  const ProjectModel& model = call.model;
+  if (call.propertyNameCol == -2) {
+    call.propertyNameCol = ColumnNamed(model.PropertySingleValueHead, "Name");
+    call.propertyValueCol = ColumnNamed(model.PropertySingleValueHead, "NominalValue");
+  }
+  if (call.propertyNameCol < 0) return;
+  const std::string_view raw = CellOf(property, call.propertyNameCol);
+  std::string stripped;
+  const std::string_view name = raw.find(' ') == std::string_view::npos ? raw : (stripped = StripBlanksFromStr(raw));
+  // An empty name would match the first quantity column without a synonym.
+  if (name.empty()) return;
+  const std::string_view value = CellOf(property, call.propertyValueCol);
+
+  const QuantityColumns columns = QuantityColumnsOf(call, name);
+  const int c = columns.bldgElement;
+  const int s = columns.space;
+  if (c >= 0) call.BldgElementDimensionPropertySet.push_back(TDimensionProperty{c, value, "", ""});
+  if (s >= 0) call.SpaceDimensionPropertySet.push_back(TDimensionProperty{s, value, "", ""});
+  if (c >= 0 || s >= 0) return;
+
+  if (const int code = ClassificationColumn(model, false, name); code >= 0) {
+    call.BldgElementDimensionPropertySet.push_back(
+        TDimensionProperty{code, value, std::string(CellOf(property, 0)), call.assoc.relatingId});
+    return;
+  }
+  if (const int code = ClassificationColumn(model, true, name); code >= 0)
+    call.SpaceDimensionPropertySet.push_back(TDimensionProperty{code, value, "", ""});
+}
+
+// Gives the values to quantity row `row` of the table (SetQuantityValue: they wait while the
+// quantity class files still load).
+void SetDimensions(LoadCall& call, TifcData& table, size_t row, const std::vector<TDimensionProperty>& dimensions,
+                   bool classificationOnly) {
+  for (const TDimensionProperty& d : dimensions) {
+    if (classificationOnly && d.PropertySetId.empty()) continue;
+    if (d.DimensionCol < 0) continue;
+    SetQuantityValue(call.ctx, QuantityValue{&table, static_cast<uint32_t>(row),
+                                             static_cast<uint32_t>(QuantityValueIndex(static_cast<size_t>(d.DimensionCol))),
+                                             d.DimensionValue});
+  }
+}
+
+// Every quantity row of that class and id.
+template <typename Act>
+void ForEachElementRow(ProjectModel& model, std::string_view ifcClass, std::string_view id, Act act) {
+  model.BldgElementQuantity.ForEachRowOf(id, [&](size_t row) {
+    if (model.BldgElementQuantity[row].IfcClass == ifcClass) act(row);
+  });
+}
+
+// The type objects that hold a property set, from "inverse". In the sorted set the set's records
+// stand together, ordered by type class: one search finds them all, instead of one search per
+// type class, and most sets are held by none. An unsorted set (its sort never came) is searched
+// class by class.
+class Holders {
+ public:
+  Holders(const TATIfcRels& AIfcRels, std::string_view PropertySetId) : AIfcRels_(AIfcRels), id_(PropertySetId) {
+    const TIfcRelsA* inverse = AIfcRels.Find("inverse");
+    sorted_ = !inverse || AIfcRels.InOrder("inverse");
+    if (inverse && sorted_) records_ = RecordsOf(*inverse, "IfcPropertySet", id_);
+  }
+
+  bool None() const { return sorted_ && records_.empty(); }
+
+  // The ids of the holders of that type class, in set order.
+  void OfClass(std::string_view typeClass, TRelIds& ids) const {
+    if (!sorted_) {
+      IfcRelsGetRelatedObjectsIds(AIfcRels_, "inverse", TIfcRels{"IfcPropertySet", id_, typeClass, ""}, ids);
+      return;
+    }
+    ids.clear();
+    for (const TIfcRels& r : records_)
+      if (r.related == typeClass) ids.emplace_back(r.relatedId);
+  }
+
+ private:
+  const TATIfcRels& AIfcRels_;
+  std::string_view id_;
+  bool sorted_ = false;
+  std::span<const TIfcRels> records_;
+};
+
+void TransferDimensionProperties(LoadCall& call) {
+  ProjectModel& model = call.model;
+  const std::string& PropertySetId = call.assoc.relatingId;
+  const bool forElements = !call.BldgElementDimensionPropertySet.empty() && !model.BldgElementClasses.empty();
+  const bool forSpaces = !call.SpaceDimensionPropertySet.empty();
+  if (!forElements && !forSpaces) return;
+
+  // The objects the set is defined on. Sets come in about the order of their records, so each
+  // set's records are looked for first where the previous set's ended, and the elements of the
+  // records after them (most likely the next sets') are asked for in the id index ahead.
+  const TIfcRelsA* defines = model.AIfcRels.Find("IfcRelDefinesByProperties");
+  std::span<const TIfcRels> records;
+  if (defines) {
+    records = RecordsOfNear(*defines, "IfcPropertySet", PropertySetId, call.nextDefinesRecord);
+    const size_t end = static_cast<size_t>(records.data() - defines->IfcRels.data()) + records.size();
+    call.nextDefinesRecord = end;
+    constexpr size_t kAhead = 4;
+    if (forElements)
+      for (size_t k = end; k < end + kAhead && k < defines->IfcRels.size(); ++k)
+        model.BldgElementQuantity.PrefetchId(defines->IfcRels[k].relatedId);
+  }
+
+  if (forElements) {
+    // Directly: the elements the set is defined on, of every building-element class.
+    for (const TIfcRels& record : records) {
+      if (!IsBldgElementClassName(call, record.related)) continue;
+      ForEachElementRow(model, record.related, record.relatedId, [&](size_t row) {
+        SetDimensions(call, model.BldgElementQuantity, row, call.BldgElementDimensionPropertySet, false);
+      });
+    }
+
+    // Through the type objects that hold the set: classification properties only. A set may be
+    // held by several type objects; each passes it on to its own elements.
+    bool anyClassification = false;
+    for (const TDimensionProperty& d : call.BldgElementDimensionPropertySet)
+      anyClassification = anyClassification || !d.PropertySetId.empty();
+    const std::optional<Holders> holders =
+        anyClassification ? std::optional<Holders>(std::in_place, model.AIfcRels, PropertySetId) : std::nullopt;
+    if (holders && !holders->None()) {
+      TRelIds types;
+      TRelIds typed;
+      for (const TIfcMemberClass& e : model.BldgElementClasses) {
+        if (e.TypeOrStyle.empty()) continue;
+        holders->OfClass(e.TypeOrStyle, types);
+        for (const std::string& typeId : types) {
+          if (typeId.empty()) continue;
+          IfcRelsGetRelatedObjectsIds(model.AIfcRels, "IfcRelDefinesByType", TIfcRels{e.TypeOrStyle, typeId, e.IfcClass, ""},
+                                      typed);
+          for (const std::string& id : typed)
+            ForEachElementRow(model, e.IfcClass, id, [&](size_t row) {
+              SetDimensions(call, model.BldgElementQuantity, row, call.BldgElementDimensionPropertySet, true);
+            });
+        }
+      }
+    }
+  }
+
+  if (forSpaces) {
+    // In the sorted set the set's spaces are its records of that class, in order.
+    TRelIds spaces;
+    if (model.AIfcRels.InOrder("IfcRelDefinesByProperties")) {
+      for (const TIfcRels& record : records)
+        if (record.related == "IfcSpace") spaces.emplace_back(record.relatedId);
+    } else {
+      IfcRelsGetRelatedObjectsIds(model.AIfcRels, "IfcRelDefinesByProperties",
+                                  TIfcRels{"IfcPropertySet", PropertySetId, "IfcSpace", ""}, spaces);
+    }
+    for (const std::string& id : spaces)
+      model.SpaceQuantity.ForEachRowOf(
+          id, [&](size_t row) { SetDimensions(call, model.SpaceQuantity, row, call.SpaceDimensionPropertySet, false); });
+  }
+}
+
+bool IsListedPropertySet(const ProjectModel& model, std::string_view name) {
+  for (const std::string& listed : model.PSets)
+    if (listed == name) return true;
+  return false;
+}
+
+}  // namespace
+
+bool IsPropertySingleValue(const LoadCall& call) { return call.ifcClass == "IfcPropertySingleValue"; }
+bool IsPropertySet(const LoadCall& call) { return call.ifcClass == "IfcPropertySet"; }
+
+void PropertySingleValueCell(LoadCall& call, std::string& cell) {
+  TifcData& table = call.model.PropertySingleValueData;
+  const size_t row = static_cast<size_t>(call.jRow) - 1;
+  call.Substitute(cell);
+  if (call.iCol == 0) {
+    // Rebuilt by every call. The row comes with its id, so the id index is touched once.
+    table.Resize(row);
+    if (row == 0) table.Reserve(call.rowCount);
+    TifcRow fresh;
+    fresh.IfcClass = "IfcPropertySingleValue";
+    fresh.values.resize(std::max<size_t>(call.model.PropertySingleValueHead.size(), 1));
+    fresh.values[0].value = cell;
+    table.Append(std::move(fresh));
+    return;
+  }
+  if (call.used() && call.type() == FieldType::AT) std::erase(cell, ' ');
+  // The row was made with a value for every column: the cell goes straight in.
+  auto& values = table.Row(row).values;
+  if (static_cast<size_t>(call.iCol) < values.size())
+    values[static_cast<size_t>(call.iCol)].value = cell;
+  else
+    table.SetCell(row, static_cast<size_t>(call.iCol), cell);
+}
+
+void PropertySetCell(LoadCall& call, std::string& cell) {
+  if (call.iCol == 0) {
+    call.readHasProperties = false;
+    call.assoc.relating = call.ifcClass;
+    call.assoc.relatingId = cell;
+    call.BldgElementDimensionPropertySet.clear();
+    call.SpaceDimensionPropertySet.clear();
+    return;
+  }
+  if (!call.used()) return;
+  const TifcCol& col = call.col();
+  if (call.type() == FieldType::VC && col.fieldname == "Name") {
+    if (IsListedPropertySet(call.model, cell)) call.readHasProperties = true;
+    return;
+  }
+  if (call.type() != FieldType::mL || col.fieldname != "HasProperties" || !call.readHasProperties) return;
+
+  const TifcData& properties = call.model.PropertySingleValueData;
+  // Only single values are read; a set that also holds other kinds of property lists them in
+  // groups of their own.
+  WalkGroups(call, cell, true, [&] {
+    if (call.ifcRelatedClass != "IfcPropertySingleValue") return;
+    for (const std::string& id : call.ifcRelClassIds) {
+      // Exporters write a set's properties one after the other, so the row after the previous
+      // property is tried before the id index; an instance has one row in its class file, so the
+      // row found either way is the first of its id.
+      size_t row = call.nextPropertyRow;
+      if (row >= properties.size() || properties[row].values.empty() || properties[row].values[0].value != id)
+        row = properties.FindFirst(id);
+      if (row == TifcData::npos) continue;
+      call.nextPropertyRow = row + 1;
+      CollectDimensionProperties(call, properties[row]);
+    }
+  });
+  TransferDimensionProperties(call);
+}
+
+}  // namespace qto::load

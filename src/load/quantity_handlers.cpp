@@ -1,0 +1,129 @@
+// Quantity values: each quantity's value goes, in the column its name matches, to the quantity
+// row of every space and building element it reaches (quantity_targets.h).
+
+#include "load/cell_handlers.h"
+#include "text/text_helpers.h"
+
+namespace qto::load {
+
+namespace {
+
+void MakeColumnsOfName(LoadCall& call) {
+  const auto fill = [&call](const TifcHead& head, int std::pair<int, int>::*side) {
+    for (size_t k = 0; k < head.size(); ++k) {
+      for (const std::string* name : {&head[k].fieldname, &head[k].synonym}) {
+        int& column = call.columnsOfName.try_emplace(*name, -1, -1).first->second.*side;
+        if (column < 0) column = static_cast<int>(k);
+      }
+    }
+  };
+  fill(call.model.SpaceQuantityHead, &std::pair<int, int>::first);
+  fill(call.model.CombBldgElementQuantityHead, &std::pair<int, int>::second);
+  call.columnsOfNameMade = true;
+}
+
+// The targets made at the first quantity of the call. A class that also makes rows (listed as a
+// building element or a type) gets its own, made after its first row as before, and the shared
+// ones are made again for the next class.
+const QuantityTargets& TargetsFor(LoadCall& call) {
+  QuantityTargets* shared = call.ctx.quantityTargets;
+  const bool makesRows = IsMemberClass(call) || IsTypeClass(call);
+  if (shared && makesRows) shared->Reset();
+  QuantityTargets& targets = shared && !makesRows ? *shared : call.ownTargets;
+  if (!targets.made())
+    targets.Make(call.model, [&call](std::string_view ifcClass) { return IsBldgElementClassName(call, ifcClass); });
+  return targets;
+}
+
+// Writes the value, or keeps it for the end of the file when the load asks so and the class makes
+// no rows of its own (whose handlers would write between the values).
+void StoreAt(LoadCall& call, TifcData& table, size_t row, int column, const std::string& value) {
+  if (column <= 0) return;
+  if (call.ctx.quantityWrites && !IsMemberClass(call) && !IsTypeClass(call)) {
+    call.ctx.quantityWrites->Add(table, row, static_cast<size_t>(column), value);
+    return;
+  }
+  auto& values = table.Row(row).values;
+  if (static_cast<size_t>(column) < values.size()) values[column].value = value;
+}
+
+}  // namespace
+
+bool IsQuantityClass(const LoadCall& call) {
+  return call.ifcClass == "IfcQuantityArea" || call.ifcClass == "IfcQuantityLength" ||
+         call.ifcClass == "IfcQuantityVolume";
+}
+
+bool IsBldgElementClassName(LoadCall& call, std::string_view ifcClass) {
+  if (!call.memberClassNamesMade) {
+    call.memberClassNames = BldgElementClassNames(call.model.BldgElementClasses);
+    call.memberClassNamesMade = true;
+  }
+  return !ifcClass.empty() && call.memberClassNames.count(ifcClass) > 0;
+}
+
+QuantityColumns QuantityColumnsOf(LoadCall& call, std::string_view name) {
+  if (name.empty()) return {};
+  if (!call.columnsOfNameMade) MakeColumnsOfName(call);
+  const auto it = call.columnsOfName.find(name);
+  if (it == call.columnsOfName.end()) return {};
+  return {it->second.first, it->second.second};
+}
+
+std::span<const TIfcRels> RecordsOf(const TIfcRelsA& set, std::string_view relating, std::string_view relatingId) {
+  return RecordsOfNear(set, relating, relatingId, set.IfcRels.size() + 1);
+}
+
+std::span<const TIfcRels> RecordsOfNear(const TIfcRelsA& set, std::string_view relating, std::string_view relatingId,
+                                        size_t near) {
+  const std::vector<TIfcRels>& rels = set.IfcRels;
+  const auto before = [&](const TIfcRels& record) {
+    if (const int c = record.relating.compare(relating)) return c < 0;
+    return record.relatingId.compare(relatingId) < 0;
+  };
+  // The bisection's answer is `near` when the record before it comes before the key and the
+  // record at it does not.
+  const bool atNear = near <= rels.size() && (near == 0 || before(rels[near - 1])) &&
+                      (near == rels.size() || !before(rels[near]));
+  const auto first = atNear ? rels.begin() + static_cast<std::ptrdiff_t>(near)
+                            : std::partition_point(rels.begin(), rels.end(), before);
+  auto last = first;
+  while (last != rels.end() && last->relating == relating && last->relatingId == relatingId) ++last;
+  return {rels.data() + (first - rels.begin()), static_cast<size_t>(last - first)};
+}
+
+void QuantityCell(LoadCall& call, std::string& cell) {
+  ProjectModel& model = call.model;
+  if (call.iCol == 0) {
+    if (!call.targetsInUse) {
+      call.targetsInUse = &TargetsFor(call);
+      call.quantityKey = call.targetsInUse->KeyOf(call.ifcClass);
+    }
+    call.spaceQCol = -1;
+    call.bldgElementQCol = -1;
+    // A quantity of no loaded object selects nothing, so it can never reach an earlier one's rows.
+    call.targets = call.targetsInUse->First(call.quantityKey, cell);
+    return;
+  }
+  if (call.targets == 0 || !call.used()) return;
+  call.Substitute(cell);
+  const FieldType type = call.type();
+  if (type == FieldType::AT) {
+    // Blanks never count ("Net Floor Area" is NetFloorArea); an empty name matches nothing.
+    std::erase(cell, ' ');
+    const QuantityColumns columns = QuantityColumnsOf(call, cell);
+    call.spaceQCol = columns.space + 1;
+    call.bldgElementQCol = columns.bldgElement + 1;
+  } else if (type == FieldType::VA) {
+    const QuantityTargets& targets = *call.targetsInUse;
+    for (uint32_t t = call.targets; t != 0; t = targets[t].next) {
+      const QuantityTargets::Target& target = targets[t];
+      if (target.space)
+        StoreAt(call, model.SpaceQuantity, target.row, call.spaceQCol, cell);
+      else
+        StoreAt(call, model.BldgElementQuantity, target.row, call.bldgElementQCol, cell);
+    }
+  }
+}
+
+}  // namespace qto::load

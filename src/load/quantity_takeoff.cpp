@@ -1,0 +1,320 @@
+// The load sequence, step by step as the numbered comments say; the log texts, blanks included,
+// are the ones a user has come to read in the memo.
+#include "load/quantity_takeoff.h"
+
+#include <functional>
+#include <optional>
+
+#include "load/class_data_loader.h"
+#include "load/class_preload.h"
+#include "model/takeoff_config.h"
+#include "text/error.h"
+#include "text/task_group.h"
+
+namespace qto::load {
+
+namespace {
+
+// A step whose error does not end the load: it is logged as "<prefix><message>", or not at all
+// with a null prefix. Returns whether the step ran to its end.
+bool Protected(const Log& log, const char* warningPrefix, const std::function<void()>& step) {
+  try {
+    step();
+    return true;
+  } catch (const std::exception& e) {
+    if (warningPrefix) log(std::string(warningPrefix) + e.what());
+    return false;
+  }
+}
+
+constexpr const char* kWarning = "   > Warning : ";
+
+// Whether loading one of the classes would make rows: it is listed as a building element or type.
+bool MakesRows(const ProjectModel& model, std::initializer_list<std::string_view> classes) {
+  for (std::string_view ifcClass : classes)
+    if (ListedAsBldgElementOrType(model.BldgElementClasses, ifcClass)) return true;
+  return false;
+}
+
+// The quantity cells the classification step may write: a system's code cell and the name cell
+// after it, in either quantity table.
+std::vector<char> ClassificationCells(const ProjectModel& model) {
+  std::vector<char> cells;
+  for (const TInfoClassSystemTable& system : model.InfoClassSystemTable) {
+    if (system.IndexInQuantityHeadForCode < 0) continue;
+    const size_t code = QuantityValueIndex(static_cast<size_t>(system.IndexInQuantityHeadForCode));
+    if (cells.size() < code + 2) cells.resize(code + 2, 0);
+    cells[code] = cells[code + 1] = 1;
+  }
+  return cells;
+}
+
+}  // namespace
+
+ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedir, const LoadOptions& options,
+                             const Log& log) {
+  ProjectModel model;
+  SubstitutionTables& tables = model.substitution;
+  LoadContext ctx{model, tables, exedir, prjdir};
+  const bool oneThread = options.threads == 1;
+  std::optional<ClassPreloader> ahead;  // started once the substitution table is read
+  auto load = [&](const std::string& ifcClass) { return ahead ? ahead->Load(ctx, ifcClass) : ExtractCSVData(ctx, ifcClass); };
+  auto sort = [&model](std::string_view set) { qsort_TIfcRels(model.AIfcRels, set); };
+
+  // 0.
+  model.iFSep.assign(1, '\t');
+  model.oFSep = SeparatorText(options.separator);
+
+  // 1.
+  ReadAccentsFile(AccentsMode::Load, exedir, tables, log);
+  if (!oneThread) ahead.emplace(tables, exedir, prjdir, model.iFSep);
+
+  // 2.
+  log("loading Ifc Project ...");
+  load("IfcProject");
+  log("   done.");
+
+  // 3.
+  log("loading Ifc RelAggregates ...");
+  load("IfcRelAggregates");
+  sort("IfcRelAggregates");
+  sort("IfcRelAggregates_inverse");
+  log("   done.");
+
+  // 4.
+  log("loading Ifc Site ...");
+  load("IfcSite");
+  log("   done.");
+
+  // 5.
+  log("loading Ifc Building ...");
+  load("IfcBuilding");
+  log("   done.");
+
+  // 6.
+  log("loading Ifc RelDefinesByType ...");
+  load("IfcRelDefinesByType");
+  sort("IfcRelDefinesByType");
+  log("   done");
+
+  // 7.
+  log("reading QTO-InformationClasssificationSystemsTables.txt");
+  Protected(log, kWarning, [&] {
+    LoadInformationClassificationSystems(model, exedir);
+    log("   done.");
+  });
+
+  // 8.
+  log("loading Spaces Quantity columns definitions ...");
+  ExtractQuantityColumns(model, exedir, "IfcSpace");
+  log("   done.");
+
+  // 9.
+  log("loading Space Common columns definitions ...");
+  ExtractSpaceCommonColumns(model, exedir);
+  log("   done.");
+
+  // 10.
+  log("loading Ifc Spaces ...");
+  load("IfcSpace");
+  log("   done.");
+
+  // 11. Zones, or space types when there are none. The conversion writes every listed class file,
+  //     header-only when the model has no instance, so a zone file without rows counts as missing.
+  const bool zonesLoaded = Protected(log, nullptr, [&] {
+    log("      loading Ifc RelAssignsToGroup ...");
+    load("IfcRelAssignsToGroup");
+    sort("IfcRelAssignsToGroup");
+    log("         done");
+    log("      loading Ifc Zone");
+    if (load("IfcZone") == 0) throw FileError(prjdir + "IfcZone.csv", "no zone");
+    log("         done");
+  });
+  if (!zonesLoaded) {
+    log("      alternate Ifc SpaceType");
+    load("IfcSpaceType");
+    log("      done");
+  }
+
+  // 12.
+  log("loading Ifc Building Storeys ...");
+  load("IfcBuildingStorey");
+  log("   done.");
+
+  // 13.
+  log("loading Ifc RelContainedInSpatialStructure ...");
+  load("IfcRelContainedInSpatialStructure");
+  sort("IfcRelContainedInSpatialStructure");
+  sort("IfcRelContainedInSpatialStructure_inverse");
+  log("   done");
+
+  // 14.
+  log("loading BldgElement Quantity columns definitions ...");
+  ExtractQuantityColumns(model, exedir, "IfcBldgElement");
+  log("   done.");
+
+  // 15.
+  log("loading BldgElement Common columns definitions ...");
+  ExtractBldgElementCommonColumns(model, exedir);
+  log("   done.");
+
+  // 16.
+  log("loading synonyms for quantity headings");
+  ExtractQuantitySynonyms(model, exedir, "IfcSpace");
+  ExtractQuantitySynonyms(model, exedir, "IfcBldgElement");
+  log("   done.");
+
+  // 17.
+  log("reading QTO-BldgElementClasses.txt");
+  LoadBldgElementClasses(model, exedir);
+
+  // 18. A class listed once per type or style class is read once; each entry's type class is read.
+  for (size_t e = 0; e < model.BldgElementClasses.size(); ++e) {
+    const TIfcMemberClass entry = model.BldgElementClasses[e];
+    bool readBefore = false;
+    for (size_t prior = 0; prior < e && !readBefore; ++prior)
+      readBefore = model.BldgElementClasses[prior].IfcClass == entry.IfcClass;
+    log("   loading " + entry.IfcClass + " ...");
+    Protected(log, "      > Warning :", [&] {
+      if (!readBefore) load(entry.IfcClass);
+      log("      done");
+      if (!entry.TypeOrStyle.empty() && entry.Read == "T") {
+        log("      loading " + entry.TypeOrStyle + " ...");
+        load(entry.TypeOrStyle);
+        log("         done");
+      }
+    });
+  }
+
+  // 19.
+  log("loading Ifc RelDefinesByProperties ...");
+  load("IfcRelDefinesByProperties");
+  sort("IfcRelDefinesByProperties");
+  log("   done.");
+
+  // 20.
+  const bool HasBaseQuantity = Protected(log, kWarning, [&] {
+    log("loading Ifc ElementQuantity ...");
+    load("IfcElementQuantity");
+    sort("");
+    sort("inverse");
+    log("   done.");
+  });
+
+  // 21-26. The quantity class files (21) are loaded on a thread of their own while steps 22 to 26
+  //    run: the two touch different parts of the model, except that the property sets (26) also
+  //    write quantity values, which must land after the quantities' own. Those values wait until
+  //    the quantities are in, and the later steps' log lines wait behind the quantities' lines, so
+  //    that model and log are what one step after the other makes. A class of these steps listed
+  //    as a building element or type makes rows of its own: then everything runs in order.
+  QuantityTargets targets;
+  const auto loadQuantities = [&](LoadContext& context, const Log& stepLog) {
+    QuantityWrites writes;
+    context.quantityTargets = &targets;
+    context.quantityWrites = &writes;
+    for (const char* quantity : {"Area", "Length", "Volume"}) {
+      Protected(stepLog, kWarning, [&] {
+        stepLog(std::string("   loading Ifc Quantity") + quantity + " ...");
+        ExtractCSVData(context, std::string("IfcQuantity") + quantity);
+        stepLog("      done.");
+      });
+      // What a file gave before failing stays, as when written at once.
+      writes.Apply();
+    }
+    context.quantityTargets = nullptr;
+    context.quantityWrites = nullptr;
+  };
+  const bool beside = !oneThread && HasBaseQuantity &&
+                      !MakesRows(model, {"IfcQuantityArea", "IfcQuantityLength", "IfcQuantityVolume",
+                                         "IfcPropertySingleValue", "IfcPropertySet"});
+  if (HasBaseQuantity && !beside) loadQuantities(ctx, log);
+
+  // Stream 0 the quantities' lines, stream 1 the later steps': these go out once the quantities
+  // are in, and not at all when their load fails, as that error then ends the load.
+  OrderedLog ordered(log, 2);
+  const Log laterSteps = beside ? ordered.Stream(1) : log;
+  QuantityValues laterValues;
+  LoadContext quantityCtx = ctx;
+  TaskGroup quantities;
+  if (beside) {
+    // The indexes the quantities look up are brought up to date first; from then on both sides
+    // only read them, and the relation sets.
+    model.SpaceQuantity.Index();
+    model.BldgElementQuantity.Index();
+    quantities.Run([&, names = BldgElementClassNames(model.BldgElementClasses)] {
+      targets.Make(model, [&names](std::string_view ifcClass) { return names.count(ifcClass) > 0; });
+      loadQuantities(quantityCtx, ordered.Stream(0));
+      ordered.Close(0);
+    });
+    ctx.laterValues = &laterValues;
+  }
+
+  try {
+    // 22.
+    laterSteps("loading QTO-col-SpaceClassification ...");
+    LoadSinglePropertyClassificationNamesAndCodes(model, exedir, "IfcSpace");
+    laterSteps("      done.");
+
+    // 23.
+    laterSteps("loading QTO-col-BldgElementClassification ...");
+    LoadSinglePropertyClassificationNamesAndCodes(model, exedir, "IfcBldgElement");
+    laterSteps("      done.");
+
+    // 24.
+    laterSteps("loading Ifc PropertySingleValue");
+    load("IfcPropertySingleValue");
+    laterSteps("      done");
+
+    // 25.
+    laterSteps("reading QTO-PSetsToRead.txt");
+    LoadPSetsToRead(model, exedir);
+    laterSteps("      done");
+
+    // 26.
+    laterSteps("loading Ifc PropertySet");
+    load("IfcPropertySet");
+    laterSteps("      done");
+  } catch (...) {
+    // This step's error is the load's: the quantities are let finish and the values that wait
+    // for them written, whatever became of them.
+    quantities.Join();
+    WriteQuantityValues(laterValues);
+    throw;
+  }
+  quantities.Wait();
+  ctx.laterValues = nullptr;
+
+  // The waiting values go in before the classification step, which writes its codes and names
+  // after them. Only those in the cells the step writes must be in first: the others are written
+  // on a thread of their own while the step runs (unless the step's classes make rows), and then
+  // while the data tables' indexes that the storey grid and the reports look up are made.
+  TaskGroup laterWrites;
+  const bool writeBeside = !laterValues.empty() &&
+                           !MakesRows(model, {"IfcRelAssociatesClassification", "IfcClassificationReference"});
+  if (writeBeside) {
+    const std::vector<char> codeCells = ClassificationCells(model);
+    laterWrites.Run([&laterValues, codeCells] { WriteQuantityValuesIn(laterValues, codeCells, false); });
+    WriteQuantityValuesIn(laterValues, codeCells, true);
+  } else {
+    WriteQuantityValues(laterValues);
+  }
+
+  // 27.
+  Protected(log, kWarning, [&] {
+    log("loading Ifc RelAssociatesClassification...");
+    load("IfcRelAssociatesClassification");
+    sort("IfcRelAssociatesClassification");
+    log("done.");
+    log("loading Ifc ClassificationReference...");
+    load("IfcClassificationReference");
+    log("done.");
+  });
+  if (writeBeside) {
+    model.BldgElementData.Index();
+    model.SpaceData.Index();
+  }
+  laterWrites.Wait();
+  return model;
+}
+
+}  // namespace qto::load

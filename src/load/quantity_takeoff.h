@@ -1,0 +1,32 @@
+// The project load: QuantityTakeOff fixes the separators, reads the take-off configuration beside
+// the executable and the class files of the project folder class by class, in an order where every
+// relation set is sorted before it is queried and every quantity head is complete before the rows
+// that carry its columns are made. One log line per step. Some steps are protected: their error
+// becomes a warning line and the load goes on; an error anywhere else ends the load and propagates
+// to the caller. The load touches no control: the window and the command line show the model it
+// returns.
+#pragma once
+
+#include <string>
+
+#include "model/project_model.h"
+#include "model/report_separator.h"
+#include "text/log.h"
+#include "load/layer.h"
+
+namespace qto::load {
+
+struct LoadOptions {
+  ReportSeparator separator = kDefaultReportSeparator;  // becomes the model's oFSep
+  // The threads the load may use, the calling one included: 1 runs every step on the calling
+  // thread, 0 lets the load choose. The model and the log are the same whatever the number.
+  unsigned threads = 0;
+};
+
+// Loads the converted project in `prjdir` (with a trailing "/") with the data files of `exedir`
+// (with a trailing "/"), logging each step. Every load starts from an empty model and empty
+// substitution tables, so that loading a project twice gives what loading it once gives.
+ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedir, const LoadOptions& options,
+                             const Log& log);
+
+}  // namespace qto::load

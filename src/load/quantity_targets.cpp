@@ -1,0 +1,213 @@
+#include "load/quantity_targets.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qto::load {
+
+namespace {
+
+// The set bits of a word, counted in registers: without the popcount instruction in the target's
+// baseline, std::popcount is a library call, and a lookup makes one.
+unsigned BitCount(uint64_t word) {
+  word -= (word >> 1) & 0x5555555555555555ull;
+  word = (word & 0x3333333333333333ull) + ((word >> 2) & 0x3333333333333333ull);
+  word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<unsigned>((word * 0x0101010101010101ull) >> 56);
+}
+
+constexpr size_t kShortId = sizeof(uint64_t);
+
+uint64_t ShortIdOf(std::string_view id) {
+  uint64_t bytes = 0;
+  if (!id.empty()) std::memcpy(&bytes, id.data(), std::min(id.size(), kShortId));
+  return bytes;
+}
+
+size_t Hash(uint32_t key, std::string_view id, uint64_t shortId) {
+  const uint64_t mixed = id.size() <= kShortId ? shortId : std::hash<std::string_view>{}(id);
+  return static_cast<size_t>((mixed ^ (uint64_t{key} << 56) ^ id.size()) * 0x9E3779B97F4A7C15ull >> 20);
+}
+
+// The id's value when it is a plain decimal number below 10^9 written without leading zeros (the
+// only spelling of that id that a table by number may stand for), else -1.
+int64_t NumberOf(std::string_view id) {
+  if (id.empty() || id.size() > 9 || (id[0] == '0' && id.size() > 1)) return -1;
+  int64_t n = 0;
+  for (const char c : id) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+// The records of the sorted set whose relating class is the given one.
+std::pair<const TIfcRels*, const TIfcRels*> RecordsRelating(const TATIfcRels& AIfcRels, std::string_view assoctype,
+                                                            std::string_view relating) {
+  const TIfcRelsA* set = AIfcRels.Find(assoctype);
+  if (!set || set->IfcRels.empty()) return {nullptr, nullptr};
+  const std::vector<TIfcRels>& rels = set->IfcRels;
+  auto first = std::partition_point(rels.begin(), rels.end(), [&](const TIfcRels& r) { return r.relating < relating; });
+  auto last = std::partition_point(first, rels.end(), [&](const TIfcRels& r) { return r.relating == relating; });
+  return {rels.data() + (first - rels.begin()), rels.data() + (last - rels.begin())};
+}
+
+}  // namespace
+
+uint32_t QuantityTargets::KeyOf(std::string_view ifcClass) const {
+  const auto it = std::find(classes_.begin(), classes_.end(), ifcClass);
+  return it == classes_.end() ? 0 : static_cast<uint32_t>(it - classes_.begin()) + 1;
+}
+
+size_t QuantityTargets::SlotOf(uint32_t key, std::string_view id, uint64_t shortId) const {
+  const size_t mask = slots_.size() - 1;
+  for (size_t s = Hash(key, id, shortId) & mask;; s = (s + 1) & mask) {
+    const Slot& slot = slots_[s];
+    if (slot.head == 0) return s;
+    if (slot.key == key && slot.shortId == shortId && slot.id.size() == id.size() &&
+        (id.size() <= kShortId || slot.id == id))
+      return s;
+  }
+}
+
+const uint32_t* QuantityTargets::TableHead(int64_t number) const {
+  if (number < 0) return nullptr;
+  const size_t word = static_cast<size_t>(number) / 64;
+  if (word >= numberBits_.size()) return nullptr;
+  const uint64_t bit = uint64_t{1} << (number % 64);
+  if (!(numberBits_[word] & bit)) return nullptr;
+  return &byNumber_[bitsBefore_[word] + static_cast<size_t>(BitCount(numberBits_[word] & (bit - 1)))];
+}
+
+uint32_t* QuantityTargets::TableHead(int64_t number) {
+  return const_cast<uint32_t*>(static_cast<const QuantityTargets&>(*this).TableHead(number));
+}
+
+uint32_t& QuantityTargets::HeadOf(uint32_t key, std::string_view id) {
+  if (uint32_t* head = TableHead(NumberOf(id)); head && (*head == 0 || targets_[*head - 1].key == key)) return *head;
+  if (2 * (usedSlots_ + 1) > slots_.size()) GrowSlots();
+  const uint64_t shortId = ShortIdOf(id);
+  Slot& slot = slots_[SlotOf(key, id, shortId)];
+  if (slot.head == 0) {
+    slot.shortId = shortId;
+    slot.key = key;
+    slot.id = id;
+    ++usedSlots_;  // taken for good: the caller adds the first target
+  }
+  return slot.head;
+}
+
+void QuantityTargets::GrowSlots() {
+  std::vector<Slot> old(std::max<size_t>(16, 2 * slots_.size()));
+  old.swap(slots_);
+  for (const Slot& slot : old)
+    if (slot.head != 0) slots_[SlotOf(slot.key, slot.id, slot.shortId)] = slot;
+}
+
+void QuantityTargets::Add(uint32_t key, std::string_view id, size_t row, bool space) {
+  uint32_t& head = HeadOf(key, id);
+  for (uint32_t t = head; t != 0; t = targets_[t - 1].next)
+    if (targets_[t - 1].row == row && targets_[t - 1].space == space) return;
+  targets_.push_back(Target{row, space, head, key});
+  head = static_cast<uint32_t>(targets_.size());
+}
+
+// Both sets are sorted by element quantity id, so one merge pass pairs the quantities an element
+// quantity holds (set "") with the objects it describes ("IfcRelDefinesByProperties").
+void QuantityTargets::Make(const ProjectModel& model, const std::function<bool(std::string_view)>& isBldgElementClass) {
+  Reset();
+  made_ = true;
+  const auto [holds, holdsEnd] = RecordsRelating(model.AIfcRels, "", "IfcElementQuantity");
+  const auto describing = RecordsRelating(model.AIfcRels, "IfcRelDefinesByProperties", "IfcElementQuantity");
+  const TIfcRels* const defines = describing.first;
+  const TIfcRels* const definesEnd = describing.second;
+  const size_t quantities = static_cast<size_t>(holdsEnd - holds);
+  int64_t largest = -1;
+  for (const TIfcRels* q = holds; q != holdsEnd; ++q) largest = std::max(largest, NumberOf(q->relatedId));
+  // Ids run up to about the instance count of the model; a sparse numbering keeps to the slots.
+  if (largest >= 0 && static_cast<size_t>(largest) < 16 * quantities + 4096) {
+    numberBits_.assign(static_cast<size_t>(largest) / 64 + 1, 0);
+    for (const TIfcRels* q = holds; q != holdsEnd; ++q)
+      if (const int64_t number = NumberOf(q->relatedId); number >= 0)
+        numberBits_[static_cast<size_t>(number) / 64] |= uint64_t{1} << (number % 64);
+    bitsBefore_.resize(numberBits_.size());
+    uint32_t before = 0;
+    for (size_t w = 0; w < numberBits_.size(); ++w) {
+      bitsBefore_[w] = before;
+      before += BitCount(numberBits_[w]);
+    }
+    byNumber_.assign(before, 0);
+  }
+  if (numberBits_.empty()) {
+    size_t slots = 16;
+    while (slots < 2 * quantities) slots *= 2;
+    slots_.assign(slots, Slot{});
+  }
+
+  // The quantity row of each described object, looked up for all of them at once: on a large
+  // model every lookup waits for memory, and in bulk the waits overlap.
+  const size_t objectCount = static_cast<size_t>(definesEnd - defines);
+  std::vector<size_t> objectRow(objectCount, TifcData::npos);
+  std::vector<char> objectIsSpace(objectCount, 0);
+  std::vector<uint32_t> spaces;
+  std::vector<uint32_t> elements;
+  std::string_view lastClass;  // the store keeps one copy of a name: its address tells it again
+  bool lastIsElement = false;
+  for (size_t k = 0; k < objectCount; ++k) {
+    const std::string_view related = defines[k].related;
+    if (related == "IfcSpace") {
+      spaces.push_back(static_cast<uint32_t>(k));
+      objectIsSpace[k] = 1;
+      continue;
+    }
+    if (related.data() != lastClass.data() || related.size() != lastClass.size()) {
+      lastClass = related;
+      lastIsElement = isBldgElementClass(related);
+    }
+    if (lastIsElement) elements.push_back(static_cast<uint32_t>(k));
+  }
+  const auto findRows = [&](const TifcData& table, const std::vector<uint32_t>& which) {
+    table.FindFirstEach(
+        which.size(), [&](size_t k) { return defines[which[k]].relatedId; },
+        [&](size_t k, size_t row) { objectRow[which[k]] = row; });
+  };
+  findRows(model.SpaceQuantity, spaces);
+  findRows(model.BldgElementQuantity, elements);
+
+  std::vector<Target> described;
+  const TIfcRels* h = holds;
+  const TIfcRels* d = defines;
+  while (h != holdsEnd && d != definesEnd) {
+    if (h->relatingId < d->relatingId) { ++h; continue; }
+    if (d->relatingId < h->relatingId) { ++d; continue; }
+    const std::string_view elementQuantity = h->relatingId;
+    described.clear();
+    for (; d != definesEnd && d->relatingId == elementQuantity; ++d) {
+      const size_t k = static_cast<size_t>(d - defines);
+      if (objectRow[k] != TifcData::npos) described.push_back({objectRow[k], objectIsSpace[k] != 0});
+    }
+    for (; h != holdsEnd && h->relatingId == elementQuantity; ++h) {
+      if (elementQuantity.empty() || described.empty()) continue;
+      uint32_t key = KeyOf(h->related);
+      if (key == 0) {
+        classes_.push_back(h->related);
+        key = static_cast<uint32_t>(classes_.size());
+      }
+      for (const Target& object : described) Add(key, h->relatedId, object.row, object.space);
+    }
+  }
+}
+
+uint32_t QuantityTargets::First(uint32_t key, std::string_view id) const {
+  if (key == 0) return 0;
+  const int64_t number = NumberOf(id);
+  if (number >= 0 && static_cast<size_t>(number) / 64 < numberBits_.size()) {
+    // A number of the table's range that no quantity has has no target, as no slot was made for it.
+    const uint32_t* head = TableHead(number);
+    if (!head) return 0;
+    if (*head == 0 || targets_[*head - 1].key == key) return *head;
+  }
+  return slots_.empty() ? 0 : slots_[SlotOf(key, id, ShortIdOf(id))].head;
+}
+
+}  // namespace qto::load

@@ -1,0 +1,26 @@
+// The two take-off reports: "_Space_QTO.csv" with one line per space and "_BldgElement_QTO.csv"
+// with one line per building element, each holding the object's shown attributes, its quantity
+// row and the shown cells of its storey (as the storey grid shows them), separated by oFSep. The format has no quoting: a
+// value is written as it stands, separator or not. A report is written to a temporary file and
+// renamed over the old one when complete, so a failure leaves the earlier report in place.
+#pragma once
+
+#include <string>
+
+#include "model/project_model.h"
+#include "report/layer.h"
+
+namespace qto::report {
+
+inline constexpr const char* kSpaceQTOFileName = "_Space_QTO.csv";
+inline constexpr const char* kBldgElementQTOFileName = "_BldgElement_QTO.csv";
+
+// The report paths in the folder the project was loaded from.
+std::string SpaceQTOPath(const ProjectModel& model);
+std::string BldgElementQTOPath(const ProjectModel& model);
+
+// Write the whole report of the loaded model. Throw a file error when the report cannot be written.
+void OutputSpaceQTO(const ProjectModel& model);
+void OutputBldgElementQTO(const ProjectModel& model);
+
+}  // namespace qto::report

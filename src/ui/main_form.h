@@ -1,0 +1,144 @@
+// The main window, `MainForm`: its controls with their layout and initial state, the handlers of
+// the function switch, the file list and the open button, the log and `Autosizecol`. A front end
+// shows the controls and reports the user's actions through the On... members, which run the
+// handlers through one dispatch: an error that reaches it ends the handler and is shown through
+// the error sink, and the window stays usable with whatever was logged or changed before.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/conversion_run.h"
+#include "model/project_model.h"
+#include "text/log.h"
+#include "ui/controls.h"
+#include "ui/takeoff_controls.h"
+#include "ui/layer.h"
+
+namespace qto::ui {
+
+// The executable's folder with one trailing "/" ("/opt/qto/bin/qto-gui" gives "/opt/qto/bin/").
+std::string ExeDirFromPath(std::string_view exePath);
+// The running executable's folder ("/proc/self/exe"), with a trailing "/".
+std::string RunningExeDir();
+
+class MainForm {
+ public:
+  using ErrorSink = std::function<void(const std::string& message)>;
+  // The pixel width of a text as the grid's font draws it.
+  using TextWidth = std::function<int(const StringGrid& grid, std::string_view text)>;
+
+  // Opens the folder and file lists at the current directory.
+  MainForm(ErrorSink showError, TextWidth textWidth);
+  MainForm(const MainForm&) = delete;
+  MainForm& operator=(const MainForm&) = delete;
+
+  // The window itself.
+  std::string caption = "Quantity Takeoff";
+  int clientWidth = 1920;
+  int clientHeight = 1080;
+  Font font;  // Tahoma 13 px bold, the default of every control
+
+  Label LFunction;
+  RadioGroup RGFunction;
+  DriveList DriveComboBox1;
+  FolderList DirectoryListBox1;
+  FileList FileListBox1;
+  Button BOpenProject;
+  RadioGroup RGoFSep;
+  Button BSpaceQTO;
+  Button BBldgElementsQTO;
+  StringGrid SGProject{5, 5, 1};
+  StringGrid SGSite{5, 5, 1};
+  StringGrid SGBuilding{5, 5, 1};
+  StringGrid SGBuildingStorey{5, 1, 0};
+  StringGrid SGSpace{5, 1, 0};
+  StringGrid SGBldgElement{5, 1, 0};
+  Memo Memo1;
+  Picture IProject;
+  Picture ISite;
+  Picture IBuilding;
+  Picture IBuildingStorey;
+  Picture ISpaces;
+  Picture IBldgElement;
+  Label Label1;
+
+  // Every file that comes with the program is read at exedir + its name.
+  std::string exedir;
+
+  // What the two jobs of the open button fill: the conversion's tables, and the loaded project.
+  // The window owns them for as long as it lives.
+  ConversionTables conversion;
+  ProjectModel model;
+  // The controls a load steers and the grids it and the storey navigation fill.
+  TakeoffControls takeoff;
+
+  // Keyboard focus order.
+  std::vector<Control*> TabOrder();
+  // Every control, in the order of the window's table.
+  std::vector<Control*> Controls();
+
+  // The handlers. They throw; the On... members below run them through the dispatch.
+  void FormActivate();
+  void RGFunctionClick();
+  void FileListBox1Click();
+  void BOpenProjectClick();
+  // The report buttons disable themselves before writing; the next completed load enables them.
+  void BSpaceQTOClick();
+  void BBldgElementsQTOClick();
+
+  // What a front end hears of a running job, to keep a progress display painted: every log line
+  // as it is appended, and the bytes read of the IFC file during a conversion.
+  std::function<void(std::string_view line)> onLogLine;
+  Progress onConversionProgress;
+
+  // The engine's part of a job: the conversion, or the load, given the log and the progress sink
+  // to report to. It may call them from any of its threads, one call at a time.
+  using JobWork = std::function<void(const Log& log, const Progress& progress)>;
+  // How a job's engine part runs: when unset, at once on this thread, reporting straight to the
+  // log and to onConversionProgress. A front end that keeps painting meanwhile runs it on a thread
+  // of its own and hands its lines to AppendLog (and its progress to onConversionProgress) on this
+  // one, in order; the controls are only ever touched on this thread.
+  std::function<void(const JobWork& work)> runJob;
+
+  // The log: appends one line at the end of Memo1.
+  void AppendLog(std::string_view line) {
+    Memo1.Append(line);
+    if (onLogLine) onLogLine(line);
+  }
+  Log log() {
+    return [this](std::string_view line) { AppendLog(line); };
+  }
+
+  // Sets the column's width to its widest text, header row included, plus 10 pixels.
+  void Autosizecol(StringGrid& grid, int column);
+
+  // Runs `handler`; an error that escapes it goes to the error sink. Returns whether it ended
+  // without error.
+  bool Dispatch(const std::function<void()>& handler);
+
+  // The user's actions, as the toolkit reports them. Disabled controls ignore them.
+  bool OnActivate();
+  bool OnFunctionClick(int index);
+  bool OnFileClick(int index, ClickKind kind = ClickKind::Plain);
+  bool OnOpenClick();
+  bool OnSpaceQTOClick();
+  bool OnBldgElementsQTOClick();
+  bool OnDriveSelect(const std::string& drive);
+  bool OnFolderOpen(const std::string& folder);
+  bool OnGridSelectCell(StringGrid& grid, int col, int row);
+
+ private:
+  // The two jobs of the open button. Both take the file list's folder (with a trailing "/");
+  // the conversion also takes the current file's name, "" when there is none.
+  void RunConversion(const std::string& folder, const std::string& fileName);
+  void RunLoad(const std::string& folder);
+  void RunJob(const JobWork& work);
+
+  ErrorSink showError_;
+  TextWidth textWidth_;
+};
+
+}  // namespace qto::ui

@@ -1,0 +1,123 @@
+// The grids of a loaded project, filled from the model in the order the window always showed them.
+#include "ui/project_view.h"
+
+#include <algorithm>
+
+#include "ui/storey_navigation.h"
+
+namespace qto::ui {
+
+namespace {
+
+// A spatial level's grid: the titles of its shown columns, then one row per instance with its
+// shown cells as ShownCells gives them, the columns sized, the first data row selected.
+void ShowLevel(const ProjectModel& model, const TifcHead& head, const TifcData& data, const TakeoffGrids& grids,
+               StringGrid& grid) {
+  int shown = 0;
+  for (const TifcCol& col : head) {
+    if (!IsShownColumn(col)) continue;
+    ++shown;
+    grid.SetColCount(shown);
+    grid.AddToColumn(shown - 1, col.fieldname);
+  }
+  const int rows = static_cast<int>(data.size());
+  grid.SetRowCount(rows + 1);
+  for (int r = 0; r < rows; ++r) {
+    const std::vector<std::string> cells = ShownCells(model, head, data[static_cast<size_t>(r)]);
+    for (size_t c = 0; c < cells.size() && static_cast<int>(c) < grid.ColCount(); ++c)
+      grid.SetCell(static_cast<int>(c), r + 1, cells[c]);
+  }
+  grids.AutosizeAll(grid);
+  // The selection's right edge is the last shown column of a row, or past the titles when there
+  // is no row.
+  grid.SetSelection({0, 1, std::max(rows > 0 ? shown - 1 : shown, 0), 1});
+}
+
+void OpenGrid(StringGrid& grid) {
+  grid.enabled = true;
+  if (grid.RowCount() > 1) grid.SetFixedRows(1);
+}
+
+// Titles of a list grid: one column per shown entry of the head, from entry 1 on (entry 0 is the
+// id), starting at grid column `first`.
+void WriteTitles(StringGrid& grid, const TifcHead& head, int first) {
+  int k = first;
+  for (size_t i = 1; i < head.size(); ++i) {
+    if (!IsShownColumn(head[i])) continue;
+    grid.SetColCount(k + 1);
+    grid.AddToColumn(k, head[i].fieldname);
+    ++k;
+  }
+}
+
+}  // namespace
+
+void ResetGrid(StringGrid& grid) {
+  grid.SetRowCount(1);
+  grid.SetColCount(1);
+  grid.SetCell(0, 0, "");
+  grid.SetColWidth(0, StringGrid::kDefaultColWidth);
+  grid.enabled = false;
+}
+
+void ShowProject(const ProjectModel& model, const TakeoffGrids& grids) {
+  for (StringGrid* grid : {&grids.SGProject, &grids.SGSite, &grids.SGBuilding, &grids.SGBuildingStorey,
+                           &grids.SGSpace, &grids.SGBldgElement})
+    ResetGrid(*grid);
+
+  ShowLevel(model, model.ProjectHead, model.ProjectData, grids, grids.SGProject);
+  OpenGrid(grids.SGProject);
+  ShowLevel(model, model.SiteHead, model.SiteData, grids, grids.SGSite);
+  OpenGrid(grids.SGSite);
+  ShowLevel(model, model.BuildingHead, model.BuildingData, grids, grids.SGBuilding);
+  OpenGrid(grids.SGBuilding);
+  ShowLevel(model, model.BuildingStoreyHead, model.BuildingStoreyData, grids, grids.SGBuildingStorey);
+
+  WriteTitles(grids.SGSpace, model.SpaceHead, 0);
+  grids.SGBldgElement.SetColCount(1);
+  grids.SGBldgElement.AddToColumn(0, "ifcClass");
+  WriteTitles(grids.SGBldgElement, model.CombBldgElementHead, 1);
+
+  // The storey selected (the first) lists its spaces and elements.
+  StringGrid& storeys = grids.SGBuildingStorey;
+  if (storeys.RowCount() <= 1) return;
+  storeys.enabled = true;
+  storeys.SetFixedRows(1);
+  const int row = storeys.Row() - 1;
+  if (row < 0 || static_cast<size_t>(row) >= model.BuildingStoreyData.size() ||
+      model.BuildingStoreyData[row].values.empty())
+    return;
+  const std::string StoreyId = model.BuildingStoreyData[row].values[0].value.str();
+  SGSpaceRefresh(model, grids, StoreyId);
+  SGBldgElementRefresh(model, grids, StoreyId);
+}
+
+LoadOptions BeginLoad(TakeoffControls& ui, std::string_view previous) {
+  ui.BOpenProject.enabled = false;
+  ui.BSpaceQTO.enabled = false;
+  ui.BBldgElementsQTO.enabled = false;
+  for (StringGrid* grid : {&ui.grids.SGProject, &ui.grids.SGSite, &ui.grids.SGBuilding,
+                           &ui.grids.SGBuildingStorey, &ui.grids.SGSpace, &ui.grids.SGBldgElement})
+    ResetGrid(*grid);
+  LoadOptions options;
+  options.separator = SeparatorAt(ui.RGoFSep.ItemIndex())
+                          .value_or(SeparatorWithText(previous).value_or(kDefaultReportSeparator));
+  ui.RGoFSep.enabled = false;
+  return options;
+}
+
+void FinishLoad(const ProjectModel& model, TakeoffControls& ui) {
+  ShowProject(model, ui.grids);
+  ui.BSpaceQTO.enabled = true;
+  ui.BBldgElementsQTO.enabled = true;
+}
+
+ProjectModel OpenProject(TakeoffControls& ui, const std::string& exedir, const std::string& prjdir,
+                         std::string_view previousSeparator, const Log& log) {
+  const LoadOptions options = BeginLoad(ui, previousSeparator);
+  ProjectModel model = QuantityTakeOff(prjdir, exedir, options, log);
+  FinishLoad(model, ui);
+  return model;
+}
+
+}  // namespace qto::ui

@@ -1,0 +1,162 @@
+// The storey grid's lists: the relation store gives the ids, in its sorted order, and the data
+// tables' id indexes give the rows, so that a storey of many thousand elements is listed without a
+// scan of the element table per id.
+#include "ui/storey_navigation.h"
+
+#include <vector>
+
+#include "model/relationship_store.h"
+
+namespace qto::ui {
+
+namespace {
+
+bool CopyFirstRow(const TifcData& table, std::string_view id, TifcRow& out) {
+  const size_t i = table.FindFirst(id);
+  if (i == TifcData::npos) return false;
+  out = table[i];
+  return true;
+}
+
+void SelectWholeRow(StringGrid& grid, int row) { grid.SetSelection({0, row, grid.ColCount() - 1, row}); }
+
+// Row 0 stays an ordinary row while it is the only one (a fixed row needs a row below it).
+void FinishListGrid(const TakeoffGrids& grids, StringGrid& grid) {
+  grids.AutosizeAll(grid);
+  if (grid.RowCount() > 1) {
+    grid.SetFixedRows(1);
+    SelectWholeRow(grid, 1);
+  }
+}
+
+void SetCellIfInside(StringGrid& grid, int col, int row, std::string_view text) {
+  if (col < grid.ColCount()) grid.SetCell(col, row, std::string(text));
+}
+
+}  // namespace
+
+void ClearStringGrid(StringGrid& Grid) {
+  for (int col = 0; col < Grid.ColCount(); ++col)
+    for (int row = 1; row < Grid.RowCount(); ++row) Grid.SetCell(col, row, "");
+  Grid.SetTopRow(1);
+}
+
+bool GetSpaceDataRow(const ProjectModel& model, std::string_view SpaceId, TifcRow& SpaceRow) {
+  return CopyFirstRow(model.SpaceData, SpaceId, SpaceRow);
+}
+
+bool GetBldgElementDataRow(const ProjectModel& model, std::string_view BldgElementId, TifcRow& BldgElementRow) {
+  return CopyFirstRow(model.BldgElementData, BldgElementId, BldgElementRow);
+}
+
+void ViewSpaces(const ProjectModel& model, const TakeoffGrids& grids, const TRelIds& relatedIds) {
+  StringGrid& grid = grids.SGSpace;
+  ClearStringGrid(grid);
+  grid.SetRowCount(static_cast<int>(relatedIds.size()) + 1);
+  TifcRow row;
+  for (size_t i = 0; i < relatedIds.size(); ++i) {
+    // A fresh record per id: an unknown id must not repeat the previous space's cells.
+    row = TifcRow{};
+    if (!GetSpaceDataRow(model, relatedIds[i], row)) continue;
+    const int gridRow = static_cast<int>(i) + 1;
+    int gridCol = 0;
+    for (size_t k = 0; k < model.SpaceHead.size(); ++k) {
+      if (!IsShownColumn(model.SpaceHead[k])) continue;
+      if (k < row.values.size()) SetCellIfInside(grid, gridCol, gridRow, row.values[k].value);
+      ++gridCol;
+    }
+  }
+  FinishListGrid(grids, grid);
+}
+
+void ViewBldgElements(const ProjectModel& model, const TakeoffGrids& grids, const TRelIds& relatedIds) {
+  StringGrid& grid = grids.SGBldgElement;
+  ClearStringGrid(grid);
+  grid.SetRowCount(static_cast<int>(relatedIds.size()) + 1);
+  const TifcHead& comb = model.CombBldgElementHead;
+
+  // Which combined columns each member entry has, worked out once per entry rather than by a
+  // scan of its columns for every cell.
+  std::vector<std::vector<char>> hasColumn(model.BldgElementClasses.size());
+  auto columnsOf = [&](size_t entry) -> const std::vector<char>& {
+    std::vector<char>& has = hasColumn[entry];
+    if (has.empty()) {
+      has.assign(comb.size() + 1, 0);
+      for (const TifcMemberCol& col : model.BldgElementClasses[entry].cols)
+        if (col.combCol >= 0 && static_cast<size_t>(col.combCol) < comb.size()) has[col.combCol] = 1;
+    }
+    return has;
+  };
+
+  TifcRow row;
+  TArrayOfInteger members;
+  for (size_t i = 0; i < relatedIds.size(); ++i) {
+    row = TifcRow{};
+    if (!GetBldgElementDataRow(model, relatedIds[i], row)) continue;
+    GetActualMemberIndex(model.BldgElementClasses, "Class", row.IfcClass, members);
+    if (members.empty()) continue;
+    const std::vector<char>& has = columnsOf(static_cast<size_t>(members[0]));
+    const int gridRow = static_cast<int>(i) + 1;
+    SetCellIfInside(grid, 0, gridRow, row.IfcClass);
+    int gridCol = 0;
+    for (size_t c = 0; c < comb.size(); ++c) {
+      if (!IsShownColumn(comb[c])) continue;
+      ++gridCol;
+      if (has[c] && c < row.values.size()) SetCellIfInside(grid, gridCol, gridRow, row.values[c].value);
+    }
+  }
+  FinishListGrid(grids, grid);
+}
+
+void SGSpaceRefresh(const ProjectModel& model, const TakeoffGrids& grids, std::string_view StoreyId) {
+  TRelIds spaceIds;
+  const TIfcRels key{"IfcBuildingStorey", StoreyId, "IfcSpace", ""};
+  IfcRelsGetRelatedObjectsIds(model.AIfcRels, "IfcRelAggregates", key, spaceIds);
+  ViewSpaces(model, grids, spaceIds);
+  if (grids.SGSpace.RowCount() > 1) grids.SGSpace.enabled = true;
+}
+
+void SGBldgElementRefresh(const ProjectModel& model, const TakeoffGrids& grids, std::string_view StoreyId) {
+  TRelIds elementIds;
+  TRelIds classIds;
+  const TIfcMemberSet& members = model.BldgElementClasses;
+  for (size_t e = 0; e < members.size(); ++e) {
+    // A class listed once per type or style class still lists its elements once.
+    bool listedBefore = false;
+    for (size_t prior = 0; prior < e && !listedBefore; ++prior)
+      listedBefore = members[prior].IfcClass == members[e].IfcClass;
+    if (listedBefore) continue;
+    const TIfcRels key{"IfcBuildingStorey", StoreyId, members[e].IfcClass, ""};
+    IfcRelsGetRelatedObjectsIds(model.AIfcRels, "IfcRelContainedInSpatialStructure", key, classIds);
+    elementIds.insert(elementIds.end(), classIds.begin(), classIds.end());
+  }
+  // An empty list empties the grid too, as for the spaces, rather than leaving the previous
+  // storey's elements on show.
+  ViewBldgElements(model, grids, elementIds);
+  if (grids.SGBldgElement.RowCount() > 1) grids.SGBldgElement.enabled = true;
+}
+
+void SGBuildingStoreySelectCell(const ProjectModel& model, const TakeoffGrids& grids, int /*ACol*/, int ARow,
+                                bool& /*CanSelect*/) {
+  SelectWholeRow(grids.SGBuildingStorey, ARow);
+  if (ARow <= 0 || static_cast<size_t>(ARow) > model.BuildingStoreyData.size()) return;
+  const TifcRow& storey = model.BuildingStoreyData[ARow - 1];
+  if (storey.values.empty() || storey.values[0].value.empty()) return;
+  const std::string StoreyId = storey.values[0].value.str();
+  SGSpaceRefresh(model, grids, StoreyId);
+  SGBldgElementRefresh(model, grids, StoreyId);
+}
+
+void SGProjectSelectCell(const TakeoffGrids& grids, int /*ACol*/, int ARow, bool& /*CanSelect*/) {
+  SelectWholeRow(grids.SGProject, ARow);
+}
+
+void SGSiteSelectCell(const TakeoffGrids& grids, int /*ACol*/, int ARow, bool& /*CanSelect*/) {
+  SelectWholeRow(grids.SGSite, ARow);
+}
+
+void SGBuildingSelectCell(const TakeoffGrids& grids, int /*ACol*/, int ARow, bool& /*CanSelect*/) {
+  SelectWholeRow(grids.SGBuilding, ARow);
+}
+
+}  // namespace qto::ui

@@ -1,0 +1,43 @@
+// Storey navigation: the storey grid steers the window. Selecting a storey lists the spaces it
+// aggregates in SGSpace and the building elements it contains in SGBldgElement, found through
+// the relationship store and filled from the model's data tables. Nothing here logs or writes a
+// file; a data fault (an unknown id, a class without a member entry) gives an empty grid row.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model/project_model.h"
+#include "ui/takeoff_controls.h"
+#include "ui/layer.h"
+
+namespace qto::ui {
+
+// Empties every cell below the title row and scrolls back to the first data row.
+void ClearStringGrid(StringGrid& Grid);
+
+// Copies the first row of SpaceData (BldgElementData) whose id is the given one into the out
+// record and returns true; leaves the record untouched and returns false when there is none.
+bool GetSpaceDataRow(const ProjectModel& model, std::string_view SpaceId, TifcRow& SpaceRow);
+bool GetBldgElementDataRow(const ProjectModel& model, std::string_view BldgElementId, TifcRow& BldgElementRow);
+
+// Refill SGSpace / SGBldgElement with one row per id, in list order, under the titles the load
+// wrote; an id without a data row gives an empty row.
+void ViewSpaces(const ProjectModel& model, const TakeoffGrids& grids, const TRelIds& relatedIds);
+void ViewBldgElements(const ProjectModel& model, const TakeoffGrids& grids, const TRelIds& relatedIds);
+
+// The spaces a storey aggregates ("IfcRelAggregates"), and the elements it contains
+// ("IfcRelContainedInSpatialStructure") grouped by member class in configuration order. A storey
+// with none empties its grid down to the title row.
+void SGSpaceRefresh(const ProjectModel& model, const TakeoffGrids& grids, std::string_view StoreyId);
+void SGBldgElementRefresh(const ProjectModel& model, const TakeoffGrids& grids, std::string_view StoreyId);
+
+// Cell-selection events. The storey grid's selects the whole row and shows that storey's spaces
+// and elements (row 0, or a storey without an id, changes nothing); the three upper grids' only
+// select the whole row.
+void SGBuildingStoreySelectCell(const ProjectModel& model, const TakeoffGrids& grids, int ACol, int ARow, bool& CanSelect);
+void SGProjectSelectCell(const TakeoffGrids& grids, int ACol, int ARow, bool& CanSelect);
+void SGSiteSelectCell(const TakeoffGrids& grids, int ACol, int ARow, bool& CanSelect);
+void SGBuildingSelectCell(const TakeoffGrids& grids, int ACol, int ARow, bool& CanSelect);
+
+}  // namespace qto::ui

@@ -1,0 +1,107 @@
+// The two report buttons of the window: each writes its report of the whole project into the
+// folder the project was loaded from, disables itself, and shows an error without losing the window.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/main_form.h"
+#include "support/test_support.h"
+#include "support/layers.h"
+
+namespace qto::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Our sample house converted in a temporary folder, and a window that opened it; the process's
+// folder is restored at the end, as the window's file list enters the folders it shows.
+class ReportButtons : public ::testing::Test {
+ protected:
+  ReportButtons() : startDir_(fs::current_path()) {
+    fs::copy_file(fs::path(QTO_SOURCE_DIR) / "samples" / "demo-house.ifc", dir_ / "demo-house.ifc");
+    const test::RunResult convert =
+        test::Run(test::ShellQuote(test::BinDir() + "qto") + " convert " + test::ShellQuote((dir_ / "demo-house.ifc").string()));
+    EXPECT_EQ(convert.exitCode, 0) << convert.err;
+    fs::current_path(dir_.path());
+    form_ = std::make_unique<MainForm>([this](const std::string& message) { errors_.push_back(message); },
+                                       [](const StringGrid&, std::string_view text) { return 7 * static_cast<int>(text.size()); });
+    form_->OnActivate();
+  }
+  ~ReportButtons() override { fs::current_path(startDir_); }
+
+  void Open(int separator) {
+    form_->RGoFSep.SetItemIndex(separator);
+    ASSERT_EQ(form_->FileListBox1.Items(), std::vector<std::string>{"IfcProject.csv"});
+    form_->OnFileClick(0);
+    ASSERT_TRUE(form_->OnOpenClick()) << (errors_.empty() ? "" : errors_[0]);
+  }
+  std::string Report(const char* name) { return test::ReadFile(dir_ / name); }
+  static std::string Expected(const std::string& name) {
+    return test::ReadFile(fs::path(QTO_SOURCE_DIR) / "tests" / "fixtures" / name);
+  }
+
+  fs::path startDir_;
+  test::TempDir dir_;
+  std::vector<std::string> errors_;
+  std::unique_ptr<MainForm> form_;
+};
+
+TEST_F(ReportButtons, WriteTheWholeProjectOnceAndDisableThemselves) {
+  MainForm& form = *form_;
+  EXPECT_TRUE(form.OnSpaceQTOClick()) << "disabled before a load: ignored";
+  EXPECT_FALSE(fs::exists(dir_ / "_Space_QTO.csv"));
+  Open(1);
+  ASSERT_TRUE(form.BSpaceQTO.enabled);
+  ASSERT_TRUE(form.BBldgElementsQTO.enabled);
+  // The storey selected in the window plays no part.
+  ASSERT_TRUE(form.OnGridSelectCell(form.SGBuildingStorey, 0, 2));
+  // The folder list moving elsewhere does not move the reports.
+  ASSERT_TRUE(form.OnFolderOpen(dir_.path().parent_path().string()));
+
+  ASSERT_TRUE(form.OnSpaceQTOClick()) << (errors_.empty() ? "" : errors_[0]);
+  EXPECT_FALSE(form.BSpaceQTO.enabled);
+  EXPECT_TRUE(form.BBldgElementsQTO.enabled);
+  ASSERT_TRUE(form.OnBldgElementsQTOClick()) << (errors_.empty() ? "" : errors_[0]);
+  EXPECT_FALSE(form.BBldgElementsQTO.enabled);
+  EXPECT_EQ(Report("_Space_QTO.csv"), Expected("demo-house_Space_QTO.csv"));
+  EXPECT_EQ(Report("_BldgElement_QTO.csv"), Expected("demo-house_BldgElement_QTO.csv"));
+
+  // A second press does nothing until the next load.
+  fs::remove(dir_ / "_Space_QTO.csv");
+  EXPECT_TRUE(form.OnSpaceQTOClick());
+  EXPECT_FALSE(fs::exists(dir_ / "_Space_QTO.csv"));
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(ReportButtons, TheSeparatorIsTheOneChosenBeforeTheLoad) {
+  MainForm& form = *form_;
+  Open(3);
+  form.RGoFSep.SetItemIndex(0);  // too late: the load fixed it
+  ASSERT_TRUE(form.OnSpaceQTOClick());
+  EXPECT_EQ(Report("_Space_QTO.csv").substr(0, 14), "GlobalId|Name|");
+}
+
+TEST_F(ReportButtons, AnErrorIsShownAndTheButtonStaysDisabled) {
+  MainForm& form = *form_;
+  Open(1);
+  fs::create_directory(dir_ / "_Space_QTO.csv");
+  EXPECT_FALSE(form.OnSpaceQTOClick());
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_NE(errors_[0].find(dir_.dir() + "_Space_QTO.csv"), std::string::npos) << errors_[0];
+  EXPECT_FALSE(form.BSpaceQTO.enabled);
+  // The window stays usable: the other report is written.
+  EXPECT_TRUE(form.OnBldgElementsQTOClick());
+  EXPECT_EQ(Report("_BldgElement_QTO.csv"), Expected("demo-house_BldgElement_QTO.csv"));
+  // The next load brings both buttons back.
+  ASSERT_TRUE(form.OnFolderOpen(dir_.path().string()));
+  form.OnFileClick(0);
+  ASSERT_TRUE(form.OnOpenClick());
+  EXPECT_TRUE(form.BSpaceQTO.enabled);
+  EXPECT_TRUE(form.BBldgElementsQTO.enabled);
+}
+
+}  // namespace
+}  // namespace qto::test
