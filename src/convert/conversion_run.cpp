@@ -6,11 +6,13 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 #include <unordered_set>
 
 #include "text/error.h"
 #include "text/files.h"
+#include "text/task_group.h"
 
 namespace qto::convert {
 
@@ -98,20 +100,20 @@ void WriteClassFiles(const ConversionTables& tables, const std::string& folder) 
   };
   std::vector<Slot> slots(items.size());
   std::mutex mutex;
-  std::condition_variable changed;
+  std::condition_variable_any changed;  // waits that the group's stop request ends too
   size_t next = 0;       // the next class to build
   size_t committed = 0;  // the classes committed
   bool stop = false;
 
-  auto work = [&] {
+  auto work = [&](std::stop_token leaving) {
     AttributeEncoder encoder(tables.ifcClassItemList, tables.ifcIdAndClassList, tables.substitution);
     std::string row;
     for (;;) {
       size_t index = 0;
       {
         std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return stop || next == items.size() || next < committed + kBuiltAhead; });
-        if (stop || next == items.size()) return;
+        changed.wait(lock, leaving, [&] { return stop || next == items.size() || next < committed + kBuiltAhead; });
+        if (leaving.stop_requested() || stop || next == items.size()) return;
         index = next++;
       }
       Slot built;
@@ -129,9 +131,8 @@ void WriteClassFiles(const ConversionTables& tables, const std::string& folder) 
       changed.notify_all();
     }
   };
-  std::vector<std::thread> threads;
-  threads.reserve(workers);
-  for (size_t w = 0; w < workers; ++w) threads.emplace_back(work);
+  TaskGroup builders;  // stops and joins them however this function is left
+  for (size_t w = 0; w < workers; ++w) builders.Run(work);
 
   std::exception_ptr failure;
   for (size_t index = 0; index < items.size() && !failure; ++index) {
@@ -156,7 +157,7 @@ void WriteClassFiles(const ConversionTables& tables, const std::string& folder) 
     }
     changed.notify_all();
   }
-  for (std::thread& thread : threads) thread.join();
+  builders.Wait();
   // Files built past a failure are dropped with their temporary files as `slots` goes.
   if (failure) std::rethrow_exception(failure);
 }

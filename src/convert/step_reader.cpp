@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 #include <thread>
 
 #include "text/error.h"
+#include "text/task_group.h"
 
 namespace qto::convert {
 
@@ -165,25 +165,20 @@ struct Part {
   ReadState state;
   std::vector<std::vector<TifcInstance>> instances;
   std::vector<TifcIdAndClass> ids;
-  std::exception_ptr error;
 
   void Read(std::string_view text, const ClassNameIndex& classNames, size_t classCount) {
-    try {
-      instances.resize(classCount);
-      state.inData = true;
-      reached = ReadStatements(
-          text, begin, stop, state,
-          [&](std::string_view entity, std::string_view id, std::string_view content) {
-            const std::int64_t target = classNames.Find(entity);
-            if (target < 0) return;
-            instances[static_cast<size_t>(target)].push_back({id, content});
-            std::int64_t number = 0;
-            if (ReadWholeNumber(id, number)) ids.push_back({number, static_cast<std::uint32_t>(target)});
-          },
-          [](size_t) {});
-    } catch (...) {
-      error = std::current_exception();
-    }
+    instances.resize(classCount);
+    state.inData = true;
+    reached = ReadStatements(
+        text, begin, stop, state,
+        [&](std::string_view entity, std::string_view id, std::string_view content) {
+          const std::int64_t target = classNames.Find(entity);
+          if (target < 0) return;
+          instances[static_cast<size_t>(target)].push_back({id, content});
+          std::int64_t number = 0;
+          if (ReadWholeNumber(id, number)) ids.push_back({number, static_cast<std::uint32_t>(target)});
+        },
+        [](size_t) {});
   }
 };
 
@@ -347,17 +342,10 @@ void ReadIfcText(std::string_view text, const std::string& path,
     parts.back().begin = start;
   }
   if (!parts.empty()) parts.back().stop = text.size();
-  std::vector<std::thread> threads;
-  threads.reserve(parts.size());
+  // Task k reads part k.
+  TaskGroup readers;
   for (Part& part : parts)
-    threads.emplace_back([&part, text, &classNames, count = ifcClassItemList.size()] { part.Read(text, classNames, count); });
-  struct Join {
-    std::vector<std::thread>& threads;
-    ~Join() {
-      for (std::thread& thread : threads)
-        if (thread.joinable()) thread.join();
-    }
-  } join{threads};
+    readers.Run([&part, text, &classNames, count = ifcClassItemList.size()] { part.Read(text, classNames, count); });
 
   const auto add = [&](std::string_view entity, std::string_view id, std::string_view content) {
     IfcItemClassItemInstancesAdd(ifcClassItemList, classNames, ifcIdAndClassList, entity, id, content);
@@ -372,9 +360,8 @@ void ReadIfcText(std::string_view text, const std::string& path,
   ReadState state;
   pos = ReadStatements(text, pos, parts.empty() ? text.size() : parts.front().begin, state, add, report);
   for (size_t k = 0; k < parts.size(); ++k) {
-    threads[k].join();
+    readers.Wait(k);
     Part& part = parts[k];
-    if (part.error) std::rethrow_exception(part.error);
     if (state.ended) break;
     if (pos == part.begin && state.inData) {
       // Read as the one pass would have: its instances follow those before it.
