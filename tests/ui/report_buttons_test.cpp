@@ -103,5 +103,26 @@ TEST_F(ReportButtons, AnErrorIsShownAndTheButtonStaysDisabled) {
   EXPECT_TRUE(form.BBldgElementsQTO.enabled);
 }
 
+// A second load that fails leaves no report to write from half a project: the buttons of the
+// first load go off, the grids are empty, and the error names the missing file.
+TEST_F(ReportButtons, ALoadThatFailsLeavesNoReportToWrite) {
+  MainForm& form = *form_;
+  Open(1);
+  ASSERT_TRUE(form.BSpaceQTO.enabled);
+  ASSERT_GT(form.SGBldgElement.RowCount(), 1);
+  fs::remove(dir_ / "IfcPropertySet.csv");
+  ASSERT_TRUE(form.OnFolderOpen(dir_.path().string()));
+  form.OnFileClick(0);
+  EXPECT_FALSE(form.OnOpenClick());
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_NE(errors_[0].find("IfcPropertySet.csv"), std::string::npos) << errors_[0];
+  EXPECT_FALSE(form.BSpaceQTO.enabled);
+  EXPECT_FALSE(form.BBldgElementsQTO.enabled);
+  for (const StringGrid* grid : {&form.SGProject, &form.SGBuildingStorey, &form.SGSpace, &form.SGBldgElement})
+    EXPECT_EQ(grid->RowCount(), 1) << grid->layout.name;
+  EXPECT_TRUE(form.OnSpaceQTOClick()) << "disabled: ignored";
+  EXPECT_FALSE(fs::exists(dir_ / "_Space_QTO.csv"));
+}
+
 }  // namespace
 }  // namespace qto::test
