@@ -18,8 +18,9 @@ namespace qto::load {
 
 struct LoadOptions {
   ReportSeparator separator = kDefaultReportSeparator;  // becomes the model's oFSep
-  // The threads the load may use, the calling one included: 1 runs every step on the calling
-  // thread, 0 lets the load choose. The model and the log are the same whatever the number.
+  // 1 runs every step on the calling thread; any other number lets the load read class files
+  // ahead on two workers and run a step beside the next ones. The model and the log are the same
+  // either way.
   unsigned threads = 0;
 };
 
