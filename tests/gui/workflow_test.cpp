@@ -255,6 +255,14 @@ TEST_F(WindowTest, AJobShowsTheWaitCursorAndItsProgress) {
   EXPECT_GT(watch.memoLines, static_cast<int>(before)) << "the log grows while the load runs";
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_FALSE(Window().ProgressBar()->isVisible());
+
+  // The load ran beside the window on threads of its own; its lines reached the memo in the order
+  // the command line writes them.
+  const RunResult takeoff = qto::test::Run(ShellQuote(BinDir() + "qto") + " takeoff " + ShellQuote(folder_));
+  ASSERT_EQ(takeoff.exitCode, 0) << takeoff.err;
+  std::string memo;
+  for (size_t line = before; line < Form().Memo1.lines.size(); ++line) memo += Form().Memo1.lines[line] + "\n";
+  EXPECT_EQ(memo, takeoff.err);
 }
 
 TEST_F(WindowTest, AutosizecolMeasuresWithTheGridsFont) {
