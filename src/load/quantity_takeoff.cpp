@@ -314,6 +314,8 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
     model.SpaceData.Index();
   }
   laterWrites.Wait();
+  // The workers read the substitution tables in the model: they end before it is handed over.
+  ahead.reset();
   return model;
 }
 
