@@ -1,32 +1,45 @@
 # The project's front door: `make` builds, `make test` builds and runs every test on a fresh
-# machine (installing missing Debian packages first), `make demo` converts and takes off our sample
-# model, `make bench` runs the benchmarks and times the conversion and the take-off of synthetic
-# models of 25, 100 and 400 MB beside a measuring peer.
+# machine, `make demo` converts and takes off our sample model (all three install missing Debian
+# packages first), `make bench` runs the benchmarks and times the conversion and the take-off of
+# synthetic models of 25, 100 and 400 MB beside a measuring peer.
 BUILD      ?= build
 BENCH_BUILD ?= build-bench
-# `make test` also runs the sanitized build (ASAN_BUILD) and a short run of every fuzz target;
-# `make fuzz` runs each fuzz target (FUZZ_BUILD) for FUZZ_SECONDS.
+# `make test` also runs the tests under AddressSanitizer (ASAN_BUILD) and ThreadSanitizer
+# (TSAN_BUILD) and a short run of every fuzz target; `make fuzz` runs each fuzz target
+# (FUZZ_BUILD) for FUZZ_SECONDS.
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
+CONFIGURE = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 # Debian packages the build and the tests need.
 PACKAGES = cmake ninja-build g++ libgtest-dev libbenchmark-dev python3 time qt6-base-dev qt6-svg-dev
 # The fuzz targets: clang with its libFuzzer and sanitizer runtimes.
 PACKAGES += clang libclang-rt-14-dev
 
-# The sanitized run leaves out the tests that feed the largest inputs (a 100 MB line, a 50 MB line,
+# The sanitized runs leave out the tests that feed the largest inputs (a 100 MB line, a 50 MB line,
 # hundreds of thousands of instances): under the sanitizers they take minutes and reach no code the
 # small cases do not.
-ASAN_SKIP = LargeInput|LongLinesAndACutOffFileGiveRows|ProgressLineOnlyOnATerminalForALargeFile
+SANITIZER_SKIP = LargeInput|LongLinesAndACutOffFileGiveRows|ProgressLineOnlyOnATerminalForALargeFile
 # A finding ends the program with this code, so that it can never pass for an expected failure.
-SANITIZER_ENV = ASAN_OPTIONS=exitcode=86:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:exitcode=86
+ASAN_ENV = ASAN_OPTIONS=exitcode=86:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:exitcode=86
+TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:exitcode=86
+# What starts threads of its own, and the tests that drive it; the rest would only add build time.
+TSAN_TARGETS = qto test_text test_convert test_load test_report test_ui test_app test_cli
 
 FUZZERS = convert cell_readers configuration accents load
 FUZZ_SECONDS ?= 60
 # `make test` gives each fuzz target this long: enough to run its seeds and mutate them a while.
 FUZZ_SMOKE_SECONDS ?= 10
+
+# `make test` writes how long each stage took here and prints it as a table at the end.
+STAGE_TIMES = $(BUILD)/stage-times.txt
+# $(call timed,STAGE,COMMAND) runs COMMAND and adds STAGE and its seconds to STAGE_TIMES; when it
+# fails, the table so far is printed before the failure is passed on. COMMAND holds no comma.
+timed = start=$$(date +%s); $(2); rc=$$?; echo "$(1) $$(($$(date +%s) - start))" >>$(STAGE_TIMES); \
+	if [ $$rc -ne 0 ]; then $(MAKE) --no-print-directory stage-times; exit $$rc; fi
 
 DEMO_MODEL = samples/demo-house.ifc
 # The sizes (MB) of the synthetic models `make bench` times; each is generated once under
@@ -37,7 +50,8 @@ BENCH_SIZES ?= 25 100 400
 BENCH_RUNS ?= 3
 BENCH_ARGS ?=
 
-.PHONY: all build configure deps test test-asan fuzz demo bench bench-scale install clean
+.PHONY: all build configure deps test test-asan test-tsan fuzz demo bench bench-scale install clean \
+	stage-times
 
 all: build
 
@@ -51,33 +65,53 @@ deps:
 	  $$SUDO apt-get update -q && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q --no-install-recommends $$missing; \
 	fi
 
-$(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+# A build folder is configured once; its builds re-run CMake by themselves when they need to (also
+# once Qt 6 has been installed since).
+$(BUILD)/build.ninja: | deps
+	$(CONFIGURE) -B $(BUILD) $(CMAKE_FLAGS)
 
-configure: $(BUILD)/build.ninja
+configure: deps $(BUILD)/build.ninja
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: deps
-	$(MAKE) build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	@$(MAKE) --no-print-directory test-asan
-	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS)
+# Warnings are errors in the build that `make test` checks (and stay so in $(BUILD) afterwards).
+test:
+	@mkdir -p $(BUILD) && : >$(STAGE_TIMES)
+	@$(call timed,deps,$(MAKE) --no-print-directory deps)
+	@$(call timed,build,$(CONFIGURE) -B $(BUILD) -DQTO_WERROR=ON $(CMAKE_FLAGS) >/dev/null && cmake --build $(BUILD) -j $(JOBS))
+	@$(call timed,ctest,ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS))
+	@$(call timed,asan,$(MAKE) --no-print-directory test-asan)
+	@$(call timed,tsan,$(MAKE) --no-print-directory test-tsan)
+	@$(call timed,fuzz,$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS))
+	@$(MAKE) --no-print-directory stage-times
 
-$(ASAN_BUILD)/build.ninja:
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQTO_SANITIZE=ON $(CMAKE_FLAGS)
+stage-times:
+	@awk 'BEGIN { printf "%-6s %7s\n", "stage", "m:ss" } \
+	  { printf "%-6s %4d:%02d\n", $$1, $$2 / 60, $$2 % 60; total += $$2 } \
+	  END { printf "%-6s %4d:%02d\n", "total", total / 60, total % 60 }' $(STAGE_TIMES)
+
+$(ASAN_BUILD)/build.ninja: | deps
+	$(CONFIGURE) -B $(ASAN_BUILD) -DQTO_SANITIZE=address -DQTO_BUILD_GUI=OFF $(CMAKE_FLAGS)
 
 # The engine, the command line and their tests under AddressSanitizer and UndefinedBehaviorSanitizer
 # (the window and its tests stay out); a finding fails the run.
 test-asan: $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target \
 	  $$(ninja -C $(ASAN_BUILD) -t targets all | sed -n 's/^\(qto\|test_[a-z_]*\): phony$$/\1/p' | grep -vx test_gui)
-	$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -E '$(ASAN_SKIP)|_NOT_BUILT'
+	$(ASAN_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -E '$(SANITIZER_SKIP)|_NOT_BUILT'
 
-$(FUZZ_BUILD)/build.ninja:
-	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-	  -DQTO_BUILD_TESTS=OFF -DQTO_BUILD_FUZZ=ON
+$(TSAN_BUILD)/build.ninja: | deps
+	$(CONFIGURE) -B $(TSAN_BUILD) -DQTO_SANITIZE=thread -DQTO_BUILD_GUI=OFF $(CMAKE_FLAGS)
+
+# The threaded code and its tests under ThreadSanitizer; a data race fails the run.
+test-tsan: $(TSAN_BUILD)/build.ninja
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TARGETS)
+	$(TSAN_ENV) ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -E '$(SANITIZER_SKIP)|_NOT_BUILT'
+
+$(FUZZ_BUILD)/build.ninja: | deps
+	$(CONFIGURE) -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ \
+	  -DQTO_BUILD_TESTS=OFF -DQTO_BUILD_GUI=OFF -DQTO_BUILD_FUZZ=ON
 
 # Each fuzz target runs FUZZ_SECONDS from the committed seeds (fuzz/corpus/<target>) and what earlier
 # runs found (FUZZ_BUILD/corpus/<target>). A crash, a hang or a sanitizer finding stops the run and
@@ -94,7 +128,8 @@ fuzz: $(FUZZ_BUILD)/build.ninja
 	done
 
 bench: deps
-	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQTO_BUILD_TESTS=OFF -DQTO_BUILD_BENCH=ON
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQTO_BUILD_TESTS=OFF -DQTO_BUILD_GUI=OFF \
+	  -DQTO_BUILD_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bin/*_bench; do echo "== $$b"; $$b; done
 	@$(MAKE) --no-print-directory bench-scale
@@ -126,4 +161,4 @@ install: build
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(BENCH_BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -25,12 +25,14 @@ namespace qto::text {}
 namespace qto::convert {}
 namespace qto::model {}
 namespace qto::load {}
+namespace qto::app {}
 
 namespace qto::fuzz {
 using namespace qto::text;
 using namespace qto::convert;
 using namespace qto::model;
 using namespace qto::load;
+using namespace qto::app;
 
 
 namespace fs = std::filesystem;

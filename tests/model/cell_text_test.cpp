@@ -78,7 +78,9 @@ TEST(CellText, CopiesMovesAndAssignmentsKeepTheirOwnText) {
 TEST(CellText, AssignsFromItsOwnText) {
   for (const std::string& text : Texts()) {
     CellText cell(text);
-    cell = cell;  // NOLINT: self-assignment
+    // Self-assignment, through a reference so that the compiler does not warn of it.
+    const CellText& self = cell;
+    cell = self;
     EXPECT_EQ(cell.view(), text);
     cell = cell.view();
     EXPECT_EQ(cell.view(), text);

@@ -81,8 +81,10 @@ TEST(CountLineBreaks, CountsEveryLfWhereverItStands) {
       for (char& c : text) c = random() % 4 == 0 ? '\n' : static_cast<char>(random() % 256);
       ASSERT_EQ(CountLineBreaks(text), static_cast<size_t>(std::count(text.begin(), text.end(), '\n'))) << size;
       // Not from the start of a block.
-      if (size > 1) ASSERT_EQ(CountLineBreaks(std::string_view(text).substr(1)),
-                              static_cast<size_t>(std::count(text.begin() + 1, text.end(), '\n')));
+      if (size > 1) {
+        ASSERT_EQ(CountLineBreaks(std::string_view(text).substr(1)),
+                  static_cast<size_t>(std::count(text.begin() + 1, text.end(), '\n')));
+      }
     }
   }
   // Long runs of line breaks: more than a byte can count between two sums.
