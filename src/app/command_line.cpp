@@ -101,7 +101,7 @@ Log StderrLog(std::ostream& err) {
 
 int RunBrowse(const ParsedArguments& arguments, std::ostream& out, std::ostream& err,
               const CommandLineContext& context) {
-  int storey = 1;
+  int storey = 0;  // none asked for: the first storey, or none in a project without storeys
   if (auto option = arguments.options.find("storey"); option != arguments.options.end()) {
     const std::string& text = option->second;
     size_t used = 0;

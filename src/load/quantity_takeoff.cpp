@@ -2,8 +2,10 @@
 // are the ones a user has come to read in the memo.
 #include "load/quantity_takeoff.h"
 
+#include <exception>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 
 #include "load/class_data_loader.h"
 #include "load/class_preload.h"
@@ -169,6 +171,8 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
   LoadBldgElementClasses(model, exedir);
 
   // 18. A class listed once per type or style class is read once; each entry's type class is read.
+  //     A class that failed fails again at each of its later entries, with the same warning.
+  std::unordered_map<std::string, std::exception_ptr> failedClasses;
   for (size_t e = 0; e < model.BldgElementClasses.size(); ++e) {
     const TIfcMemberClass entry = model.BldgElementClasses[e];
     bool readBefore = false;
@@ -176,7 +180,16 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
       readBefore = model.BldgElementClasses[prior].IfcClass == entry.IfcClass;
     log("   loading " + entry.IfcClass + " ...");
     Protected(log, "      > Warning :", [&] {
-      if (!readBefore) load(entry.IfcClass);
+      if (const auto failed = failedClasses.find(entry.IfcClass); failed != failedClasses.end())
+        std::rethrow_exception(failed->second);
+      if (!readBefore) {
+        try {
+          load(entry.IfcClass);
+        } catch (...) {
+          failedClasses.emplace(entry.IfcClass, std::current_exception());
+          throw;
+        }
+      }
       log("      done");
       if (!entry.TypeOrStyle.empty() && entry.Read == "T") {
         log("      loading " + entry.TypeOrStyle + " ...");

@@ -5,6 +5,7 @@
 
 #include "load/load_fixture.h"
 #include "app/browse.h"
+#include "app/command_line.h"
 #include "text/error.h"
 #include "support/layers.h"
 
@@ -82,6 +83,34 @@ TEST_F(Browse, StoreyBeyondTheProjectIsAnError) {
   } catch (const Error& e) {
     EXPECT_NE(std::string(e.what()).find("no storey 3"), std::string::npos) << e.what();
   }
+}
+
+// A project without storeys still has grids to show: their title rows, and exit status 0. Only a
+// storey asked for by number must exist.
+class BrowseWithoutStoreys : public LoadTest {
+ protected:
+  int Browse(const std::vector<std::string>& args, std::string& out, std::string& err) {
+    std::ostringstream outStream;
+    std::ostringstream errStream;
+    CommandLineContext context;
+    context.exedir = exedir();
+    const int code = RunCommandLine(args, outStream, errStream, context);
+    out = outStream.str();
+    err = errStream.str();
+    return code;
+  }
+};
+
+TEST_F(BrowseWithoutStoreys, PrintsTheTitleRowsAndSucceeds) {
+  Row("IfcProject", "1", {{"GlobalId", "'P-1'"}, {"Name", "'Demo'"}});
+  WriteProject();
+  std::string out;
+  std::string err;
+  ASSERT_EQ(Browse({"browse", prjdir()}, out, err), 0) << err;
+  EXPECT_NE(out.find("== SGBuildingStorey\nGlobalId\tName\t"), std::string::npos) << out;
+  EXPECT_NE(out.find("== SGBldgElement\nifcClass\t"), std::string::npos) << out;
+  EXPECT_EQ(Browse({"browse", prjdir(), "--storey", "1"}, out, err), 1);
+  EXPECT_NE(err.find("no storey 1 (the project has 0)"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -257,6 +257,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "      done."}},
         MissingCase{"NoMemberClass", {"IfcSlab"}, "   loading IfcSlab ...",
                     {"   loading IfcSlab ...", "~      > Warning :", "   loading IfcSlabStandardCase ...", "      done"}},
+        // A class listed once per type class fails at each of its entries, and none reads its type.
+        MissingCase{"NoMemberClassListedTwice", {"IfcDoor"}, "   loading IfcDoor ...",
+                    {"   loading IfcDoor ...", "~      > Warning :", "   loading IfcDoor ...", "~      > Warning :",
+                     "   loading IfcDoorStandardCase ...", "      done"}},
         MissingCase{"NoMemberType", {"IfcSlabType"}, "   loading IfcSlab ...",
                     {"   loading IfcSlab ...", "      done", "      loading IfcSlabType ...", "~      > Warning :",
                      "   loading IfcSlabStandardCase ..."}},
