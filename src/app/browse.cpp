@@ -37,7 +37,7 @@ void BrowseProject(const std::string& exedir, const std::string& prjdir, int sto
     bool canSelect = true;
     SGBuildingStoreySelectCell(model, view, 0, storey, canSelect);
   }
-  for (const StringGrid* grid : grids.All()) PrintGrid(out, *grid);
+  for (const StringGrid* grid : view.All()) PrintGrid(out, *grid);
 }
 
 }  // namespace qto::app

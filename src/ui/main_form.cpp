@@ -200,10 +200,10 @@ void MainForm::RunConversion(const std::string& folder, const std::string& fileN
 
 void MainForm::RunLoad(const std::string& folder) {
   const LoadOptions options = BeginLoad(takeoff, model.oFSep);
-  // The previous project goes as the load starts; a failed load leaves none.
-  std::string previousSeparator = std::move(model.oFSep);
-  model = ProjectModel{};
-  model.oFSep = std::move(previousSeparator);
+  // The previous project goes as the load starts; a failed load leaves none, only its separator
+  // for the next load to fall back on.
+  model.Clear();
+  model.oFSep = SeparatorText(options.separator);
   ProjectModel loaded;
   RunJob([&](const Log& jobLog, const Progress&) { loaded = QuantityTakeOff(folder, exedir, options, jobLog); });
   model = std::move(loaded);

@@ -61,9 +61,7 @@ void ResetGrid(StringGrid& grid) {
 }
 
 void ShowProject(const ProjectModel& model, const TakeoffGrids& grids) {
-  for (StringGrid* grid : {&grids.SGProject, &grids.SGSite, &grids.SGBuilding, &grids.SGBuildingStorey,
-                           &grids.SGSpace, &grids.SGBldgElement})
-    ResetGrid(*grid);
+  for (StringGrid* grid : grids.All()) ResetGrid(*grid);
 
   ShowLevel(model, model.ProjectHead, model.ProjectData, grids, grids.SGProject);
   OpenGrid(grids.SGProject);
@@ -96,9 +94,7 @@ LoadOptions BeginLoad(TakeoffControls& ui, std::string_view previous) {
   ui.BOpenProject.enabled = false;
   ui.BSpaceQTO.enabled = false;
   ui.BBldgElementsQTO.enabled = false;
-  for (StringGrid* grid : {&ui.grids.SGProject, &ui.grids.SGSite, &ui.grids.SGBuilding,
-                           &ui.grids.SGBuildingStorey, &ui.grids.SGSpace, &ui.grids.SGBldgElement})
-    ResetGrid(*grid);
+  for (StringGrid* grid : ui.grids.All()) ResetGrid(*grid);
   LoadOptions options;
   options.separator = SeparatorAt(ui.RGoFSep.ItemIndex())
                           .value_or(SeparatorWithText(previous).value_or(kDefaultReportSeparator));

@@ -27,6 +27,11 @@ struct TakeoffGrids {
     if (!Autosizecol) return;
     for (int col = 0; col < grid.ColCount(); ++col) Autosizecol(grid, col);
   }
+
+  // In the window's order, top left to bottom.
+  std::array<StringGrid*, 6> All() const {
+    return {&SGProject, &SGSite, &SGBuilding, &SGBuildingStorey, &SGSpace, &SGBldgElement};
+  }
 };
 
 // The grids with the buttons and the separator group that a load job steers.
@@ -60,10 +65,6 @@ struct ProjectGrids {
 
   TakeoffGrids View(std::function<void(StringGrid&, int)> autosize = {}) {
     return {SGProject, SGSite, SGBuilding, SGBuildingStorey, SGSpace, SGBldgElement, std::move(autosize)};
-  }
-  // In the window's order, top left to bottom.
-  std::array<const StringGrid*, 6> All() const {
-    return {&SGProject, &SGSite, &SGBuilding, &SGBuildingStorey, &SGSpace, &SGBldgElement};
   }
 };
 

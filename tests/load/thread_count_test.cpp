@@ -72,7 +72,7 @@ std::vector<std::vector<std::string>> Grids(const ProjectModel& model) {
   const TakeoffGrids view = grids.View();
   ShowProject(model, view);
   std::vector<std::vector<std::string>> rows;
-  for (const StringGrid* grid : grids.All()) rows.push_back(GridRows(*grid));
+  for (const StringGrid* grid : view.All()) rows.push_back(GridRows(*grid));
   for (size_t storey = 1; storey <= model.BuildingStoreyData.size(); ++storey) {
     bool canSelect = true;
     SGBuildingStoreySelectCell(model, view, 0, static_cast<int>(storey), canSelect);
