@@ -176,12 +176,7 @@ int RunConvertAndTakeoff(const ParsedArguments& arguments, std::ostream& out, st
   return TakeOffAndPrint(folder, arguments, out, err, context);
 }
 
-const OptionEntry kSeparatorOption{"separator", [] {
-                                      std::vector<std::string_view> names;
-                                      for (const ReportSeparatorEntry& entry : kReportSeparators)
-                                        names.push_back(entry.name);
-                                      return names;
-                                    }()};
+const OptionEntry kSeparatorOption{"separator", SeparatorNames()};
 
 // The table of subcommands. Later jobs slot in as entries.
 const std::vector<Subcommand>& Subcommands() {

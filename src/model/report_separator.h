@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace qto::model {
 
@@ -34,6 +35,13 @@ constexpr const ReportSeparatorEntry& EntryOf(ReportSeparator separator) {
 static_assert(EntryOf(ReportSeparator::Pipe).separator == ReportSeparator::Pipe, "table order is enum order");
 
 constexpr std::string_view SeparatorText(ReportSeparator separator) { return EntryOf(separator).text; }
+
+// The names in table order: the window's group items, the command line's choices.
+inline std::vector<std::string_view> SeparatorNames() {
+  std::vector<std::string_view> names;
+  for (const ReportSeparatorEntry& entry : kReportSeparators) names.push_back(entry.name);
+  return names;
+}
 
 // The separator of a position in the table (the window's group index), or none.
 constexpr std::optional<ReportSeparator> SeparatorAt(int index) {

@@ -95,7 +95,7 @@ MainForm::MainForm(ErrorSink showError, TextWidth textWidth)
   LFunction.caption = kFunctionTexts[1].label;
   BOpenProject.caption = kFunctionTexts[1].button;
   RGoFSep.caption = "CSV Output File fields Separator";
-  for (const ReportSeparatorEntry& entry : kReportSeparators) RGoFSep.items.emplace_back(entry.name);
+  for (std::string_view name : SeparatorNames()) RGoFSep.items.emplace_back(name);
   RGoFSep.SetItemIndex(static_cast<int>(kDefaultReportSeparator));
   BSpaceQTO.caption = "Space QTO";
   BBldgElementsQTO.caption = "Bldg Elements QTO";

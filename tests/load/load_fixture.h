@@ -42,7 +42,7 @@ struct LoadControls : ProjectGrids {
                      BOpenProject, RGoFSep, BSpaceQTO, BBldgElementsQTO};
 
   LoadControls() {
-    for (const ReportSeparatorEntry& entry : kReportSeparators) RGoFSep.items.emplace_back(entry.name);
+    for (std::string_view name : SeparatorNames()) RGoFSep.items.emplace_back(name);
     RGoFSep.SetItemIndex(static_cast<int>(kDefaultReportSeparator));
     BSpaceQTO.enabled = false;
     BBldgElementsQTO.enabled = false;
