@@ -9,17 +9,24 @@ namespace qto::ui {
 
 namespace {
 
+// Titles of a fresh grid: one column per shown entry of the head from entry `from` on, starting at
+// grid column `first`, each written into the column's first empty cell. Returns the columns written.
+int WriteTitles(StringGrid& grid, const TifcHead& head, size_t from, int first) {
+  int k = first;
+  for (size_t i = from; i < head.size(); ++i) {
+    if (!IsShownColumn(head[i])) continue;
+    grid.SetColCount(k + 1);
+    grid.AddToColumn(k, head[i].fieldname);
+    ++k;
+  }
+  return k - first;
+}
+
 // A spatial level's grid: the titles of its shown columns, then one row per instance with its
 // shown cells as ShownCells gives them, the columns sized, the first data row selected.
 void ShowLevel(const ProjectModel& model, const TifcHead& head, const TifcData& data, const TakeoffGrids& grids,
                StringGrid& grid) {
-  int shown = 0;
-  for (const TifcCol& col : head) {
-    if (!IsShownColumn(col)) continue;
-    ++shown;
-    grid.SetColCount(shown);
-    grid.AddToColumn(shown - 1, col.fieldname);
-  }
+  const int shown = WriteTitles(grid, head, 0, 0);
   const int rows = static_cast<int>(data.size());
   grid.SetRowCount(rows + 1);
   for (int r = 0; r < rows; ++r) {
@@ -36,18 +43,6 @@ void ShowLevel(const ProjectModel& model, const TifcHead& head, const TifcData& 
 void OpenGrid(StringGrid& grid) {
   grid.enabled = true;
   if (grid.RowCount() > 1) grid.SetFixedRows(1);
-}
-
-// Titles of a list grid: one column per shown entry of the head, from entry 1 on (entry 0 is the
-// id), starting at grid column `first`.
-void WriteTitles(StringGrid& grid, const TifcHead& head, int first) {
-  int k = first;
-  for (size_t i = 1; i < head.size(); ++i) {
-    if (!IsShownColumn(head[i])) continue;
-    grid.SetColCount(k + 1);
-    grid.AddToColumn(k, head[i].fieldname);
-    ++k;
-  }
 }
 
 }  // namespace
@@ -71,10 +66,11 @@ void ShowProject(const ProjectModel& model, const TakeoffGrids& grids) {
   OpenGrid(grids.SGBuilding);
   ShowLevel(model, model.BuildingStoreyHead, model.BuildingStoreyData, grids, grids.SGBuildingStorey);
 
-  WriteTitles(grids.SGSpace, model.SpaceHead, 0);
+  // The list grids' titles leave out entry 0, the id; the element grid's first column is the class.
+  WriteTitles(grids.SGSpace, model.SpaceHead, 1, 0);
   grids.SGBldgElement.SetColCount(1);
   grids.SGBldgElement.AddToColumn(0, "ifcClass");
-  WriteTitles(grids.SGBldgElement, model.CombBldgElementHead, 1);
+  WriteTitles(grids.SGBldgElement, model.CombBldgElementHead, 1, 1);
 
   // The storey selected (the first) lists its spaces and elements.
   StringGrid& storeys = grids.SGBuildingStorey;
