@@ -53,6 +53,29 @@ void Place(QWidget* widget, const Control& control) {
   widget->setFont(FontOf(at.font));
 }
 
+// What a job running beside the window reports, waiting for the window's thread to take it; each
+// change wakes that thread.
+struct JobReports {
+  explicit JobReports(QAbstractEventDispatcher* wakes) : dispatcher(wakes) {}
+
+  template <typename Change>
+  void Post(Change change) {
+    {
+      std::lock_guard lock(mutex);
+      change();
+    }
+    dispatcher->wakeUp();
+  }
+
+  QAbstractEventDispatcher* dispatcher;
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  std::uint64_t done = 0;
+  std::uint64_t total = 0;
+  bool progressed = false;
+  bool finished = false;
+};
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent), expectedLoadSteps_(kTypicalLoadLines) {
@@ -301,47 +324,25 @@ void MainWindow::OnConversionBytes(std::uint64_t done, std::uint64_t total) {
 }
 
 void MainWindow::RunBeside(const MainForm::JobWork& work) {
-  // What the job reports, waiting for this thread to take it.
-  struct Reports {
-    std::mutex mutex;
-    std::vector<std::string> lines;
-    std::uint64_t done = 0;
-    std::uint64_t total = 0;
-    bool progressed = false;
-    bool finished = false;
-  } reports;
-  QAbstractEventDispatcher* const dispatcher = QAbstractEventDispatcher::instance(thread());
-  const Log log = [&](std::string_view line) {
-    {
-      std::lock_guard lock(reports.mutex);
-      reports.lines.emplace_back(line);
-    }
-    dispatcher->wakeUp();
-  };
+  JobReports reports(QAbstractEventDispatcher::instance(thread()));
+  const Log log = [&](std::string_view line) { reports.Post([&] { reports.lines.emplace_back(line); }); };
   const Progress progress = [&](std::uint64_t done, std::uint64_t total) {
-    {
-      std::lock_guard lock(reports.mutex);
+    reports.Post([&] {
       reports.done = done;
       reports.total = total;
       reports.progressed = true;
-    }
-    dispatcher->wakeUp();
+    });
   };
 
   TaskGroup job;
   job.Run([&] {
     // Finished however the work ends, so that the loop below ends too.
     struct Finish {
-      Reports& reports;
-      QAbstractEventDispatcher* dispatcher;
+      JobReports& reports;
       ~Finish() {
-        {
-          std::lock_guard lock(reports.mutex);
-          reports.finished = true;
-        }
-        dispatcher->wakeUp();
+        reports.Post([this] { reports.finished = true; });
       }
-    } finish{reports, dispatcher};
+    } finish{reports};
     work(log, progress);
   });
   for (;;) {
