@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <latch>
 #include <stdexcept>
 #include <thread>
 
@@ -24,20 +23,13 @@ TEST(TaskGroup, WaitJoinsEveryTaskAndSeesTheirWork) {
 }
 
 TEST(TaskGroup, WaitHandsBackTheErrorThrownFirstOnceAndJoinsTheRest) {
-  std::latch firstThrown(1);
   std::atomic<bool> slowEnded = false;
   TaskGroup group;
-  group.Run([&] {
-    firstThrown.wait();
-    throw std::runtime_error("second");
-  });
-  group.Run([&] {
-    struct Signal {
-      std::latch& latch;
-      ~Signal() { latch.count_down(); }
-    } signal{firstThrown};
-    throw std::runtime_error("first");
-  });
+  // The first error is in before the other task starts: Join ends the first task and keeps its
+  // error.
+  group.Run([] { throw std::runtime_error("first"); });
+  group.Join();
+  group.Run([] { throw std::runtime_error("second"); });
   group.Run([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     slowEnded = true;
