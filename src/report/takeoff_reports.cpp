@@ -121,7 +121,9 @@ void AppendQuantityHeader(const ProjectModel& model, const TifcHead& quantityHea
 std::string SpaceQTOPath(const ProjectModel& model) { return model.prjdir + kSpaceQTOFileName; }
 std::string BldgElementQTOPath(const ProjectModel& model) { return model.prjdir + kBldgElementQTOFileName; }
 
-void OutputSpaceQTO(const ProjectModel& model) {
+ReportSummary OutputSpaceQTO(const ProjectModel& model, const ReportOptions& options) {
+  (void)options;
+  ReportSummary summary;
   SafeFileWriter file(SpaceQTOPath(model));
   const TifcHead& head = model.SpaceHead;
 
@@ -162,9 +164,13 @@ void OutputSpaceQTO(const ProjectModel& model) {
     file.WriteLine(line);
   }
   file.Commit();
+  summary.rows = model.SpaceQuantity.size();
+  return summary;
 }
 
-void OutputBldgElementQTO(const ProjectModel& model) {
+ReportSummary OutputBldgElementQTO(const ProjectModel& model, const ReportOptions& options) {
+  (void)options;
+  ReportSummary summary;
   SafeFileWriter file(BldgElementQTOPath(model));
   const TifcHead& comb = model.CombBldgElementHead;
 
@@ -280,6 +286,8 @@ void OutputBldgElementQTO(const ProjectModel& model) {
   }
   if (error) std::rethrow_exception(error);
   file.Commit();
+  summary.rows = rows;
+  return summary;
 }
 
 }  // namespace qto::report

@@ -5,6 +5,7 @@
 // renamed over the old one when complete, so a failure leaves the earlier report in place.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "model/project_model.h"
@@ -19,8 +20,21 @@ inline constexpr const char* kBldgElementQTOFileName = "_BldgElement_QTO.csv";
 std::string SpaceQTOPath(const ProjectModel& model);
 std::string BldgElementQTOPath(const ProjectModel& model);
 
+// What a report's caller may choose.
+struct ReportOptions {
+  // The last two columns, QuantitySource and PartOf; without them a line holds what it always did.
+  bool trailingColumns = true;
+};
+
+// What a written report holds: its data lines, and how many of them have no value in any area,
+// length or volume column.
+struct ReportSummary {
+  size_t rows = 0;
+  size_t rowsWithoutQuantity = 0;
+};
+
 // Write the whole report of the loaded model. Throw a file error when the report cannot be written.
-void OutputSpaceQTO(const ProjectModel& model);
-void OutputBldgElementQTO(const ProjectModel& model);
+ReportSummary OutputSpaceQTO(const ProjectModel& model, const ReportOptions& options = {});
+ReportSummary OutputBldgElementQTO(const ProjectModel& model, const ReportOptions& options = {});
 
 }  // namespace qto::report
