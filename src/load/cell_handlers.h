@@ -98,6 +98,7 @@ struct LoadCall {
 
   // Property sets.
   bool readHasProperties = false;
+  SourceCode propertySetSource = 0;  // of the current property set
   std::vector<TDimensionProperty> SpaceDimensionPropertySet;
   std::vector<TDimensionProperty> BldgElementDimensionPropertySet;
   int propertyNameCol = -2;  // in PropertySingleValueHead; -2 not looked up yet, -1 none

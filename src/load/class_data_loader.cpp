@@ -97,7 +97,9 @@ namespace {
 
 void Write(const QuantityValue& v) {
   auto& row = v.table->Row(v.row).values;
-  if (v.k < row.size()) row[v.k].value = v.value;
+  if (v.k >= row.size()) return;
+  if (v.source != 0 && v.sources && !v.sources->Take(v.row, v.k, v.source)) return;
+  row[v.k].value = v.value;
 }
 
 // Writes the values valueAt(0) to valueAt(count - 1) that `take` accepts, in order. The rows lie
@@ -127,8 +129,12 @@ void WriteValues(const QuantityValues& values, Take take) {
 
 }  // namespace
 
-void QuantityWrites::Add(TifcData& table, size_t row, size_t k, std::string_view value) {
-  writes_.push_back(Write{&table, static_cast<uint32_t>(row), static_cast<uint32_t>(k), text_.size(), value.size()});
+void WriteQuantityValue(const QuantityValue& value) { Write(value); }
+
+void QuantityWrites::Add(TifcData& table, ValueSources* sources, size_t row, size_t k, SourceCode source,
+                         std::string_view value) {
+  writes_.push_back(Write{&table, sources, static_cast<uint32_t>(row), static_cast<uint32_t>(k), source, text_.size(),
+                          value.size()});
   text_.append(value);
 }
 
@@ -138,7 +144,7 @@ void QuantityWrites::Apply() {
       writes_.size(),
       [&](size_t i) {
         const Write& w = writes_[i];
-        return QuantityValue{w.table, w.row, w.k, text.substr(w.offset, w.size)};
+        return QuantityValue{w.table, w.sources, w.row, w.k, w.source, text.substr(w.offset, w.size)};
       },
       [](const QuantityValue&) { return true; });
   writes_.clear();

@@ -23,10 +23,15 @@ namespace qto::load {
 // the single-value table, which no step changes before the values are written.
 struct QuantityValue {
   TifcData* table;
+  ValueSources* sources;  // of the table's cells; null or code 0: written unranked
   uint32_t row;
   uint32_t k;  // in values; a k beyond the row is no value, as when written at once
+  SourceCode source;
   std::string_view value;
 };
+
+// Writes the value unless its cell holds one of a higher-ranked source (quantity_sources.h).
+void WriteQuantityValue(const QuantityValue& value);
 
 // The values waiting, in the order given: a deque, as hundreds of thousands may wait and a vector
 // would copy them into fresh memory each time it grows.
@@ -46,15 +51,17 @@ void WriteQuantityValuesIn(const QuantityValues& values, const std::vector<char>
 class QuantityWrites {
  public:
   // A value for cell k of the table's row; a k beyond the row is no value, as when written at once.
-  void Add(TifcData& table, size_t row, size_t k, std::string_view value);
+  void Add(TifcData& table, ValueSources* sources, size_t row, size_t k, SourceCode source, std::string_view value);
   // Writes every value in order, and empties the list.
   void Apply();
 
  private:
   struct Write {
     TifcData* table;
+    ValueSources* sources;
     uint32_t row;
     uint32_t k;
+    SourceCode source;
     size_t offset;  // of the value in text_
     size_t size;
   };
@@ -75,6 +82,8 @@ struct LoadContext {
   // Set while the quantity class files are loaded beside the steps after them: the values those
   // steps give quantity rows wait here.
   QuantityValues* laterValues = nullptr;
+  // The source code of each element quantity name, once the element quantities are in.
+  const QuantityTargets::SourceCodes* quantitySetCodes = nullptr;
 };
 
 // Writes the value into its quantity row, or keeps it in ctx.laterValues while that is set.

@@ -21,7 +21,7 @@ const std::vector<PreloadedClass>& PreloadedClasses() {
       {"IfcRelContainedInSpatialStructure",
        {"IfcRelContainedInSpatialStructure", "IfcRelContainedInSpatialStructure_inverse"}},
       {"IfcRelDefinesByProperties", {"IfcRelDefinesByProperties"}},
-      {"IfcElementQuantity", {"", "inverse"}},
+      {"IfcElementQuantity", {"", "inverse", kElementQuantityNames}},
       {"IfcPropertySingleValue", {}},
       {"IfcRelAssociatesClassification", {"IfcRelAssociatesClassification"}},
   };

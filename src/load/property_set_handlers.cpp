@@ -71,14 +71,14 @@ void CollectDimensionProperties(LoadCall& call, const TifcRow& property) {
 
 // Gives the values to quantity row `row` of the table (SetQuantityValue: they wait while the
 // quantity class files still load).
-void SetDimensions(LoadCall& call, TifcData& table, size_t row, const std::vector<TDimensionProperty>& dimensions,
-                   bool classificationOnly) {
+void SetDimensions(LoadCall& call, TifcData& table, ValueSources& sources, size_t row,
+                   const std::vector<TDimensionProperty>& dimensions, bool classificationOnly) {
   for (const TDimensionProperty& d : dimensions) {
     if (classificationOnly && d.PropertySetId.empty()) continue;
     if (d.DimensionCol < 0) continue;
-    SetQuantityValue(call.ctx, QuantityValue{&table, static_cast<uint32_t>(row),
+    SetQuantityValue(call.ctx, QuantityValue{&table, &sources, static_cast<uint32_t>(row),
                                              static_cast<uint32_t>(QuantityValueIndex(static_cast<size_t>(d.DimensionCol))),
-                                             d.DimensionValue});
+                                             call.propertySetSource, d.DimensionValue});
   }
 }
 
@@ -149,7 +149,7 @@ void TransferDimensionProperties(LoadCall& call) {
     for (const TIfcRels& record : records) {
       if (!IsBldgElementClassName(call, record.related)) continue;
       ForEachElementRow(model, record.related, record.relatedId, [&](size_t row) {
-        SetDimensions(call, model.BldgElementQuantity, row, call.BldgElementDimensionPropertySet, false);
+        SetDimensions(call, model.BldgElementQuantity, model.BldgElementQuantitySources, row, call.BldgElementDimensionPropertySet, false);
       });
     }
 
@@ -172,7 +172,7 @@ void TransferDimensionProperties(LoadCall& call) {
                                       typed);
           for (const std::string& id : typed)
             ForEachElementRow(model, e.IfcClass, id, [&](size_t row) {
-              SetDimensions(call, model.BldgElementQuantity, row, call.BldgElementDimensionPropertySet, true);
+              SetDimensions(call, model.BldgElementQuantity, model.BldgElementQuantitySources, row, call.BldgElementDimensionPropertySet, true);
             });
         }
       }
@@ -191,7 +191,7 @@ void TransferDimensionProperties(LoadCall& call) {
     }
     for (const std::string& id : spaces)
       model.SpaceQuantity.ForEachRowOf(
-          id, [&](size_t row) { SetDimensions(call, model.SpaceQuantity, row, call.SpaceDimensionPropertySet, false); });
+          id, [&](size_t row) { SetDimensions(call, model.SpaceQuantity, model.SpaceQuantitySources, row, call.SpaceDimensionPropertySet, false); });
   }
 }
 
@@ -242,7 +242,12 @@ void PropertySetCell(LoadCall& call, std::string& cell) {
   if (!call.used()) return;
   const TifcCol& col = call.col();
   if (call.type() == FieldType::VC && col.fieldname == "Name") {
-    if (IsListedPropertySet(call.model, cell)) call.readHasProperties = true;
+    if (!IsListedPropertySet(call.model, cell)) return;
+    // The set's values rank as its name says; a set no rank takes gives nothing.
+    std::string shown = cell;
+    call.Substitute(shown);
+    call.propertySetSource = call.model.quantitySources.Register(SourceKind::Properties, shown);
+    call.readHasProperties = call.propertySetSource != 0;
     return;
   }
   if (call.type() != FieldType::mL || col.fieldname != "HasProperties" || !call.readHasProperties) return;
@@ -254,10 +259,12 @@ void PropertySetCell(LoadCall& call, std::string& cell) {
     if (call.ifcRelatedClass != "IfcPropertySingleValue") return;
     for (const std::string& id : call.ifcRelClassIds) {
       // Exporters write a set's properties one after the other, so the row after the previous
-      // property is tried before the id index; an instance has one row in its class file, so the
-      // row found either way is the first of its id.
+      // property is tried before the id index.
+      // An id on two lines is the first line's: the row after the previous one counts only when
+      // it is the first of its id.
       size_t row = call.nextPropertyRow;
-      if (row >= properties.size() || properties[row].values.empty() || properties[row].values[0].value != id)
+      if (row >= properties.size() || properties[row].values.empty() || properties[row].values[0].value != id ||
+          !properties.FirstOfItsId(row))
         row = properties.FindFirst(id);
       if (row == TifcData::npos) continue;
       call.nextPropertyRow = row + 1;

@@ -31,20 +31,22 @@ const QuantityTargets& TargetsFor(LoadCall& call) {
   if (shared && makesRows) shared->Reset();
   QuantityTargets& targets = shared && !makesRows ? *shared : call.ownTargets;
   if (!targets.made())
-    targets.Make(call.model, [&call](std::string_view ifcClass) { return IsBldgElementClassName(call, ifcClass); });
+    targets.Make(
+        call.model, [&call](std::string_view ifcClass) { return IsBldgElementClassName(call, ifcClass); },
+        call.ctx.quantitySetCodes);
   return targets;
 }
 
 // Writes the value, or keeps it for the end of the file when the load asks so and the class makes
 // no rows of its own (whose handlers would write between the values).
-void StoreAt(LoadCall& call, TifcData& table, size_t row, int column, const std::string& value) {
+void StoreAt(LoadCall& call, TifcData& table, ValueSources& sources, size_t row, int column, SourceCode source,
+             const std::string& value) {
   if (column <= 0) return;
   if (call.ctx.quantityWrites && !IsMemberClass(call) && !IsTypeClass(call)) {
-    call.ctx.quantityWrites->Add(table, row, static_cast<size_t>(column), value);
+    call.ctx.quantityWrites->Add(table, &sources, row, static_cast<size_t>(column), source, value);
     return;
   }
-  auto& values = table.Row(row).values;
-  if (static_cast<size_t>(column) < values.size()) values[column].value = value;
+  WriteQuantityValue(QuantityValue{&table, &sources, static_cast<uint32_t>(row), static_cast<uint32_t>(column), source, value});
 }
 
 }  // namespace
@@ -119,9 +121,10 @@ void QuantityCell(LoadCall& call, std::string& cell) {
     for (uint32_t t = call.targets; t != 0; t = targets[t].next) {
       const QuantityTargets::Target& target = targets[t];
       if (target.space)
-        StoreAt(call, model.SpaceQuantity, target.row, call.spaceQCol, cell);
+        StoreAt(call, model.SpaceQuantity, model.SpaceQuantitySources, target.row, call.spaceQCol, target.source, cell);
       else
-        StoreAt(call, model.BldgElementQuantity, target.row, call.bldgElementQCol, cell);
+        StoreAt(call, model.BldgElementQuantity, model.BldgElementQuantitySources, target.row, call.bldgElementQCol,
+                target.source, cell);
     }
   }
 }

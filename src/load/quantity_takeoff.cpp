@@ -5,7 +5,11 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "load/class_data_loader.h"
 #include "load/class_preload.h"
@@ -49,6 +53,57 @@ std::vector<char> ClassificationCells(const ProjectModel& model) {
     cells[code] = cells[code + 1] = 1;
   }
   return cells;
+}
+
+// Numbers every element quantity's name as a source, in the order of the sorted names.
+QuantityTargets::SourceCodes RankElementQuantities(ProjectModel& model) {
+  QuantityTargets::SourceCodes codes;
+  // An element quantity without a name is ranked as the empty name.
+  codes.emplace("", model.quantitySources.Register(SourceKind::Quantities, ""));
+  if (const TIfcRelsA* names = model.AIfcRels.Find(kElementQuantityNames))
+    for (const TIfcRels& record : names->IfcRels)
+      if (!codes.contains(record.related))
+        codes.emplace(record.related, model.quantitySources.Register(SourceKind::Quantities, record.related));
+  return codes;
+}
+
+void FitValueSources(ProjectModel& model) {
+  model.SpaceQuantitySources.Fit(model.SpaceQuantity.size(), model.SpaceQuantityHead.size() + 1);
+  model.BldgElementQuantitySources.Fit(model.BldgElementQuantity.size(), model.CombBldgElementQuantityHead.size() + 1);
+}
+
+// "<count> <class>, ..." for the objects that the model relates but no configuration line reads:
+// elements contained in or aggregated by something, and quantities held by element quantities.
+std::string UnreadClasses(const ProjectModel& model) {
+  std::unordered_set<std::string_view> read = BldgElementClassNames(model.BldgElementClasses);
+  // The spatial structure, the quantities read, and what is placed in a storey but no element
+  // (grids, annotations) or never taken off on its own (openings).
+  for (std::string_view known : {"IfcProject", "IfcSite", "IfcBuilding", "IfcBuildingStorey", "IfcSpace",
+                                 "IfcQuantityArea", "IfcQuantityLength", "IfcQuantityVolume", "IfcGrid",
+                                 "IfcAnnotation", "IfcOpeningElement", "IfcOpeningStandardCase", "IfcVirtualElement"})
+    read.insert(known);
+  std::vector<std::pair<std::string_view, size_t>> counts;  // in the order first met
+  for (std::string_view setName : {"IfcRelContainedInSpatialStructure_inverse", "IfcRelAggregates_inverse", "inverse"}) {
+    const TIfcRelsA* set = model.AIfcRels.Find(setName);
+    if (!set) continue;
+    // The inverse sets are sorted by the object: its records stand together.
+    const TIfcRels* last = nullptr;
+    for (const TIfcRels& record : set->IfcRels) {
+      const bool again = last && last->relating == record.relating && last->relatingId == record.relatingId;
+      last = &record;
+      if (again || read.contains(record.relating)) continue;
+      if (setName == "inverse" && !record.relating.starts_with("IfcQuantity")) continue;
+      auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == record.relating; });
+      if (it == counts.end()) it = counts.insert(counts.end(), {record.relating, 0});
+      ++it->second;
+    }
+  }
+  std::string text;
+  for (const auto& [ifcClass, count] : counts) {
+    if (!text.empty()) text += ", ";
+    text += std::to_string(count) + " " + std::string(ifcClass);
+  }
+  return text;
 }
 
 }  // namespace
@@ -170,6 +225,10 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
   log("reading QTO-BldgElementClasses.txt");
   LoadBldgElementClasses(model, exedir);
 
+  // Which sets the quantity values may come from, and which outranks which.
+  log(std::string("reading ") + kQuantitySourceRanksFile);
+  LoadQuantitySourceRanks(model, exedir);
+
   // 18. A class listed once per type or style class is read once; each entry's type class is read.
   //     A class that failed fails again at each of its later entries, with the same warning.
   std::unordered_map<std::string, std::exception_ptr> failedClasses;
@@ -211,8 +270,13 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
     load("IfcElementQuantity");
     sort("");
     sort("inverse");
+    sort(kElementQuantityNames);
     log("   done.");
   });
+  QuantityTargets::SourceCodes setCodes = RankElementQuantities(model);
+  ctx.quantitySetCodes = &setCodes;
+  // Each cell of the quantity rows keeps the source of its value from here on.
+  FitValueSources(model);
 
   // 21-26. The quantity class files (21) are loaded on a thread of their own while steps 22 to 26
   //    run: the two touch different parts of the model, except that the property sets (26) also
@@ -255,7 +319,8 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
     model.SpaceQuantity.Index();
     model.BldgElementQuantity.Index();
     quantities.Run([&, names = BldgElementClassNames(model.BldgElementClasses)] {
-      targets.Make(model, [&names](std::string_view ifcClass) { return names.count(ifcClass) > 0; });
+      targets.Make(
+          model, [&names](std::string_view ifcClass) { return names.count(ifcClass) > 0; }, &setCodes);
       loadQuantities(quantityCtx, ordered.Stream(0));
       ordered.Close(0);
     });
@@ -301,6 +366,7 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
   // after them. Only those in the cells the step writes must be in first: the others are written
   // on a thread of their own while the step runs (unless the step's classes make rows), and then
   // while the data tables' indexes that the storey grid and the reports look up are made.
+  FitValueSources(model);
   TaskGroup laterWrites;
   const bool writeBeside = !laterValues.empty() &&
                            !MakesRows(model, {"IfcRelAssociatesClassification", "IfcClassificationReference"});
@@ -329,6 +395,11 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
   laterWrites.Wait();
   // The workers read the substitution tables in the model: they end before it is handed over.
   ahead.reset();
+  ctx.quantitySetCodes = nullptr;
+
+  model.placement = PlaceObjects(model);
+  if (const std::string unread = UnreadClasses(model); !unread.empty())
+    log(std::string(kWarning) + "not read, as no configuration line reads their class: " + unread);
   return model;
 }
 

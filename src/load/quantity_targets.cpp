@@ -104,20 +104,24 @@ void QuantityTargets::GrowSlots() {
     if (slot.head != 0) slots_[SlotOf(slot.key, slot.id, slot.shortId)] = slot;
 }
 
-void QuantityTargets::Add(uint32_t key, std::string_view id, size_t row, bool space) {
+void QuantityTargets::Add(uint32_t key, std::string_view id, size_t row, bool space, SourceCode source) {
   uint32_t& head = HeadOf(key, id);
   for (uint32_t t = head; t != 0; t = targets_[t - 1].next)
     if (targets_[t - 1].row == row && targets_[t - 1].space == space) return;
-  targets_.push_back(Target{row, space, head, key});
+  targets_.push_back(Target{row, space, source, head, key});
   head = static_cast<uint32_t>(targets_.size());
 }
 
 // Both sets are sorted by element quantity id, so one merge pass pairs the quantities an element
 // quantity holds (set "") with the objects it describes ("IfcRelDefinesByProperties").
-void QuantityTargets::Make(const ProjectModel& model, const std::function<bool(std::string_view)>& isBldgElementClass) {
+void QuantityTargets::Make(const ProjectModel& model, const std::function<bool(std::string_view)>& isBldgElementClass,
+                           const SourceCodes* codes) {
   Reset();
   made_ = true;
   const auto [holds, holdsEnd] = RecordsRelating(model.AIfcRels, "", "IfcElementQuantity");
+  // The names, sorted by element quantity id as the other two sets are.
+  const auto [names, namesEnd] = RecordsRelating(model.AIfcRels, kElementQuantityNames, "IfcElementQuantity");
+  const TIfcRels* name = names;
   const auto describing = RecordsRelating(model.AIfcRels, "IfcRelDefinesByProperties", "IfcElementQuantity");
   const TIfcRels* const defines = describing.first;
   const TIfcRels* const definesEnd = describing.second;
@@ -181,10 +185,23 @@ void QuantityTargets::Make(const ProjectModel& model, const std::function<bool(s
     if (h->relatingId < d->relatingId) { ++h; continue; }
     if (d->relatingId < h->relatingId) { ++d; continue; }
     const std::string_view elementQuantity = h->relatingId;
+    SourceCode source = 0;
+    if (codes) {
+      while (name != namesEnd && name->relatingId < elementQuantity) ++name;
+      const std::string_view setName = name != namesEnd && name->relatingId == elementQuantity ? name->related : "";
+      const auto code = codes->find(setName);
+      source = code == codes->end() ? 0 : code->second;
+      // A set that no rank takes gives nothing.
+      if (source == 0) {
+        for (; h != holdsEnd && h->relatingId == elementQuantity; ++h) {}
+        for (; d != definesEnd && d->relatingId == elementQuantity; ++d) {}
+        continue;
+      }
+    }
     described.clear();
     for (; d != definesEnd && d->relatingId == elementQuantity; ++d) {
       const size_t k = static_cast<size_t>(d - defines);
-      if (objectRow[k] != TifcData::npos) described.push_back({objectRow[k], objectIsSpace[k] != 0});
+      if (objectRow[k] != TifcData::npos) described.push_back({objectRow[k], objectIsSpace[k] != 0, source});
     }
     for (; h != holdsEnd && h->relatingId == elementQuantity; ++h) {
       if (elementQuantity.empty() || described.empty()) continue;
@@ -193,7 +210,7 @@ void QuantityTargets::Make(const ProjectModel& model, const std::function<bool(s
         classes_.push_back(h->related);
         key = static_cast<uint32_t>(classes_.size());
       }
-      for (const Target& object : described) Add(key, h->relatedId, object.row, object.space);
+      for (const Target& object : described) Add(key, h->relatedId, object.row, object.space, object.source);
     }
   }
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/project_model.h"
@@ -18,18 +19,29 @@
 
 namespace qto::load {
 
+// The set that names each element quantity: relating "IfcElementQuantity" and its id, related the
+// element quantity's name (the name stands where a class would).
+inline constexpr std::string_view kElementQuantityNames = "IfcElementQuantity_Name";
+
 class QuantityTargets {
  public:
   struct Target {
     size_t row = 0;      // in SpaceQuantity or BldgElementQuantity
     bool space = false;  // which of the two
+    SourceCode source = 0;  // of the element quantity that gives the value
     uint32_t next = 0;   // next target of the same quantity, + 1; 0 ends the chain
     uint32_t key = 0;    // the quantity's class, + 1
   };
 
+  // The source code of each element quantity name (the set "IfcElementQuantity_Name" names them);
+  // a name without a code gives nothing.
+  using SourceCodes = std::unordered_map<std::string_view, SourceCode>;
+
   // Works the targets out from the model's sorted sets; `isBldgElementClass` tells the classes
-  // whose objects have building-element quantity rows.
-  void Make(const ProjectModel& model, const std::function<bool(std::string_view)>& isBldgElementClass);
+  // whose objects have building-element quantity rows. Without `codes`, every value is written
+  // unranked (code 0).
+  void Make(const ProjectModel& model, const std::function<bool(std::string_view)>& isBldgElementClass,
+            const SourceCodes* codes = nullptr);
   bool made() const { return made_; }
   void Reset() { *this = QuantityTargets{}; }
 
@@ -54,7 +66,7 @@ class QuantityTargets {
   void GrowSlots();
   // The chain head of the quantity, in the table by number or in the slots.
   uint32_t& HeadOf(uint32_t key, std::string_view id);
-  void Add(uint32_t key, std::string_view id, size_t row, bool space);
+  void Add(uint32_t key, std::string_view id, size_t row, bool space, SourceCode source);
 
   bool made_ = false;
   std::vector<std::string_view> classes_;  // quantity classes seen, key - 1 each

@@ -142,6 +142,10 @@ void ElementQuantityCell(LoadCall& call, std::string& cell) {
     call.assoc_inv.related = call.ifcClass;
     call.assoc.relatingId = cell;
     call.assoc_inv.relatedId = cell;
+  } else if (type == FieldType::VC && call.col().fieldname == "Name") {
+    // The name ranks the set's values (quantity_sources.h).
+    call.Substitute(cell);
+    IfcRelsAdd(call.model.AIfcRels, kElementQuantityNames, TIfcRels{call.ifcClass, call.assoc.relatingId, cell, ""});
   } else if (type == FieldType::sL) {
     call.ifcRelatedClass.clear();
     call.ifcRelClassIds.clear();

@@ -12,6 +12,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "model/placement.h"
+#include "model/quantity_sources.h"
 #include "model/records.h"
 #include "model/relationship_store.h"
 #include "model/tifc_data.h"
@@ -68,6 +70,14 @@ struct ProjectModel {
   std::string prjdir;  // folder the class files were read from, with a trailing "/"
 
   TATIfcRels AIfcRels;
+
+  // The sets the quantity rows' values came from, ranked, and the source of each cell.
+  QuantitySources quantitySources;
+  ValueSources SpaceQuantitySources;
+  ValueSources BldgElementQuantitySources;
+
+  // The storey of each space and building element, and the aggregate it is part of.
+  Placement placement;
 
   // The substitution tables the load read: FromHtmlToChar turns the texts as read into the texts
   // shown (ShownCells).

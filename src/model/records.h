@@ -15,12 +15,16 @@ namespace qto::model {
 
 // One column definition. fieldused "T" marks a column the handlers take; fieldtype is a two-letter
 // code: "VC" value, "1L"/"mL"/"sL" reference cells, "ID" own id, "AT" a name, "VA" a quantity value.
+// What a quantity column measures: none for the type, classification and property columns.
+enum class QuantityKind : uint8_t { None, Area, Length, Volume };
+
 struct TifcCol {
   std::string fieldused;
   std::string fieldtype;
   std::string prefix;
   std::string fieldname;
   std::string synonym;
+  QuantityKind kind = QuantityKind::None;
 };
 
 using TifcHead = std::vector<TifcCol>;

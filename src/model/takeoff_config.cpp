@@ -19,8 +19,9 @@ void ForEachLine(const std::string& path, OnLine onLine) {
   while (lines.Next(line)) onLine(line);
 }
 
-TifcCol Column(std::string_view fieldtype, std::string_view prefix, std::string_view fieldname) {
-  return TifcCol{"T", std::string(fieldtype), std::string(prefix), std::string(fieldname), ""};
+TifcCol Column(std::string_view fieldtype, std::string_view prefix, std::string_view fieldname,
+               QuantityKind kind = QuantityKind::None) {
+  return TifcCol{"T", std::string(fieldtype), std::string(prefix), std::string(fieldname), "", kind};
 }
 
 // The quantity head of a kind: "IfcSpace" gives the space head, anything else the element head.
@@ -76,12 +77,13 @@ void ExtractQuantityColumns(ProjectModel& model, const std::string& exedir, std:
     std::string_view suffix;
     std::string_view fieldtype;
     std::string_view prefix;
+    QuantityKind kind;
   };
   static constexpr std::array<QuantityFile, 4> kFiles{{
-      {"Type.txt", "VC", "Type"},
-      {"QuantityArea.txt", "AT", ""},
-      {"QuantityLength.txt", "AT", ""},
-      {"QuantityVolume.txt", "AT", ""},
+      {"Type.txt", "VC", "Type", QuantityKind::None},
+      {"QuantityArea.txt", "AT", "", QuantityKind::Area},
+      {"QuantityLength.txt", "AT", "", QuantityKind::Length},
+      {"QuantityVolume.txt", "AT", "", QuantityKind::Volume},
   }};
   TifcHead* head = ifcClass == "IfcSpace"         ? &model.SpaceQuantityHead
                    : ifcClass == "IfcBldgElement" ? &model.CombBldgElementQuantityHead
@@ -89,7 +91,7 @@ void ExtractQuantityColumns(ProjectModel& model, const std::string& exedir, std:
   for (const QuantityFile& file : kFiles) {
     const std::string path = exedir + "QTO-col-" + std::string(ifcClass) + std::string(file.suffix);
     ForEachLine(path, [&](std::string_view line) {
-      if (head) head->push_back(Column(file.fieldtype, file.prefix, line));
+      if (head) head->push_back(Column(file.fieldtype, file.prefix, line, file.kind));
     });
   }
 }
@@ -173,6 +175,10 @@ void LoadBldgElementClasses(ProjectModel& model, const std::string& exedir) {
     entry.TypeOrStyle = typeOrStyle;
     entry.Read = read;
   });
+}
+
+void LoadQuantitySourceRanks(ProjectModel& model, const std::string& exedir) {
+  model.quantitySources.SetRanks(ReadQuantitySourceRanks(exedir + kQuantitySourceRanksFile));
 }
 
 void LoadPSetsToRead(ProjectModel& model, const std::string& exedir) {

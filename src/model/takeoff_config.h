@@ -44,6 +44,11 @@ void LoadSinglePropertyClassificationNamesAndCodes(ProjectModel& model, const st
 // per line, an empty line too.
 void LoadBldgElementClasses(ProjectModel& model, const std::string& exedir);
 
+inline constexpr const char* kQuantitySourceRanksFile = "QTO-QuantitySourceRanks.txt";
+
+// "QTO-QuantitySourceRanks.txt" (quantity_sources.h): the ranks of the sets values come from.
+void LoadQuantitySourceRanks(ProjectModel& model, const std::string& exedir);
+
 // "QTO-PSetsToRead.txt": every non-empty line, unchanged, is a property-set name to read.
 void LoadPSetsToRead(ProjectModel& model, const std::string& exedir);
 

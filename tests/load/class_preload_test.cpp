@@ -19,7 +19,7 @@ const std::map<std::string, std::vector<std::string>> kSortedByStep{
     {"IfcRelContainedInSpatialStructure",
      {"IfcRelContainedInSpatialStructure", "IfcRelContainedInSpatialStructure_inverse"}},
     {"IfcRelDefinesByProperties", {"IfcRelDefinesByProperties"}},
-    {"IfcElementQuantity", {"", "inverse"}},
+    {"IfcElementQuantity", {"", "inverse", "IfcElementQuantity_Name"}},
     {"IfcPropertySingleValue", {}},
     {"IfcRelAssociatesClassification", {"IfcRelAssociatesClassification"}},
 };

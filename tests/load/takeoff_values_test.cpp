@@ -70,7 +70,8 @@ class TakeoffValues : public LoadTest {
     ElementQuantity("130", "(3000) IfcQuantityLength" + lengths);
     Defines("IfcElementQuantity 130", "(2) IfcWall 81 82");
     Property("500", "Width", "0.3");
-    PropertySet("510", "Pset_WallCommon", "(1) IfcPropertySingleValue 500");
+    Property("501", "Depth", "0.4");
+    PropertySet("510", "Pset_WallCommon", "(2) IfcPropertySingleValue 500 501");
     Defines("IfcPropertySet 510", "(1) IfcWall 81");
   }
 
@@ -179,14 +180,17 @@ TEST_F(TakeoffValues, SharedElementQuantitiesAndQuantitiesReachEveryObject) {
   EXPECT_EQ(Space("61", "NetFloorArea"), "12.");
 }
 
-// The property sets are read after the quantities: a property named like a quantity column wins,
-// however many quantities there are to read before it.
-TEST_F(TakeoffValues, APropertyNamedLikeAQuantityWinsOverTheQuantity) {
+// The property sets are read after the quantities, on another thread while the quantities load:
+// a property never replaces a quantity's value, and fills a column no quantity fills, however many
+// quantities there are to read before it.
+TEST_F(TakeoffValues, APropertyNamedLikeAQuantityLeavesTheQuantityAndFillsTheRest) {
   ManyLengthsAndAWidthProperty();
   Load();
-  EXPECT_EQ(Element("81", "Width"), "0.3");
+  EXPECT_EQ(Element("81", "Width"), "2998.");
+  EXPECT_EQ(Element("81", "Depth"), "0.4");
   EXPECT_EQ(Element("81", "Height"), "2999.");
   EXPECT_EQ(Element("82", "Width"), "2998.");
+  EXPECT_EQ(Element("82", "Depth"), "");
 }
 
 // A configuration that lists the single values as a building-element class makes them rows of
@@ -196,7 +200,8 @@ TEST_F(TakeoffValues, SingleValuesListedAsElementsLoadInOrderWithTheQuantities) 
   WriteExeFile("QTO-BldgElementClasses.txt", ReadFile(exe / "QTO-BldgElementClasses.txt") + "IfcPropertySingleValue\r\n");
   ManyLengthsAndAWidthProperty();
   Load();
-  EXPECT_EQ(Element("81", "Width"), "0.3");
+  EXPECT_EQ(Element("81", "Width"), "2998.");
+  EXPECT_EQ(Element("81", "Depth"), "0.4");
   EXPECT_EQ(Element("82", "Width"), "2998.");
   EXPECT_EQ(Element("82", "Height"), "2999.");
   EXPECT_NE(model.BldgElementQuantity.FindFirst("500"), TifcData::npos) << "the single value is an element too";
