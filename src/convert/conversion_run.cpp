@@ -179,9 +179,19 @@ void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir,
   const std::string path = folder + ifcFileName;
   log("reading " + ifcFileName);
   tables.ifcText.Read(path);
-  ReadIfcText(tables.ifcText.text(), path, tables.ifcClassItemList, tables.ifcIdAndClassList, progress);
+  UnlistedInstances unlisted;
+  ReadIfcText(tables.ifcText.text(), path, tables.ifcClassItemList, tables.ifcIdAndClassList, progress, {},
+              &unlisted);
   tables.ifcText.CheckUnchanged(path);
   log("done.");
+  if (!unlisted.classes.empty()) {
+    std::string counts;
+    for (size_t c = 0; c < unlisted.classes.size(); ++c) {
+      if (c > 0) counts += ", ";
+      counts += std::to_string(unlisted.counts[c]) + " " + std::string(unlisted.classes[c]);
+    }
+    log("   > Warning : not converted, as no schema line lists their class: " + counts);
+  }
 
   // Rows go straight into the class files as they are built, so that no second copy of the model
   // is held in memory; building them cannot fail, so the log keeps its two steps.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 
+#include "convert/element_classes.h"
 #include "text/error.h"
 #include "text/task_group.h"
 
@@ -165,15 +166,20 @@ struct Part {
   ReadState state;
   std::vector<std::vector<TifcInstance>> instances;
   std::vector<TifcIdAndClass> ids;
+  std::vector<size_t> watchedCounts;
 
-  void Read(std::string_view text, const ClassNameIndex& classNames, size_t classCount) {
+  void Read(std::string_view text, const ClassNameIndex& classNames, size_t classCount, size_t watchedCount) {
     instances.resize(classCount);
+    watchedCounts.assign(watchedCount, 0);
     state.inData = true;
     reached = ReadStatements(
         text, begin, stop, state,
         [&](std::string_view entity, std::string_view id, std::string_view content) {
           const std::int64_t target = classNames.Find(entity);
-          if (target < 0) return;
+          if (target < 0) {
+            if (ClassNameIndex::IsWatched(target)) ++watchedCounts[ClassNameIndex::WatchedIndex(target)];
+            return;
+          }
           instances[static_cast<size_t>(target)].push_back({id, content});
           std::int64_t number = 0;
           if (ReadWholeNumber(id, number)) ids.push_back({number, static_cast<std::uint32_t>(target)});
@@ -261,22 +267,25 @@ void TifcIdAndClassList::AddToHash(std::int64_t NId, std::uint32_t classIndex) {
   }
 }
 
-ClassNameIndex::ClassNameIndex(const std::vector<TifcClassItem>& ifcClassItemList) {
+ClassNameIndex::ClassNameIndex(const std::vector<TifcClassItem>& ifcClassItemList,
+                               const std::vector<std::string_view>& watched) {
   size_t size = 16;
-  while (size < ifcClassItemList.size() * 4) size *= 2;
+  while (size < (ifcClassItemList.size() + watched.size()) * 4) size *= 2;
   slots.resize(size);
-  for (size_t index = 0; index < ifcClassItemList.size(); ++index) {
-    std::string name = UpperCased(ifcClassItemList[index].IfcClass);
+  const auto add = [&](std::string name, std::int64_t index) {
     const std::uint64_t hash = HashName(name);
     for (size_t i = hash & (size - 1);; i = (i + 1) & (size - 1)) {
       Slot& slot = slots[i];
-      if (slot.classIndex >= 0 && slot.hash == hash && slot.name == name) break;  // listed twice
-      if (slot.classIndex < 0) {
-        slot = {std::move(name), hash, static_cast<std::int64_t>(index)};
-        break;
+      if (slot.classIndex != -1 && slot.hash == hash && slot.name == name) return;  // the first entry holds
+      if (slot.classIndex == -1) {
+        slot = {std::move(name), hash, index};
+        return;
       }
     }
-  }
+  };
+  for (size_t index = 0; index < ifcClassItemList.size(); ++index)
+    add(UpperCased(ifcClassItemList[index].IfcClass), static_cast<std::int64_t>(index));
+  for (size_t w = 0; w < watched.size(); ++w) add(UpperCased(watched[w]), -2 - static_cast<std::int64_t>(w));
 }
 
 std::int64_t ClassNameIndex::Find(std::string_view entityName) const {
@@ -284,7 +293,7 @@ std::int64_t ClassNameIndex::Find(std::string_view entityName) const {
   const size_t mask = slots.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots[i];
-    if (slot.classIndex < 0) return -1;
+    if (slot.classIndex == -1) return -1;
     if (slot.hash == hash && slot.name == entityName) return slot.classIndex;
   }
 }
@@ -309,9 +318,13 @@ bool ReadWholeNumber(std::string_view text, std::int64_t& number) {
 void IfcItemClassItemInstancesAdd(std::vector<TifcClassItem>& ifcClassItemList,
                                   const ClassNameIndex& classNames,
                                   TifcIdAndClassList& ifcIdAndClassList, std::string_view rec_IfcClass,
-                                  std::string_view rec_ID, std::string_view rec_content) {
+                                  std::string_view rec_ID, std::string_view rec_content,
+                                  std::vector<size_t>* watchedCounts) {
   const std::int64_t target = classNames.Find(rec_IfcClass);
-  if (target < 0) return;
+  if (target < 0) {
+    if (watchedCounts && ClassNameIndex::IsWatched(target)) ++(*watchedCounts)[ClassNameIndex::WatchedIndex(target)];
+    return;
+  }
   ifcClassItemList[static_cast<size_t>(target)].instances.push_back({rec_ID, rec_content});
   std::int64_t id = 0;
   if (ReadWholeNumber(rec_ID, id)) ifcIdAndClassList.Add(id, static_cast<std::uint32_t>(target));
@@ -319,7 +332,7 @@ void IfcItemClassItemInstancesAdd(std::vector<TifcClassItem>& ifcClassItemList,
 
 void ReadIfcText(std::string_view text, const std::string& path,
                  std::vector<TifcClassItem>& ifcClassItemList, TifcIdAndClassList& ifcIdAndClassList,
-                 const Progress& progress, const ReadSplit& split) {
+                 const Progress& progress, const ReadSplit& split, UnlistedInstances* unlisted) {
   size_t pos = 0;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;  // a byte-order mark some tools write
   pos = SkipSeparators(text, pos);
@@ -329,7 +342,15 @@ void ReadIfcText(std::string_view text, const std::string& path,
       throw FileError(path, "not a STEP file: it does not begin with \"ISO-10303-21;\"");
     pos = end + 1;
   }
-  const ClassNameIndex classNames(ifcClassItemList);
+  // The take-off classes the schema does not list are watched.
+  std::vector<std::string_view> watched;
+  if (unlisted) {
+    const ClassNameIndex listed(ifcClassItemList);
+    for (const std::string_view ifcClass : TakeOffClasses())
+      if (listed.Find(UpperCased(ifcClass)) < 0) watched.push_back(ifcClass);
+  }
+  std::vector<size_t> watchedCounts(watched.size(), 0);
+  const ClassNameIndex classNames(ifcClassItemList, watched);
   // An instance takes at least eight bytes, so the ids of a file numbered from 1 stay below a
   // tenth of its size; the plain table then costs at most 40% of it.
   ifcIdAndClassList.SetDirectLimit(std::max<std::int64_t>(1 << 20, static_cast<std::int64_t>(text.size() / 10)));
@@ -345,10 +366,12 @@ void ReadIfcText(std::string_view text, const std::string& path,
   // Task k reads part k.
   TaskGroup readers;
   for (Part& part : parts)
-    readers.Run([&part, text, &classNames, count = ifcClassItemList.size()] { part.Read(text, classNames, count); });
+    readers.Run([&part, text, &classNames, count = ifcClassItemList.size(), watchedCount = watched.size()] {
+      part.Read(text, classNames, count, watchedCount);
+    });
 
   const auto add = [&](std::string_view entity, std::string_view id, std::string_view content) {
-    IfcItemClassItemInstancesAdd(ifcClassItemList, classNames, ifcIdAndClassList, entity, id, content);
+    IfcItemClassItemInstancesAdd(ifcClassItemList, classNames, ifcIdAndClassList, entity, id, content, &watchedCounts);
   };
   std::uint64_t reported = 0;
   const auto report = [&](size_t at) {
@@ -370,6 +393,7 @@ void ReadIfcText(std::string_view text, const std::string& path,
         into.insert(into.end(), part.instances[c].begin(), part.instances[c].end());
       }
       for (const TifcIdAndClass& entry : part.ids) ifcIdAndClassList.Add(entry.NId, entry.classIndex);
+      for (size_t w = 0; w < watchedCounts.size(); ++w) watchedCounts[w] += part.watchedCounts[w];
       state.inData = part.state.inData;
       state.sawData = state.sawData || part.state.sawData;
       state.ended = part.state.ended;
@@ -384,6 +408,14 @@ void ReadIfcText(std::string_view text, const std::string& path,
   }
   if (!state.sawData) throw FileError(path, "not a STEP file: it has no DATA section");
   if (progress) progress(text.size(), text.size());
+  if (unlisted) {
+    *unlisted = UnlistedInstances{};
+    for (size_t w = 0; w < watched.size(); ++w) {
+      if (watchedCounts[w] == 0) continue;
+      unlisted->classes.push_back(watched[w]);
+      unlisted->counts.push_back(watchedCounts[w]);
+    }
+  }
 }
 
 }  // namespace qto::convert

@@ -55,11 +55,16 @@ struct TifcIdAndClassList {
 };
 
 // The listed classes by upper-cased IfcClass: the first entry of each name, which alone receives
-// instances. Built once per run from the class table.
+// instances. Built once per run from the class table, with the watched classes (unlisted ones
+// whose instances are counted) in the same table, so that telling them costs no second lookup.
 struct ClassNameIndex {
-  explicit ClassNameIndex(const std::vector<TifcClassItem>& ifcClassItemList);
-  // The entry whose upper-cased IfcClass is exactly `entityName`, or -1.
+  explicit ClassNameIndex(const std::vector<TifcClassItem>& ifcClassItemList,
+                          const std::vector<std::string_view>& watched = {});
+  // The entry whose upper-cased IfcClass is exactly `entityName`; -2 - w for watched class w; -1
+  // for any other name.
   std::int64_t Find(std::string_view entityName) const;
+  static constexpr bool IsWatched(std::int64_t found) { return found <= -2; }
+  static constexpr size_t WatchedIndex(std::int64_t found) { return static_cast<size_t>(-2 - found); }
 
   struct Slot {
     std::string name;
@@ -78,7 +83,15 @@ bool ReadWholeNumber(std::string_view text, std::int64_t& number);
 void IfcItemClassItemInstancesAdd(std::vector<TifcClassItem>& ifcClassItemList,
                                   const ClassNameIndex& classNames,
                                   TifcIdAndClassList& ifcIdAndClassList, std::string_view rec_IfcClass,
-                                  std::string_view rec_ID, std::string_view rec_content);
+                                  std::string_view rec_ID, std::string_view rec_content,
+                                  std::vector<size_t>* watchedCounts = nullptr);
+
+// The instances of take-off classes (element_classes.h) that the schema does not list: per class
+// met at least once, as the class is spelled in that table, in its order.
+struct UnlistedInstances {
+  std::vector<std::string_view> classes;
+  std::vector<size_t> counts;
+};
 
 // How a large text is read by several threads: cut into `parts` pieces (0: one per processor, at
 // most four) of at least `minPartBytes` each. Each piece after the first starts at a line that
@@ -95,6 +108,6 @@ struct ReadSplit {
 // text that is not a STEP file.
 void ReadIfcText(std::string_view text, const std::string& path,
                  std::vector<TifcClassItem>& ifcClassItemList, TifcIdAndClassList& ifcIdAndClassList,
-                 const Progress& progress = {}, const ReadSplit& split = {});
+                 const Progress& progress = {}, const ReadSplit& split = {}, UnlistedInstances* unlisted = nullptr);
 
 }  // namespace qto::convert

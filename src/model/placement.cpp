@@ -117,6 +117,14 @@ bool Placement::AnyOffStorey() const {
          std::any_of(elementStorey.begin(), elementStorey.end(), off);
 }
 
+PlacementOf::PlacementOf(const ProjectModel& model) {
+  const Placement& loaded = model.placement;
+  const bool fits = loaded.spaceStorey.size() == model.SpaceData.size() &&
+                    loaded.elementStorey.size() == model.BldgElementData.size();
+  if (!fits) own_ = PlaceObjects(model);
+  placement_ = fits ? &loaded : &own_;
+}
+
 Placement PlaceObjects(const ProjectModel& model) {
   Placement placement;
   model.BuildingStoreyData.Index();

@@ -33,4 +33,17 @@ struct Placement {
 // parent, ends the walk without one. Reads the sorted inverse containment and aggregation sets.
 Placement PlaceObjects(const ProjectModel& model);
 
+// The placement the load worked out, or one worked out here for a model put together otherwise
+// (whose placement does not cover its tables).
+class PlacementOf {
+ public:
+  explicit PlacementOf(const ProjectModel& model);
+  const Placement& operator*() const { return *placement_; }
+  const Placement* operator->() const { return placement_; }
+
+ private:
+  Placement own_;
+  const Placement* placement_;
+};
+
 }  // namespace qto::model

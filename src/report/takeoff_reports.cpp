@@ -1,10 +1,12 @@
 // Both reports are walks over a data table and its quantity table, by row index. The storey of
-// each object comes from the inverse relation set (a bisection, unless the record after the
-// previous object's is its own), its rows from the storey table's id index, and an element's
-// member entry from a map built once, so a report stays linear in the number of objects.
+// each object, and the aggregate it is part of, come from the model's placement; a line is made
+// field by field, each quoted only when it holds the separator or a quote, so a report stays
+// linear in the number of objects and reads the same as before wherever no value needs quoting.
 #include "report/takeoff_reports.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -12,7 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "model/relationship_store.h"
+#include "model/placement.h"
+#include "text/error.h"
 #include "text/files.h"
 #include "text/task_group.h"
 
@@ -30,29 +33,120 @@ std::string_view ValueAt(const TifcRow& row, size_t k) {
   return k < row.values.size() ? row.values[k].value.view() : std::string_view();
 }
 
+// The report's separator: one character.
+char SeparatorOf(const ProjectModel& model) {
+  if (model.oFSep.size() != 1) throw Error("the report separator must be one character, not \"" + model.oFSep + "\"");
+  return model.oFSep.front();
+}
+
+bool NeedsQuotes(std::string_view value, char separator) {
+  for (const char c : value)
+    if (c == separator || c == '"') return true;
+  return false;
+}
+
+// Appends the value as one field: in double quotes, its quotes doubled, when it holds the
+// separator or a quote (as spreadsheet programs read it); as it stands otherwise.
+void AppendField(std::string& line, std::string_view value, char separator) {
+  if (!NeedsQuotes(value, separator)) {
+    line += value;
+    return;
+  }
+  line += '"';
+  for (const char c : value) {
+    if (c == '"') line += '"';
+    line += c;
+  }
+  line += '"';
+}
+
+uint32_t At(const std::vector<uint32_t>& rows, size_t i) { return i < rows.size() ? rows[i] : Placement::kNone; }
+
+// The trailing fields of an object's line: the sets its area, length and volume values came from,
+// and the GlobalId of the aggregate it is part of.
+class TrailingFields {
+ public:
+  TrailingFields(const ProjectModel& model, const TifcHead& quantityHead, const ValueSources& sources,
+                 const TifcHead& dataHead, const TifcData& data)
+      : model_(model), sources_(sources), data_(data) {
+    for (size_t j = 0; j < quantityHead.size(); ++j)
+      if (quantityHead[j].kind != QuantityKind::None) measures_.push_back(QuantityValueIndex(j));
+    for (size_t k = 0; k < dataHead.size() && globalId_ == kNoColumn; ++k)
+      if (dataHead[k].fieldname == "GlobalId") globalId_ = k;
+  }
+
+  // Whether row i of the quantity table has a value in some area, length or volume column.
+  bool HasQuantity(const TifcRow& row) const {
+    for (const size_t k : measures_)
+      if (k < row.values.size() && !row.values[k].value.empty()) return true;
+    return false;
+  }
+
+  void Append(size_t i, const TifcRow& quantities, uint32_t partOf, char separator, std::string& line) const {
+    // The sets, highest rank first, then in the order they were first met.
+    std::array<SourceCode, 16> codes{};
+    size_t count = 0;
+    for (const size_t k : measures_) {
+      if (k >= quantities.values.size() || quantities.values[k].value.empty()) continue;
+      const SourceCode code = sources_.At(i, k);
+      if (code == 0 || std::find(codes.begin(), codes.begin() + count, code) != codes.begin() + count) continue;
+      if (count < codes.size()) codes[count++] = code;
+    }
+    std::sort(codes.begin(), codes.begin() + count, [](SourceCode a, SourceCode b) {
+      return RankOf(a) != RankOf(b) ? RankOf(a) > RankOf(b) : SourceNumberOf(a) < SourceNumberOf(b);
+    });
+    std::string names;
+    for (size_t c = 0; c < count; ++c) {
+      if (c > 0) names += "; ";
+      names += model_.quantitySources.NameOf(codes[c]);
+    }
+    line += separator;
+    AppendField(line, names, separator);
+    line += separator;
+    if (partOf != Placement::kNone && globalId_ != kNoColumn && partOf < data_.size())
+      AppendField(line, ValueAt(data_[partOf], globalId_), separator);
+  }
+
+ private:
+  static constexpr size_t kNoColumn = static_cast<size_t>(-1);
+  const ProjectModel& model_;
+  const ValueSources& sources_;
+  const TifcData& data_;
+  std::vector<size_t> measures_;  // value indexes of the area, length and volume columns
+  size_t globalId_ = kNoColumn;
+};
+
+void AppendTrailingHeader(const ReportOptions& options, char separator, std::string& line) {
+  if (!options.trailingColumns) return;
+  for (const char* name : {"QuantitySource", "PartOf"}) {
+    line += separator;
+    line += name;
+  }
+}
+
 // The storey fields of a line: separator + cell for each shown cell of the storey's row, made once
-// per storey row when the report starts.
+// per storey row when the report starts; an object on no storey gets as many empty fields.
 class StoreyFields {
  public:
-  explicit StoreyFields(const ProjectModel& model) : model_(model) {
+  explicit StoreyFields(const ProjectModel& model) {
+    const char separator = SeparatorOf(model);
+    for (const TifcCol& col : model.BuildingStoreyHead)
+      if (IsShownColumn(col)) none_ += separator;
     for (const TifcRow& storey : model.BuildingStoreyData) {
       std::string& fields = rows_.emplace_back();
       for (const std::string& cell : ShownCells(model, model.BuildingStoreyHead, storey)) {
-        fields += model.oFSep;
-        fields += cell;
+        fields += separator;
+        AppendField(fields, cell, separator);
       }
     }
   }
 
-  // Appends the fields of every storey row that carries the id.
-  void AppendTo(std::string_view storeyId, std::string& line) const {
-    if (storeyId.empty()) return;
-    for (size_t r : model_.BuildingStoreyData.FindAll(storeyId)) line += rows_[r];
-  }
+  // The fields of the storey row, or the empty ones for kNone.
+  const std::string& Of(uint32_t storeyRow) const { return storeyRow < rows_.size() ? rows_[storeyRow] : none_; }
 
  private:
-  const ProjectModel& model_;
   std::vector<std::string> rows_;
+  std::string none_;
 };
 
 void AppendQuantityFields(const ProjectModel& model, const TifcHead& quantityHead, const TifcData& quantities,
@@ -69,50 +163,39 @@ void AppendQuantityFields(const ProjectModel& model, const TifcHead& quantityHea
   const size_t start = line.size();
   line.resize(start + size + CellText::kCopySlack);
   char* out = line.data() + start;
+  const char sep = separator.front();
+  bool quote = false;
   for (size_t j = 0; j < count; ++j) {
-    if (separator.size() == 1)
-      *out++ = separator.front();
-    else
-      out = std::copy(separator.begin(), separator.end(), out);
-    if (j < cells) out = row.values[QuantityValueIndex(j)].value.CopyTo(out);
+    *out++ = sep;
+    if (j >= cells) continue;
+    char* const from = out;
+    out = row.values[QuantityValueIndex(j)].value.CopyTo(out);
+    quote = quote || NeedsQuotes(std::string_view(from, static_cast<size_t>(out - from)), sep);
   }
   line.resize(start + size);
+  if (!quote) return;
+  // Rare: a value holding the separator or a quote. The fields are made again, one by one.
+  line.resize(start);
+  for (size_t j = 0; j < count; ++j) {
+    line += sep;
+    if (j < cells) AppendField(line, row.values[QuantityValueIndex(j)].value.view(), sep);
+  }
 }
 
-// The storeys of objects asked for one after the other, as IfcRelsGetRelatedObjectId gives them:
-// objects come in about the order of their records in the inverse set, so each search is tried
-// first just after the record the previous one found.
-class StoreyOf {
- public:
-  StoreyOf(const ProjectModel& model, std::string_view inverseSet) : set_(model.AIfcRels.Find(inverseSet)) {}
-
-  std::string_view operator()(std::string_view ifcClass, std::string_view id) {
-    if (!set_) return {};
-    const int32_t found = bsearchRNear(TIfcRels{ifcClass, id, "IfcBuildingStorey", ""}, *set_, next_);
-    if (found < 0) return {};
-    next_ = static_cast<size_t>(found) + 1;
-    return set_->IfcRels[static_cast<size_t>(found)].relatedId;
-  }
-
- private:
-  const TIfcRelsA* set_;
-  size_t next_ = 0;
-};
-
 void AppendStoreyHeader(const ProjectModel& model, std::string& line) {
+  const char separator = SeparatorOf(model);
   for (const TifcCol& col : model.BuildingStoreyHead) {
     if (!IsShownColumn(col)) continue;
-    line += model.oFSep;
-    line += "Storey";
-    line += col.fieldname;
+    line += separator;
+    AppendField(line, "Storey" + col.fieldname, separator);
   }
 }
 
 void AppendQuantityHeader(const ProjectModel& model, const TifcHead& quantityHead, std::string& line) {
+  const char separator = SeparatorOf(model);
   for (const TifcCol& col : quantityHead) {
-    line += model.oFSep;
-    line += col.prefix;
-    line += col.fieldname;
+    line += separator;
+    AppendField(line, col.prefix + col.fieldname, separator);
   }
 }
 
@@ -122,66 +205,67 @@ std::string SpaceQTOPath(const ProjectModel& model) { return model.prjdir + kSpa
 std::string BldgElementQTOPath(const ProjectModel& model) { return model.prjdir + kBldgElementQTOFileName; }
 
 ReportSummary OutputSpaceQTO(const ProjectModel& model, const ReportOptions& options) {
-  (void)options;
-  ReportSummary summary;
   SafeFileWriter file(SpaceQTOPath(model));
   const TifcHead& head = model.SpaceHead;
+  const char separator = SeparatorOf(model);
 
   std::string line;
   bool first = true;
   for (const TifcCol& col : head) {
     if (!IsShownColumn(col)) continue;
-    if (!first) line += model.oFSep;
-    line += col.fieldname;
+    if (!first) line += separator;
+    AppendField(line, col.fieldname, separator);
     first = false;
   }
   AppendQuantityHeader(model, model.SpaceQuantityHead, line);
   AppendStoreyHeader(model, line);
+  AppendTrailingHeader(options, separator, line);
   file.WriteLine(line);
 
+  const PlacementOf placement(model);
   const StoreyFields storeyFields(model);
-  StoreyOf storeyOf(model, "IfcRelAggregates_inverse");
-  std::string_view storeyId;
+  const TrailingFields trailing(model, model.SpaceQuantityHead, model.SpaceQuantitySources, head, model.SpaceData);
+  ReportSummary summary;
   for (size_t i = 0; i < model.SpaceQuantity.size(); ++i) {
     static const TifcRow kNoRow;
     const TifcRow& space = i < model.SpaceData.size() ? model.SpaceData[i] : kNoRow;
+    const TifcRow& quantities = model.SpaceQuantity[i];
     line.clear();
     first = true;
-    // Only a hidden id column asks for the storey: a shown one is an ordinary field.
-    bool askStorey = false;
+    // A shown id column is an ordinary field, and then the line takes no storey's fields.
+    bool idShown = false;
     for (size_t k = 0; k < head.size(); ++k) {
-      if (IsShownColumn(head[k])) {
-        if (!first) line += model.oFSep;
-        line += ValueAt(space, k);
-        first = false;
-      } else if (k == 0) {
-        askStorey = true;
-      }
+      if (!IsShownColumn(head[k])) continue;
+      if (!first) line += separator;
+      AppendField(line, ValueAt(space, k), separator);
+      first = false;
+      idShown = idShown || k == 0;
     }
     AppendQuantityFields(model, model.SpaceQuantityHead, model.SpaceQuantity, i, line);
-    storeyId = askStorey ? storeyOf("IfcSpace", ValueAt(space, 0)) : std::string_view();
-    storeyFields.AppendTo(storeyId, line);
+    line += storeyFields.Of(idShown ? Placement::kNone : At(placement->spaceStorey, i));
+    if (options.trailingColumns) trailing.Append(i, quantities, At(placement->spacePartOf, i), separator, line);
     file.WriteLine(line);
+    ++summary.rows;
+    if (!trailing.HasQuantity(quantities)) ++summary.rowsWithoutQuantity;
   }
   file.Commit();
-  summary.rows = model.SpaceQuantity.size();
   return summary;
 }
 
 ReportSummary OutputBldgElementQTO(const ProjectModel& model, const ReportOptions& options) {
-  (void)options;
-  ReportSummary summary;
   SafeFileWriter file(BldgElementQTOPath(model));
   const TifcHead& comb = model.CombBldgElementHead;
+  const char separator = SeparatorOf(model);
 
   std::string line = "Bldg Element";
   for (const TifcCol& col : comb) {
     if (!IsShownColumn(col)) continue;
-    line += model.oFSep;
-    line += col.fieldname;
+    line += separator;
+    AppendField(line, col.fieldname, separator);
   }
   AppendQuantityHeader(model, model.CombBldgElementQuantityHead, line);
   AppendStoreyHeader(model, line);
+  AppendTrailingHeader(options, separator, line);
   file.WriteLine(line);
 
   // The first member entry of each class, and which combined columns it has: a class listed
@@ -199,49 +283,45 @@ ReportSummary OutputBldgElementQTO(const ProjectModel& model, const ReportOption
   std::vector<char> shown(comb.size());
   for (size_t c = 0; c < comb.size(); ++c) shown[c] = IsShownColumn(comb[c]);
 
-  // Lookups only read from here on, on two threads: the storeys' index is brought up to date.
-  model.BuildingStoreyData.Index();
+  // Lookups only read from here on, on two threads: the placement is worked out first.
+  const PlacementOf placement(model);
   const StoreyFields fieldsOfStorey(model);
+  const TrailingFields trailing(model, model.CombBldgElementQuantityHead, model.BldgElementQuantitySources, comb,
+                                model.BldgElementData);
+  std::atomic<size_t> withoutQuantity{0};
   const auto appendLines = [&](size_t from, size_t to, std::string& text) {
-    StoreyOf storeyOf(model, "IfcRelContainedInSpatialStructure_inverse");
-    std::string_view storeyId;
-    // Elements come class by class and storey by storey: the last class's columns and the last
-    // storey's fields are kept for the lines that follow.
+    // Elements come class by class: the last class's columns are kept for the lines that follow.
     std::string_view lastClass;
     const std::vector<char>* has = nullptr;
-    std::string lastStoreyId;
-    std::string storeyFields;
+    size_t none = 0;
     for (size_t i = from; i < to; ++i) {
       // Room for the rest, judged from the first lines: a text grown by doubling copies itself
       // over and over into fresh memory.
       if (i == from + kLinesToJudge) text.reserve(text.size() / kLinesToJudge * (to - from) * 9 / 8);
       const TifcRow& element = model.BldgElementData[i];
-      text += element.IfcClass;
+      AppendField(text, element.IfcClass, separator);
       if (i == from || element.IfcClass != lastClass) {
         const auto member = memberOfClass.find(element.IfcClass);
         has = member == memberOfClass.end() ? nullptr : &hasColumn[member->second];
         lastClass = element.IfcClass;
       }
-      bool askStorey = false;
+      bool idShown = false;
       for (size_t c = 0; c < comb.size(); ++c) {
-        if (shown[c]) {
-          text += model.oFSep;
-          // A row whose class has no member entry has no columns of its own: empty fields.
-          if (has && (*has)[c]) text += ValueAt(element, c);
-        } else if (c == 0) {
-          askStorey = true;
-        }
+        if (!shown[c]) continue;
+        text += separator;
+        // A row whose class has no member entry has no columns of its own: empty fields.
+        if (has && (*has)[c]) AppendField(text, ValueAt(element, c), separator);
+        idShown = idShown || c == 0;
       }
       AppendQuantityFields(model, model.CombBldgElementQuantityHead, model.BldgElementQuantity, i, text);
-      storeyId = askStorey ? storeyOf(element.IfcClass, ValueAt(element, 0)) : std::string_view();
-      if (storeyId != lastStoreyId || storeyFields.empty()) {
-        storeyFields.clear();
-        fieldsOfStorey.AppendTo(storeyId, storeyFields);
-        lastStoreyId = storeyId;
-      }
-      text += storeyFields;
+      text += fieldsOfStorey.Of(idShown ? Placement::kNone : At(placement->elementStorey, i));
+      static const TifcRow kNoRow;
+      const TifcRow& quantities = i < model.BldgElementQuantity.size() ? model.BldgElementQuantity[i] : kNoRow;
+      if (options.trailingColumns) trailing.Append(i, quantities, At(placement->elementPartOf, i), separator, text);
+      if (!trailing.HasQuantity(quantities)) ++none;
       text += "\r\n";
     }
+    withoutQuantity += none;
   };
   // The lines are made in chunks, each taken by whichever of two threads is free and written as
   // soon as the chunks before it are: writing a chunk into the file overlaps making the next one.
@@ -286,7 +366,9 @@ ReportSummary OutputBldgElementQTO(const ProjectModel& model, const ReportOption
   }
   if (error) std::rethrow_exception(error);
   file.Commit();
+  ReportSummary summary;
   summary.rows = rows;
+  summary.rowsWithoutQuantity = withoutQuantity;
   return summary;
 }
 

@@ -72,18 +72,21 @@ void ShowProject(const ProjectModel& model, const TakeoffGrids& grids) {
   grids.SGBldgElement.AddToColumn(0, "ifcClass");
   WriteTitles(grids.SGBldgElement, model.CombBldgElementHead, 1, 1);
 
-  // The storey selected (the first) lists its spaces and elements.
+  // What is on no storey gets a row of its own after the storeys.
   StringGrid& storeys = grids.SGBuildingStorey;
+  if (PlacementOf(model)->AnyOffStorey()) {
+    const int row = storeys.RowCount();
+    storeys.SetRowCount(row + 1);
+    storeys.SetCell(0, row, std::string(kOffStoreyRow));
+    grids.AutosizeAll(storeys);
+  }
+
+  // The storey selected (the first) lists its spaces and elements.
   if (storeys.RowCount() <= 1) return;
   storeys.enabled = true;
   storeys.SetFixedRows(1);
-  const int row = storeys.Row() - 1;
-  if (row < 0 || static_cast<size_t>(row) >= model.BuildingStoreyData.size() ||
-      model.BuildingStoreyData[row].values.empty())
-    return;
-  const std::string StoreyId = model.BuildingStoreyData[row].values[0].value.str();
-  SGSpaceRefresh(model, grids, StoreyId);
-  SGBldgElementRefresh(model, grids, StoreyId);
+  bool canSelect = true;
+  SGBuildingStoreySelectCell(model, grids, 0, std::max(storeys.Row(), 1), canSelect);
 }
 
 LoadOptions BeginLoad(TakeoffControls& ui, std::string_view previous) {

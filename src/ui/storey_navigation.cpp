@@ -108,38 +108,54 @@ void ViewBldgElements(const ProjectModel& model, const TakeoffGrids& grids, cons
   FinishListGrid(grids, grid);
 }
 
+namespace {
+
+// The storey row that objects placed on the storey of that id carry: the first row of the id;
+// kNone (the objects on no storey) for an empty id.
+uint32_t StoreyRowOf(const ProjectModel& model, std::string_view StoreyId) {
+  if (StoreyId.empty()) return Placement::kNone;
+  const size_t row = model.BuildingStoreyData.FindFirst(StoreyId);
+  return row == TifcData::npos ? Placement::kNone - 1 : static_cast<uint32_t>(row);
+}
+
+// The ids of the rows of `table` placed on that storey row, in table order.
+TRelIds IdsOn(const TifcData& table, const std::vector<uint32_t>& storeyOfRow, uint32_t storeyRow) {
+  TRelIds ids;
+  for (size_t i = 0; i < table.size() && i < storeyOfRow.size(); ++i)
+    if (storeyOfRow[i] == storeyRow && !table[i].values.empty()) ids.emplace_back(table[i].values[0].value.view());
+  return ids;
+}
+
+}  // namespace
+
 void SGSpaceRefresh(const ProjectModel& model, const TakeoffGrids& grids, std::string_view StoreyId) {
-  TRelIds spaceIds;
-  const TIfcRels key{"IfcBuildingStorey", StoreyId, "IfcSpace", ""};
-  IfcRelsGetRelatedObjectsIds(model.AIfcRels, "IfcRelAggregates", key, spaceIds);
-  ViewSpaces(model, grids, spaceIds);
+  const PlacementOf placement(model);
+  ViewSpaces(model, grids, IdsOn(model.SpaceData, placement->spaceStorey, StoreyRowOf(model, StoreyId)));
   if (grids.SGSpace.RowCount() > 1) grids.SGSpace.enabled = true;
 }
 
 void SGBldgElementRefresh(const ProjectModel& model, const TakeoffGrids& grids, std::string_view StoreyId) {
-  TRelIds elementIds;
-  TRelIds classIds;
-  const TIfcMemberSet& members = model.BldgElementClasses;
-  for (size_t e = 0; e < members.size(); ++e) {
-    // A class listed once per type or style class still lists its elements once.
-    bool listedBefore = false;
-    for (size_t prior = 0; prior < e && !listedBefore; ++prior)
-      listedBefore = members[prior].IfcClass == members[e].IfcClass;
-    if (listedBefore) continue;
-    const TIfcRels key{"IfcBuildingStorey", StoreyId, members[e].IfcClass, ""};
-    IfcRelsGetRelatedObjectsIds(model.AIfcRels, "IfcRelContainedInSpatialStructure", key, classIds);
-    elementIds.insert(elementIds.end(), classIds.begin(), classIds.end());
-  }
   // An empty list empties the grid too, as for the spaces, rather than leaving the previous
   // storey's elements on show.
-  ViewBldgElements(model, grids, elementIds);
+  const PlacementOf placement(model);
+  ViewBldgElements(model, grids,
+                   IdsOn(model.BldgElementData, placement->elementStorey, StoreyRowOf(model, StoreyId)));
   if (grids.SGBldgElement.RowCount() > 1) grids.SGBldgElement.enabled = true;
 }
 
 void SGBuildingStoreySelectCell(const ProjectModel& model, const TakeoffGrids& grids, int /*ACol*/, int ARow,
                                 bool& /*CanSelect*/) {
   SelectWholeRow(grids.SGBuildingStorey, ARow);
-  if (ARow <= 0 || static_cast<size_t>(ARow) > model.BuildingStoreyData.size()) return;
+  if (ARow <= 0) return;
+  const size_t storeys = model.BuildingStoreyData.size();
+  // The row after the storeys, when the grid has it, lists what is on no storey.
+  if (static_cast<size_t>(ARow) == storeys + 1 && ARow < grids.SGBuildingStorey.RowCount() &&
+      grids.SGBuildingStorey.Cell(0, ARow) == kOffStoreyRow) {
+    SGSpaceRefresh(model, grids, "");
+    SGBldgElementRefresh(model, grids, "");
+    return;
+  }
+  if (static_cast<size_t>(ARow) > storeys) return;
   const TifcRow& storey = model.BuildingStoreyData[ARow - 1];
   if (storey.values.empty() || storey.values[0].value.empty()) return;
   const std::string StoreyId = storey.values[0].value.str();

@@ -26,14 +26,20 @@ bool GetBldgElementDataRow(const ProjectModel& model, std::string_view BldgEleme
 void ViewSpaces(const ProjectModel& model, const TakeoffGrids& grids, const TRelIds& relatedIds);
 void ViewBldgElements(const ProjectModel& model, const TakeoffGrids& grids, const TRelIds& relatedIds);
 
-// The spaces a storey aggregates ("IfcRelAggregates"), and the elements it contains
-// ("IfcRelContainedInSpatialStructure") grouped by member class in configuration order. A storey
-// with none empties its grid down to the title row.
+// The first cell of the storey grid's last row when some space or element is on no storey: that
+// row lists them.
+inline constexpr std::string_view kOffStoreyRow = "(not on a storey)";
+
+// The spaces and the elements on the storey of that id, directly or through the objects they are
+// part of or stand in (placement.h), in the order of their tables (elements class by class, in
+// configuration order); the empty id lists those on no storey. A storey with none empties its
+// grid down to the title row.
 void SGSpaceRefresh(const ProjectModel& model, const TakeoffGrids& grids, std::string_view StoreyId);
 void SGBldgElementRefresh(const ProjectModel& model, const TakeoffGrids& grids, std::string_view StoreyId);
 
 // Cell-selection events. The storey grid's selects the whole row and shows that storey's spaces
-// and elements (row 0, or a storey without an id, changes nothing); the three upper grids' only
+// and elements, or those on no storey for the row kOffStoreyRow (row 0, or a storey without an
+// id, changes nothing); the three upper grids' only
 // select the whole row.
 void SGBuildingStoreySelectCell(const ProjectModel& model, const TakeoffGrids& grids, int ACol, int ARow, bool& CanSelect);
 void SGProjectSelectCell(const TakeoffGrids& grids, int ACol, int ARow, bool& CanSelect);
