@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string_view>
 
 #include "convert/conversion_run.h"
@@ -21,13 +24,195 @@ namespace qto::app {
 
 namespace {
 
-using Handler = int (*)(const ParsedArguments&, std::ostream& out, std::ostream& err,
+// What marks a warning in the log, wherever the step's indentation puts it.
+constexpr std::string_view kWarningMarker = "> Warning :";
+
+// Kinds that read better said in words, by their key; any other kind is shown by its key.
+struct KnownKind {
+  std::string_view key;
+  std::string_view words;  // after the count
+};
+constexpr KnownKind kKnownKinds[] = {
+    {"*.csv: cannot open for reading: No such file or directory", "class files could not be read"},
+    {"*.csv has no rows", "reports have no rows"},
+};
+
+bool IsLetters(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+}
+
+// "IfcWall", "IfcQuantityLength": a class name as the log writes it.
+bool IsClassName(std::string_view word) {
+  return word.size() > 3 && word.starts_with("Ifc") && std::isupper(static_cast<unsigned char>(word[3])) &&
+         std::all_of(word.begin(), word.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
+// ".csv" of "dir/IfcWall.csv"; empty when the word does not end in a three-letter extension.
+std::string_view ExtensionOf(std::string_view word) {
+  const size_t dot = word.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || word.size() - dot != 4 || !IsLetters(word.substr(dot + 1))) return {};
+  return word.substr(dot);
+}
+
+// Whether a word (without the punctuation around it) names a file, a folder or a class. A word
+// with a slash inside ("Input/output") is a path only when it starts like one.
+bool IsName(std::string_view word) {
+  return IsClassName(word) || !ExtensionOf(word).empty() || word.starts_with('/') || word.starts_with("./") ||
+         word.starts_with("../");
+}
+
+// A word of a message with the punctuation around it split off.
+struct Word {
+  std::string_view before, core, after;
+};
+
+Word SplitWord(std::string_view word) {
+  const size_t begin = std::min(word.find_first_not_of("(\"'"), word.size());
+  const size_t end = word.find_last_not_of(":,;)\"'");
+  const size_t coreEnd = end == std::string_view::npos || end < begin ? begin : end + 1;
+  return {word.substr(0, begin), word.substr(begin, coreEnd - begin), word.substr(coreEnd)};
+}
+
+// Calls `visit` with each space-separated word of `message`, blanks kept as empty words.
+template <class Visit>
+void ForEachWord(std::string_view message, Visit visit) {
+  for (size_t at = 0;;) {
+    const size_t end = std::min(message.find(' ', at), message.size());
+    visit(message.substr(at, end - at), end < message.size());
+    if (end == message.size()) return;
+    at = end + 1;
+  }
+}
+
+// "1591 IfcElementAssembly": the message already counts per class.
+bool CountsPerClass(std::string_view message) {
+  bool afterNumber = false;
+  bool counts = false;
+  ForEachWord(message, [&](std::string_view word, bool) {
+    const std::string_view core = SplitWord(word).core;
+    counts = counts || (afterNumber && IsClassName(core));
+    afterNumber = !core.empty() && std::all_of(core.begin(), core.end(), [](char c) { return c >= '0' && c <= '9'; });
+  });
+  return counts;
+}
+
+// A message's kind: the message with each name replaced by "*" and its extension; and the first
+// name it holds, without its folder.
+struct KeyAndName {
+  std::string key;
+  std::string name;
+};
+
+KeyAndName KeyOf(std::string_view message) {
+  KeyAndName result;
+  ForEachWord(message, [&](std::string_view text, bool spaceAfter) {
+    const Word word = SplitWord(text);
+    if (IsName(word.core)) {
+      result.key += std::string(word.before) + "*" + std::string(ExtensionOf(word.core)) + std::string(word.after);
+      if (result.name.empty()) {
+        std::string_view name = word.core;
+        if (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
+        result.name = name.substr(name.rfind('/') + 1);
+      }
+    } else {
+      result.key += text;
+    }
+    if (spaceAfter) result.key += ' ';
+  });
+  return result;
+}
+
+// "IfcBeam.csv, IfcColumn.csv, IfcDoor.csv, ..."
+std::string NameList(const std::vector<std::string>& names, size_t count) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return count > names.size() ? text + ", ..." : text;
+}
+
+}  // namespace
+
+void WarningSummary::Add(std::string_view line) {
+  const size_t marker = line.find(kWarningMarker);
+  if (marker == std::string_view::npos) return;
+  std::string_view message = line.substr(marker + kWarningMarker.size());
+  message.remove_prefix(std::min(message.find_first_not_of(' '), message.size()));
+
+  KeyAndName kind = CountsPerClass(message) ? KeyAndName{std::string(message), {}} : KeyOf(message);
+  const auto [entry, isNew] = kindOfKey_.try_emplace(kind.key, kinds_.size());
+  if (isNew) kinds_.push_back({std::move(kind.key), std::string(message), {}, {}});
+  Kind& k = kinds_[entry->second];
+  if (!k.messages.emplace(message).second) return;
+  if (k.names.size() < kMostNames && !kind.name.empty()) k.names.push_back(std::move(kind.name));
+}
+
+std::vector<std::string> WarningSummary::Lines() const {
+  std::vector<std::string> lines;
+  const size_t shown = kinds_.size() <= kMostLines ? kinds_.size() : kMostLines - 1;
+  for (size_t i = 0; i < shown; ++i) {
+    const Kind& kind = kinds_[i];
+    const size_t count = kind.messages.size();
+    if (count == 1) {
+      lines.push_back("qto: warning: " + kind.first);
+      continue;
+    }
+    const auto known = std::find_if(std::begin(kKnownKinds), std::end(kKnownKinds),
+                                    [&](const KnownKind& k) { return k.key == kind.key; });
+    const std::string what = known != std::end(kKnownKinds) ? std::string(known->words)
+                                                            : "warnings \"" + kind.key + "\"";
+    lines.push_back("qto: warning: " + std::to_string(count) + " " + what + " (" + NameList(kind.names, count) + ")");
+  }
+  if (shown < kinds_.size()) {
+    size_t more = 0;
+    for (size_t i = shown; i < kinds_.size(); ++i) more += kinds_[i].messages.size();
+    lines.push_back("qto: warning: " + std::to_string(more) + " more warnings of " + std::to_string(kinds_.size() - shown) +
+                    " other kinds; --verbose shows them all");
+  }
+  return lines;
+}
+
+namespace {
+
+// The log of one run. With --verbose each line goes to standard error as it comes; without it, the
+// warnings are gathered by kind and written once the run ends, well or not.
+class RunLog {
+ public:
+  RunLog(std::ostream& err, bool verbose) : err_(err), verbose_(verbose) {}
+
+  bool Verbose() const { return verbose_; }
+  // Locked: the load's steps that run beside each other hand over their lines one at a time today,
+  // but a step that logs from a thread of its own must not corrupt the gathered warnings.
+  void Write(std::string_view line) {
+    std::lock_guard lock(mutex_);
+    if (verbose_)
+      err_ << line << '\n' << std::flush;
+    else
+      warnings_.Add(line);
+  }
+  Log Sink() {
+    return [this](std::string_view line) { Write(line); };
+  }
+  // Writes the gathered warnings; a later call writes only those gathered since.
+  void Finish() {
+    std::lock_guard lock(mutex_);
+    for (const std::string& line : warnings_.Lines()) err_ << line << '\n';
+    warnings_ = {};
+    err_.flush();
+  }
+
+ private:
+  std::ostream& err_;
+  bool verbose_;
+  std::mutex mutex_;
+  WarningSummary warnings_;
+};
+
+using Handler = int (*)(const ParsedArguments&, std::ostream& out, std::ostream& err, RunLog& log,
                         const CommandLineContext&);
 
 struct Subcommand {
   std::string_view name;
   std::string_view operand;  // its name in the usage text; every subcommand takes exactly one
-  std::vector<OptionEntry> options;
+  std::vector<OptionEntry> options;  // its own; every subcommand also takes kCommonOptions
   std::string_view summary;
   Handler run;
 };
@@ -61,7 +246,7 @@ class ProgressLine {
 };
 
 // Converts the file into class files in its folder and returns that folder, with a trailing "/".
-std::string ConvertFile(std::string path, std::ostream& err, const CommandLineContext& context) {
+std::string ConvertFile(std::string path, std::ostream& err, RunLog& runLog, const CommandLineContext& context) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
@@ -72,8 +257,8 @@ std::string ConvertFile(std::string path, std::ostream& err, const CommandLineCo
                             static_cast<std::uint64_t>(info.st_size) > kProgressThreshold;
   ProgressLine progressLine(err, "reading " + name);
   const Log log = [&](std::string_view line) {
-    progressLine.Clear();
-    err << line << '\n' << std::flush;
+    if (runLog.Verbose()) progressLine.Clear();
+    runLog.Write(line);
   };
   Progress progress;
   if (showProgress) progress = [&](std::uint64_t done, std::uint64_t total) { progressLine.Show(done, total); };
@@ -83,9 +268,9 @@ std::string ConvertFile(std::string path, std::ostream& err, const CommandLineCo
   return folder;
 }
 
-int RunConvert(const ParsedArguments& arguments, std::ostream&, std::ostream& err,
+int RunConvert(const ParsedArguments& arguments, std::ostream&, std::ostream& err, RunLog& log,
                const CommandLineContext& context) {
-  ConvertFile(arguments.operands.front(), err, context);
+  ConvertFile(arguments.operands.front(), err, log, context);
   return 0;
 }
 
@@ -95,11 +280,7 @@ std::string FolderOperand(std::string folder) {
   return folder == "/" ? folder : folder + "/";
 }
 
-Log StderrLog(std::ostream& err) {
-  return [&err](std::string_view line) { err << line << '\n' << std::flush; };
-}
-
-int RunBrowse(const ParsedArguments& arguments, std::ostream& out, std::ostream& err,
+int RunBrowse(const ParsedArguments& arguments, std::ostream& out, std::ostream&, RunLog& log,
               const CommandLineContext& context) {
   int storey = 0;  // none asked for: the first storey, or none in a project without storeys
   if (auto option = arguments.options.find("storey"); option != arguments.options.end()) {
@@ -113,7 +294,7 @@ int RunBrowse(const ParsedArguments& arguments, std::ostream& out, std::ostream&
     if (used != text.size() || text.empty() || storey < 1)
       throw UsageError("--storey takes a storey number from 1, not '" + text + "'");
   }
-  BrowseProject(context.exedir, FolderOperand(arguments.operands.front()), storey, out, StderrLog(err));
+  BrowseProject(context.exedir, FolderOperand(arguments.operands.front()), storey, out, log.Sink());
   return 0;
 }
 
@@ -123,6 +304,19 @@ ReportSeparator SeparatorOption(const ParsedArguments& arguments) {
   if (option == arguments.options.end()) return kDefaultReportSeparator;
   if (const auto separator = SeparatorNamed(option->second)) return *separator;
   throw UsageError("invalid value '" + option->second + "' for --separator");
+}
+
+ReportOptions ReportOptionsOf(const ParsedArguments& arguments) {
+  ReportOptions options;
+  options.trailingColumns = !arguments.options.contains("no-trailing-columns");
+  return options;
+}
+
+// "_BldgElement_QTO.csv: 115 rows, 3 without any area, length or volume"
+std::string SummaryLine(const WrittenReport& report) {
+  const size_t rows = report.summary.rows;
+  return std::string(ReportFileName(report)) + ": " + std::to_string(rows) + (rows == 1 ? " row, " : " rows, ") +
+         std::to_string(report.summary.rowsWithoutQuantity) + " without any area, length or volume";
 }
 
 // Ends the process with the exit code `qto` gives after a successful job, without running
@@ -148,77 +342,151 @@ void KeepFreedMemoryForTheRun() {
   mallopt(M_TOP_PAD, 16 << 20);
 }
 
-// The two report paths on standard output, one per line, once both are written.
+// Once both reports are written: the warnings, a summary line per report on standard error, and
+// the two report paths on standard output, one per line.
 int TakeOffAndPrint(const std::string& folder, const ParsedArguments& arguments, std::ostream& out, std::ostream& err,
-                    const CommandLineContext& context) {
+                    RunLog& log, const CommandLineContext& context) {
   // The model of a large project is millions of small blocks: freeing them one by one at the end
   // would cost a fifth of the run, so a run that is the whole process ends while it still holds
   // the model (the reports are written and closed by then).
   if (context.wholeProcess) KeepFreedMemoryForTheRun();
   auto model = std::make_unique<ProjectModel>();
-  const TakeoffReportPaths reports =
-      TakeOffProject(*model, context.exedir, folder, SeparatorOption(arguments), StderrLog(err));
-  out << reports.space << '\n' << reports.bldgElement << '\n' << std::flush;
+  const TakeoffReports reports = TakeOffProject(*model, context.exedir, folder, SeparatorOption(arguments),
+                                                ReportOptionsOf(arguments), log.Sink());
+  log.Finish();
+  err << SummaryLine(reports.space) << '\n' << SummaryLine(reports.bldgElement) << '\n' << std::flush;
+  out << reports.space.path << '\n' << reports.bldgElement.path << '\n' << std::flush;
   if (context.wholeProcess) EndProcessAfterSuccess(out, err);
   return 0;
 }
 
-int RunTakeoff(const ParsedArguments& arguments, std::ostream& out, std::ostream& err,
+int RunTakeoff(const ParsedArguments& arguments, std::ostream& out, std::ostream& err, RunLog& log,
                const CommandLineContext& context) {
-  return TakeOffAndPrint(FolderOperand(arguments.operands.front()), arguments, out, err, context);
+  return TakeOffAndPrint(FolderOperand(arguments.operands.front()), arguments, out, err, log, context);
 }
 
-int RunConvertAndTakeoff(const ParsedArguments& arguments, std::ostream& out, std::ostream& err,
+int RunConvertAndTakeoff(const ParsedArguments& arguments, std::ostream& out, std::ostream& err, RunLog& log,
                          const CommandLineContext& context) {
   // A wrong separator is a usage error before an hour of conversion, not after it.
   SeparatorOption(arguments);
-  const std::string folder = ConvertFile(arguments.operands.front(), err, context);
-  return TakeOffAndPrint(folder, arguments, out, err, context);
+  const std::string folder = ConvertFile(arguments.operands.front(), err, log, context);
+  return TakeOffAndPrint(folder, arguments, out, err, log, context);
 }
 
-const OptionEntry kSeparatorOption{"separator", SeparatorNames()};
+const OptionEntry kSeparatorOption{.name = "separator",
+                                   .values = SeparatorNames(),
+                                   .placeholder = "S",
+                                   .meaning = "the reports' field separator, semicolon by default"};
+const OptionEntry kNoTrailingColumnsOption{
+    .name = "no-trailing-columns",
+    .meaning = "leave out the reports' last two columns, QuantitySource and PartOf",
+    .flag = true};
+const OptionEntry kStoreyOption{.name = "storey",
+                                .placeholder = "N",
+                                .meaning = "print the spaces and elements of storey N, from 1 (the first by default)"};
+
+// The options every subcommand takes.
+const std::vector<OptionEntry> kCommonOptions = {
+    {.name = "verbose", .meaning = "write the log of every step to standard error", .flag = true, .letter = 'v'},
+};
+
+// The options of the process as a whole, which stand alone instead of a subcommand.
+const OptionEntry kProcessOptions[] = {
+    {.name = "help", .meaning = "print this help", .flag = true, .letter = 'h'},
+    {.name = "version", .meaning = "print the version", .flag = true},
+};
 
 // The table of subcommands. Later jobs slot in as entries.
 const std::vector<Subcommand>& Subcommands() {
   static const std::vector<Subcommand> table = {
       {"convert", "FILE.ifc", {}, "convert an IFC file into class files in its folder", RunConvert},
-      {"browse", "FOLDER", {{"storey", {}, "N"}}, "load the converted project in FOLDER and print its grids, with the spaces and elements of storey N (the first by default)", RunBrowse},
-      {"takeoff", "FOLDER", {kSeparatorOption}, "load the converted project in FOLDER and write its two take-off reports there", RunTakeoff},
-      {"run", "FILE.ifc", {kSeparatorOption}, "convert FILE.ifc, then write the two take-off reports in its folder", RunConvertAndTakeoff},
+      {"browse", "FOLDER", {kStoreyOption}, "load the converted project in FOLDER and print its grids, with the spaces and elements of storey N (the first by default)", RunBrowse},
+      {"takeoff", "FOLDER", {kSeparatorOption, kNoTrailingColumnsOption}, "load the converted project in FOLDER and write its two take-off reports there", RunTakeoff},
+      {"run", "FILE.ifc", {kSeparatorOption, kNoTrailingColumnsOption}, "convert FILE.ifc, then write the two take-off reports in its folder", RunConvertAndTakeoff},
   };
   return table;
 }
 
-std::string Usage() {
+// "--name" as the help names an option: with its letter and its value's placeholder.
+std::string OptionName(const OptionEntry& option) {
+  std::string name = option.letter ? std::string("-") + option.letter + ", " : "";
+  name += "--" + std::string(option.name);
+  if (!option.flag) name += " " + std::string(option.placeholder);
+  return name;
+}
+
+// The values an option allows, as "a|b|c".
+std::string ValuesOf(const OptionEntry& option) {
+  std::string text;
+  for (size_t i = 0; i < option.values.size(); ++i) text += (i ? "|" : "") + std::string(option.values[i]);
+  return text;
+}
+
+// What an option of a usage line looks like: "[--flag]", "[--name N]", "[--name a|b|c]".
+std::string UsageOf(const OptionEntry& option) {
+  if (option.flag) return " [--" + std::string(option.name) + "]";
+  const std::string value = option.values.empty() ? std::string(option.placeholder) : ValuesOf(option);
+  return " [--" + std::string(option.name) + " " + value + "]";
+}
+
+// A line of the help's two columns.
+std::string HelpLine(std::string left, std::string_view meaning) {
+  left = "  " + left;
+  if (left.size() < 24) left.resize(24, ' ');
+  return left + " " + std::string(meaning) + "\n";
+}
+
+// The usage lines list each subcommand's own options; the common ones are in OptionLines.
+std::string UsageLines() {
   std::string text;
   bool first = true;
   for (const Subcommand& command : Subcommands()) {
     text += first ? "usage: qto " : "       qto ";
     first = false;
     text += std::string(command.name) + " " + std::string(command.operand);
-    for (const OptionEntry& option : command.options) {
-      text += " [--" + std::string(option.name) + " ";
-      if (option.values.empty()) {
-        text += option.placeholder;
-      } else {
-        for (size_t i = 0; i < option.values.size(); ++i) text += (i ? "|" : "") + std::string(option.values[i]);
-      }
-      text += "]";
-    }
+    for (const OptionEntry& option : command.options) text += UsageOf(option);
     text += "\n";
   }
   text += "       qto --help | --version\n";
   return text;
 }
 
-std::string Help() {
-  std::string text = Usage() + "\n";
+// Every option with what it means, those of subcommands in the order the table first names them,
+// each with the subcommands that take it.
+std::string OptionLines() {
+  std::vector<std::pair<const OptionEntry*, std::string>> listed;
   for (const Subcommand& command : Subcommands()) {
-    std::string left = "  " + std::string(command.name) + " " + std::string(command.operand);
-    if (left.size() < 24) left.resize(24, ' ');
-    text += left + " " + std::string(command.summary) + "\n";
+    for (const OptionEntry& option : command.options) {
+      auto entry = std::find_if(listed.begin(), listed.end(),
+                                [&](const auto& seen) { return seen.first->name == option.name; });
+      if (entry == listed.end())
+        listed.emplace_back(&option, std::string(command.name));
+      else
+        entry->second += ", " + std::string(command.name);
+    }
   }
-  text += "\nLog lines go to standard error. Exit status: 0 done, 1 failed, 2 usage error.\n";
+  std::string text = "options:\n";
+  for (const auto& [option, commands] : listed) {
+    std::string meaning = commands + ": " + std::string(option->meaning);
+    if (!option->values.empty()) meaning += " (" + ValuesOf(*option) + ")";
+    text += HelpLine(OptionName(*option), meaning);
+  }
+  for (const OptionEntry& option : kCommonOptions)
+    text += HelpLine(OptionName(option), "every command: " + std::string(option.meaning));
+  for (const OptionEntry& option : kProcessOptions) text += HelpLine(OptionName(option), option.meaning);
+  return text;
+}
+
+std::string Usage() { return UsageLines() + "\n" + OptionLines(); }
+
+std::string Help() {
+  std::string text = UsageLines() + "\ncommands:\n";
+  for (const Subcommand& command : Subcommands())
+    text += HelpLine(std::string(command.name) + " " + std::string(command.operand), command.summary);
+  text += "\n" + OptionLines();
+  text +=
+      "\nWithout --verbose, standard error gets only errors, warnings counted by kind and a line per\n"
+      "report written. Exit status: 0 done, 1 failed, 2 usage error.\n";
   return text;
 }
 
@@ -240,15 +508,24 @@ ParsedArguments ParseArguments(const std::vector<OptionEntry>& options, const st
       optionsEnded = true;
       continue;
     }
-    if (!arg.starts_with("--")) throw UsageError("unknown option " + arg);
-    const size_t equals = arg.find('=');
-    const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
     const OptionEntry* option = nullptr;
-    for (const OptionEntry& candidate : options)
-      if (candidate.name == name) option = &candidate;
-    if (!option) throw UsageError("unknown option --" + name);
+    size_t equals = std::string::npos;
+    if (arg.starts_with("--")) {
+      equals = arg.find('=');
+      const std::string_view name = std::string_view(arg).substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+      for (const OptionEntry& candidate : options)
+        if (candidate.name == name) option = &candidate;
+      if (!option) throw UsageError("unknown option --" + std::string(name));
+    } else {
+      for (const OptionEntry& candidate : options)
+        if (candidate.letter && arg.size() == 2 && candidate.letter == arg[1]) option = &candidate;
+      if (!option) throw UsageError("unknown option " + arg);
+    }
+    const std::string name(option->name);
     std::string value;
-    if (equals != std::string::npos) {
+    if (option->flag) {
+      if (equals != std::string::npos) throw UsageError("option --" + name + " takes no value");
+    } else if (equals != std::string::npos) {
       value = arg.substr(equals + 1);
     } else if (i + 1 < args.size()) {
       value = args[++i];
@@ -302,11 +579,23 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         return 0;
       }
     }
-    const ParsedArguments parsed = ParseArguments(command->options, args, 1);
+    std::vector<OptionEntry> options = command->options;
+    options.insert(options.end(), kCommonOptions.begin(), kCommonOptions.end());
+    const ParsedArguments parsed = ParseArguments(options, args, 1);
     if (parsed.operands.empty())
       throw UsageError(std::string(command->name) + " needs " + std::string(command->operand));
     if (parsed.operands.size() > 1) throw UsageError("too many operands: " + parsed.operands[1]);
-    return command->run(parsed, out, err, context);
+    RunLog log(err, parsed.options.contains("verbose"));
+    int code = 0;
+    try {
+      code = command->run(parsed, out, err, log, context);
+    } catch (...) {
+      // What went wrong before the failure still counts: its warnings come before the error.
+      log.Finish();
+      throw;
+    }
+    log.Finish();
+    return code;
   } catch (const UsageError& error) {
     err << "qto: " << error.what() << "\n" << Usage() << "Try 'qto --help' for more.\n";
     return 2;

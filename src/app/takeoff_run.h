@@ -7,23 +7,33 @@
 
 #include "model/project_model.h"
 #include "model/report_separator.h"
+#include "report/takeoff_reports.h"
 #include "text/log.h"
 #include "app/layer.h"
 
 namespace qto::app {
 
-struct TakeoffReportPaths {
-  std::string space;
-  std::string bldgElement;
+struct WrittenReport {
+  std::string path;
+  ReportSummary summary;
+};
+
+struct TakeoffReports {
+  WrittenReport space;
+  WrittenReport bldgElement;
 };
 
 // Loads the project in `prjdir` (with a trailing "/") with the given separator, and writes
-// "_Space_QTO.csv" and "_BldgElement_QTO.csv" there. Throws an Error when the load fails or a
-// report cannot be written; an earlier report then stays as it was.
-TakeoffReportPaths TakeOffProject(const std::string& exedir, const std::string& prjdir, ReportSeparator separator,
-                                  const Log& log);
+// "_Space_QTO.csv" and "_BldgElement_QTO.csv" there; a report without rows is a warning in the
+// log. Throws an Error when the load fails or a report cannot be written; an earlier report then
+// stays as it was.
+TakeoffReports TakeOffProject(const std::string& exedir, const std::string& prjdir, ReportSeparator separator,
+                              const ReportOptions& options, const Log& log);
 // The same into a model the caller owns, which holds the loaded project afterwards.
-TakeoffReportPaths TakeOffProject(ProjectModel& model, const std::string& exedir, const std::string& prjdir,
-                                  ReportSeparator separator, const Log& log);
+TakeoffReports TakeOffProject(ProjectModel& model, const std::string& exedir, const std::string& prjdir,
+                              ReportSeparator separator, const ReportOptions& options, const Log& log);
+
+// The report's name, as the summary line and the warnings name it.
+std::string_view ReportFileName(const WrittenReport& report);
 
 }  // namespace qto::app

@@ -3,6 +3,8 @@
 // scan of the element table per id.
 #include "ui/storey_navigation.h"
 
+#include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "model/relationship_store.h"
@@ -118,11 +120,18 @@ uint32_t StoreyRowOf(const ProjectModel& model, std::string_view StoreyId) {
   return row == TifcData::npos ? Placement::kNone - 1 : static_cast<uint32_t>(row);
 }
 
-// The ids of the rows of `table` placed on that storey row, in table order.
-TRelIds IdsOn(const TifcData& table, const std::vector<uint32_t>& storeyOfRow, uint32_t storeyRow) {
-  TRelIds ids;
+// The rows of `table` placed on that storey row, in table order.
+std::vector<size_t> RowsOn(const TifcData& table, const std::vector<uint32_t>& storeyOfRow, uint32_t storeyRow) {
+  std::vector<size_t> rows;
   for (size_t i = 0; i < table.size() && i < storeyOfRow.size(); ++i)
-    if (storeyOfRow[i] == storeyRow && !table[i].values.empty()) ids.emplace_back(table[i].values[0].value.view());
+    if (storeyOfRow[i] == storeyRow && !table[i].values.empty()) rows.push_back(i);
+  return rows;
+}
+
+TRelIds IdsOf(const TifcData& table, const std::vector<size_t>& rows) {
+  TRelIds ids;
+  ids.reserve(rows.size());
+  for (const size_t i : rows) ids.emplace_back(table[i].values[0].value.view());
   return ids;
 }
 
@@ -130,7 +139,8 @@ TRelIds IdsOn(const TifcData& table, const std::vector<uint32_t>& storeyOfRow, u
 
 void SGSpaceRefresh(const ProjectModel& model, const TakeoffGrids& grids, std::string_view StoreyId) {
   const PlacementOf placement(model);
-  ViewSpaces(model, grids, IdsOn(model.SpaceData, placement->spaceStorey, StoreyRowOf(model, StoreyId)));
+  const std::vector<size_t> rows = RowsOn(model.SpaceData, placement->spaceStorey, StoreyRowOf(model, StoreyId));
+  ViewSpaces(model, grids, IdsOf(model.SpaceData, rows));
   if (grids.SGSpace.RowCount() > 1) grids.SGSpace.enabled = true;
 }
 
@@ -138,8 +148,17 @@ void SGBldgElementRefresh(const ProjectModel& model, const TakeoffGrids& grids, 
   // An empty list empties the grid too, as for the spaces, rather than leaving the previous
   // storey's elements on show.
   const PlacementOf placement(model);
-  ViewBldgElements(model, grids,
-                   IdsOn(model.BldgElementData, placement->elementStorey, StoreyRowOf(model, StoreyId)));
+  std::vector<size_t> rows = RowsOn(model.BldgElementData, placement->elementStorey, StoreyRowOf(model, StoreyId));
+  // Class by class in configuration order; a class without a member entry last.
+  std::unordered_map<std::string_view, size_t> memberOfClass;
+  for (size_t m = 0; m < model.BldgElementClasses.size(); ++m)
+    memberOfClass.try_emplace(model.BldgElementClasses[m].IfcClass, m);
+  const auto memberOf = [&](size_t row) {
+    const auto found = memberOfClass.find(model.BldgElementData[row].IfcClass);
+    return found == memberOfClass.end() ? memberOfClass.size() + model.BldgElementClasses.size() : found->second;
+  };
+  std::stable_sort(rows.begin(), rows.end(), [&](size_t a, size_t b) { return memberOf(a) < memberOf(b); });
+  ViewBldgElements(model, grids, IdsOf(model.BldgElementData, rows));
   if (grids.SGBldgElement.RowCount() > 1) grids.SGBldgElement.enabled = true;
 }
 

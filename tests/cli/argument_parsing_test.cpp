@@ -6,9 +6,12 @@
 namespace qto::test {
 namespace {
 
-// The options of a later subcommand: takeoff FOLDER [--separator comma|semicolon|tab|pipe].
+// The options of a later subcommand: takeoff FOLDER [--separator comma|semicolon|tab|pipe], and
+// the flags --no-trailing-columns and -v / --verbose.
 const std::vector<OptionEntry> kTakeoffOptions = {{"separator", {"comma", "semicolon", "tab", "pipe"}},
-                                                  {"storey", {}}};
+                                                  {"storey", {}},
+                                                  {.name = "no-trailing-columns", .flag = true},
+                                                  {.name = "verbose", .flag = true, .letter = 'v'}};
 
 struct ParseCase {
   std::vector<std::string> args;
@@ -24,6 +27,10 @@ TEST(ParseArguments, OptionsStandBeforeOrAfterTheOperandInEitherForm) {
       {{"takeoff", "--storey=", "dir/"}, {"dir/"}, {{"storey", ""}}},
       {{"takeoff", "--", "--separator", "-"}, {"--separator", "-"}, {}},
       {{"takeoff"}, {}, {}},
+      {{"takeoff", "-v", "dir/"}, {"dir/"}, {{"verbose", ""}}},
+      {{"takeoff", "dir/", "--verbose", "--separator", "tab"}, {"dir/"}, {{"verbose", ""}, {"separator", "tab"}}},
+      {{"takeoff", "--no-trailing-columns", "dir/", "-v"}, {"dir/"}, {{"no-trailing-columns", ""}, {"verbose", ""}}},
+      {{"takeoff", "--", "-v"}, {"-v"}, {}},
   };
   for (const ParseCase& c : cases) {
     const ParsedArguments parsed = ParseArguments(kTakeoffOptions, c.args, 1);
@@ -39,6 +46,10 @@ TEST(ParseArguments, MisfitsAreUsageErrors) {
       {{"takeoff", "--separator=tab", "--separator=pipe"}, "option --separator given twice"},
       {{"takeoff", "--sep=tab"}, "unknown option --sep"},
       {{"takeoff", "-s", "tab"}, "unknown option -s"},
+      {{"takeoff", "--verbose=yes", "dir/"}, "option --verbose takes no value"},
+      {{"takeoff", "-v", "--verbose"}, "option --verbose given twice"},
+      {{"takeoff", "-vv"}, "unknown option -vv"},
+      {{"takeoff", "-n", "dir/"}, "unknown option -n"},
   };
   for (const auto& [args, message] : cases) {
     try {

@@ -39,7 +39,7 @@ TEST_F(QtoBrowse, PrintsEveryGridAndTheChosenStoreysSpaces) {
   ASSERT_EQ(first.exitCode, 0) << first.err;
   for (const char* grid : {"SGProject", "SGSite", "SGBuilding", "SGBuildingStorey", "SGSpace", "SGBldgElement"})
     EXPECT_NE(Block(first.out, grid), "") << grid;
-  EXPECT_NE(first.err.find("loading Ifc Project ..."), std::string::npos) << "the log goes to standard error";
+  EXPECT_EQ(first.err, "") << "without -v, no log";
 
   const std::string storeys = Block(first.out, "SGBuildingStorey");
   EXPECT_EQ(storeys.rfind("GlobalId\tName\t", 0), 0u) << storeys;

@@ -27,7 +27,9 @@ class Qto : public ::testing::Test {
   test::RunResult Qto_(const std::string& arguments) {
     return test::Run(test::ShellQuote((bin / "qto").string()) + " " + arguments);
   }
-  test::RunResult Convert(const fs::path& file) { return Qto_("convert " + test::ShellQuote(file.string())); }
+  test::RunResult Convert(const fs::path& file, const std::string& options = "") {
+    return Qto_("convert " + options + " " + test::ShellQuote(file.string()));
+  }
 
   std::vector<std::string> ClassFiles() {
     std::vector<std::string> names;
@@ -45,15 +47,18 @@ const char* const kModel =
     "#10= IFCSPACE('1s',$,'Raum (1)',.ELEMENT.,3.);\r\n"
     "#20= IFCRELAGGREGATES('3r',$,$,$,#1,\r\n  (#10));\r\n";
 
-TEST_F(Qto, ConvertWritesTheClassFilesAndLogsToStandardError) {
+TEST_F(Qto, ConvertWritesTheClassFilesAndLogsToStandardErrorWhenVerbose) {
   test::WriteFile(project / "model.ifc", test::StepFile(kModel));
-  const test::RunResult result = Convert(project / "model.ifc");
-  EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(result.out, "");
-  std::string expected = "reading QTO-accents.txt\ndone\nreading IfcClassList\n";
-  for (const test::SchemaClass& entry : test::SmallSchema()) expected += "   reading fields from " + entry.line + "\n   done\n";
-  expected += "done\nreading model.ifc\ndone.\nConverting from IFC to CSV...\ndone.\nGenerating CSV files...\ndone.\n";
-  EXPECT_EQ(result.err, expected);
+  std::string log = "reading QTO-accents.txt\ndone\nreading IfcClassList\n";
+  for (const test::SchemaClass& entry : test::SmallSchema()) log += "   reading fields from " + entry.line + "\n   done\n";
+  log += "done\nreading model.ifc\ndone.\nConverting from IFC to CSV...\ndone.\nGenerating CSV files...\ndone.\n";
+  test::RunResult result;
+  for (const auto& [options, err] : {std::pair<std::string, std::string>{"", ""}, {"--verbose", log}, {"-v", log}}) {
+    result = Convert(project / "model.ifc", options);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, err) << options;
+  }
   EXPECT_EQ(test::ReadFile(project / "IfcSpace.csv"),
             "IfcSpace(1)\r\nID\tGlobalId\tOwnerHistory\tName\tCompositionType\tElevation\r\n"
             "10\t'1s'\t\t'Raum (1)'\tELEMENT\t3.0\r\n");
@@ -94,10 +99,13 @@ TEST_F(Qto, BadInputIsAClearErrorAndWritesNothing) {
     const fs::path file = dir / "model.ifc";
     test::WriteFile(file, c.content);
     if (c.arrange) c.arrange(file);
-    const test::RunResult result = Convert(file);
+    const std::string last = "qto: " + file.string() + c.message + "\n";
+    const test::RunResult quiet = Convert(file);
+    EXPECT_EQ(quiet.exitCode, 1);
+    EXPECT_EQ(quiet.err, last);
+    const test::RunResult result = Convert(file, "-v");
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "");
-    const std::string last = "qto: " + file.string() + c.message + "\n";
     ASSERT_GE(result.err.size(), last.size()) << result.err;
     EXPECT_EQ(result.err.substr(result.err.size() - last.size()), last);
     EXPECT_NE(result.err.find("reading model.ifc\nqto: "), std::string::npos) << result.err;
@@ -110,7 +118,7 @@ TEST_F(Qto, BadInputIsAClearErrorAndWritesNothing) {
 TEST_F(Qto, AMissingSchemaIsAnErrorNamingIt) {
   fs::remove(bin / "ifc2csv" / "C2V-IfcZone.txt");
   test::WriteFile(project / "model.ifc", test::StepFile(kModel));
-  const test::RunResult result = Convert(project / "model.ifc");
+  const test::RunResult result = Convert(project / "model.ifc", "-v");
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.err.find("   reading fields from IfcZone\nqto: " + (bin / "ifc2csv" / "C2V-IfcZone.txt").string() + ": cannot open"),
             std::string::npos) << result.err;
@@ -143,7 +151,7 @@ TEST_F(Qto, AReadOnlyFolderIsAnErrorAndKeepsTheOldFiles) {
   fs::permissions(project.path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
   if (::access(project.path().c_str(), W_OK) == 0) GTEST_SKIP() << "running as root: a read-only folder stays writable";
-  const test::RunResult result = Convert(project / "model.ifc");
+  const test::RunResult result = Convert(project / "model.ifc", "-v");
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.err.find("Generating CSV files...\nqto: " + (project / "IfcProject.csv").string() + ": cannot create"),
             std::string::npos) << result.err;
@@ -184,21 +192,29 @@ TEST_F(Qto, AnOperandAfterDoubleDashMayBeginWithADash) {
 }
 
 // The progress line shows on a terminal only, for a large file, and every log line still starts
-// on a line of its own.
+// on a line of its own; without the log, it is all a terminal gets.
 TEST_F(Qto, ProgressLineOnlyOnATerminalForALargeFile) {
   std::string data;
   for (int i = 0; i < 300000; ++i) data += "#" + std::to_string(i + 100) + "= IFCCARTESIANPOINT((0.,0.,0.));\r\n";
   data += kModel;
   test::WriteFile(project / "big.ifc", test::StepFile(data));
   test::WriteFile(project / "small.ifc", test::StepFile(kModel));
-  for (const auto& [file, terminal, shown] : {std::tuple{"big.ifc", true, true}, std::tuple{"big.ifc", false, false},
-                                              std::tuple{"small.ifc", true, false}}) {
-    SCOPED_TRACE(std::string(file) + (terminal ? " on a terminal" : ""));
+  for (const auto& [file, terminal, shown, verbose] :
+       {std::tuple{"big.ifc", true, true, true}, std::tuple{"big.ifc", false, false, true},
+        std::tuple{"small.ifc", true, false, true}, std::tuple{"big.ifc", true, true, false}}) {
+    SCOPED_TRACE(std::string(file) + (terminal ? " on a terminal" : "") + (verbose ? "" : " without the log"));
     std::ostringstream out, err;
-    const int code = RunCommandLine({"convert", (project / file).string()}, out, err, {bin.dir(), terminal});
+    std::vector<std::string> args = {"convert", (project / file).string()};
+    if (verbose) args.push_back("-v");
+    const int code = RunCommandLine(args, out, err, {bin.dir(), terminal});
     EXPECT_EQ(code, 0) << err.str();
     const std::string text = err.str();
     EXPECT_EQ(text.find("reading " + std::string(file) + ": ") != std::string::npos, shown) << text;
+    if (!verbose) {
+      EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+      EXPECT_TRUE(text.ends_with("\r\x1b[K")) << "the progress line is cleared at the end";
+      continue;
+    }
     // With the progress line cleared before each log line, removing every "\r" + clear + progress
     // text leaves exactly the log.
     std::string log;

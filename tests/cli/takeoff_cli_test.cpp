@@ -75,7 +75,7 @@ class TakeoffCli : public ::testing::Test {
 };
 
 TEST_F(TakeoffCli, RunConvertsAndWritesTheReportsOfOurSampleHouse) {
-  const test::RunResult run = Qto("run " + Ifc());
+  const test::RunResult run = Qto("run -v " + Ifc());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, dir.dir() + "_Space_QTO.csv\n" + dir.dir() + "_BldgElement_QTO.csv\n");
   EXPECT_NE(run.err.find("loading Ifc ClassificationReference..."), std::string::npos) << "the log goes to standard error";
@@ -143,18 +143,19 @@ TEST_F(TakeoffCli, TheSeparatorIsChosenByNameBeforeOrAfterTheFolder) {
   }
 }
 
-TEST_F(TakeoffCli, AValueHoldingTheSeparatorIsWrittenAsItStands) {
+// A value holding the separator is quoted as spreadsheet programs read it, so that every line has
+// its header's fields.
+TEST_F(TakeoffCli, AValueHoldingTheSeparatorIsQuoted) {
   const test::RunResult run = Qto("run --separator comma " + Ifc());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const Lines lines = SplitLines(ElementReport());
   const size_t headerFields = Split(lines[0], ',').size();
   ASSERT_EQ(lines.size(), 10u);
   const std::string& north = lines[1];
-  EXPECT_NE(north.find(",Brick, 240 mm (plastered),"), std::string::npos) << north;
-  EXPECT_NE(north.find(",REI 90 (EN 13501-2, 'tested'),"), std::string::npos) << north;
-  EXPECT_EQ(north.find('"'), std::string::npos) << "nothing is quoted";
-  // Three commas inside values (description, classification name, fire rating): three fields more
-  // than the header.
+  EXPECT_NE(north.find(",\"Brick, 240 mm (plastered)\","), std::string::npos) << north;
+  EXPECT_NE(north.find(",\"REI 90 (EN 13501-2, 'tested')\","), std::string::npos) << north;
+  EXPECT_NE(north.find(",Exterior wall north,"), std::string::npos) << "a field without a comma stands as it is";
+  // Three commas inside quoted values (description, classification name, fire rating).
   EXPECT_EQ(Split(north, ',').size(), headerFields + 3);
 }
 

@@ -17,7 +17,7 @@ struct ExitCase {
   const char* command;
   const char* redirect;  // of standard output
   int exitCode;
-  const char* errorTail;  // the last line on standard error
+  const char* errorTail;  // how the last line on standard error begins
 };
 
 class TakeoffExit : public ::testing::TestWithParam<ExitCase> {};
@@ -38,7 +38,7 @@ TEST_P(TakeoffExit, GivesTheExitCodeOfTheJob) {
   EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
   std::string err = run.err;
   while (!err.empty() && err.back() == '\n') err.pop_back();
-  EXPECT_EQ(err.substr(err.rfind('\n') + 1), c.errorTail);
+  EXPECT_TRUE(err.substr(err.rfind('\n') + 1).starts_with(c.errorTail)) << err;
   // The reports are complete either way: the failure is only that nobody learnt where they are.
   EXPECT_FALSE(test::ReadFile(project / "_Space_QTO.csv").empty());
   EXPECT_FALSE(test::ReadFile(project / "_BldgElement_QTO.csv").empty());
@@ -49,7 +49,8 @@ TEST_P(TakeoffExit, GivesTheExitCodeOfTheJob) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, TakeoffExit,
-    ::testing::Values(ExitCase{"takeoff", "", 0, "done."}, ExitCase{"run", "", 0, "done."},
+    ::testing::Values(ExitCase{"takeoff", "", 0, "_BldgElement_QTO.csv: 9 rows, "},
+                      ExitCase{"run", "", 0, "_BldgElement_QTO.csv: 9 rows, "},
                       ExitCase{"takeoff", ">/dev/full", 1, "qto: standard output: cannot write"},
                       ExitCase{"run", ">/dev/full", 1, "qto: standard output: cannot write"}),
     [](const ::testing::TestParamInfo<ExitCase>& info) {

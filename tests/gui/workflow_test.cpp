@@ -258,11 +258,13 @@ TEST_F(WindowTest, AJobShowsTheWaitCursorAndItsProgress) {
 
   // The load ran beside the window on threads of its own; its lines reached the memo in the order
   // the command line writes them.
-  const RunResult takeoff = qto::test::Run(ShellQuote(BinDir() + "qto") + " takeoff " + ShellQuote(folder_));
+  const RunResult takeoff = qto::test::Run(ShellQuote(BinDir() + "qto") + " takeoff -v " + ShellQuote(folder_));
   ASSERT_EQ(takeoff.exitCode, 0) << takeoff.err;
   std::string memo;
   for (size_t line = before; line < Form().Memo1.lines.size(); ++line) memo += Form().Memo1.lines[line] + "\n";
-  EXPECT_EQ(memo, takeoff.err);
+  // The command line ends with a summary line per report, which the load itself does not log.
+  const std::string log = takeoff.err.substr(0, takeoff.err.find("_Space_QTO.csv: "));
+  EXPECT_EQ(memo, log);
 }
 
 TEST_F(WindowTest, AutosizecolMeasuresWithTheGridsFont) {

@@ -68,11 +68,11 @@ TEST_F(DemoProject, GridsShowTheLevelsAndTheFirstStoreysSpacesAndElements) {
   EXPECT_EQ(LoadControls::Rows(c.SGBuildingStorey),
             (std::vector<std::string>{"GlobalId\tName\tDescription\tLongName\tElevation", "G-0\tGround\t\t\t0.",
                                       "G-1\tFirst\t\t\t3."}));
-  // Ids compare as text: 100 before 99. The long name is shown substituted.
+  // The spaces in the order of their class file. The long name is shown substituted.
   EXPECT_EQ(LoadControls::Rows(c.SGSpace),
             (std::vector<std::string>{
                 "GlobalId\tName\tDescription\tObjectType\tLongName\tPredefinedType\tElevationWithFlooring",
-                "R-100\tLiving\t\t\t\t\t", "R-99\tKitchen\t\t\tCafé\t\t"}));
+                "R-99\tKitchen\t\t\tCafé\t\t", "R-100\tLiving\t\t\t\t\t"}));
   const std::vector<std::string> elements = LoadControls::Rows(c.SGBldgElement);
   ASSERT_EQ(elements.size(), 4u);
   EXPECT_EQ(elements[0].substr(0, 32), "ifcClass\tGlobalId\tName\tDescripti");
@@ -357,13 +357,17 @@ TEST_F(DemoProject, ProjectWithoutStoreys) {
   Row("IfcSpace", "99", {{"Name", "'Kitchen'"}});
   Row("IfcWall", "200", {{"Name", "'Wall'"}});
   Load();
-  EXPECT_EQ(c.SGBuildingStorey.RowCount(), 1);
-  EXPECT_FALSE(c.SGBuildingStorey.enabled);
-  EXPECT_EQ(c.SGSpace.RowCount(), 1);
+  // Without storeys everything is on no storey: the storey grid's one row lists it.
+  EXPECT_EQ(LoadControls::Rows(c.SGBuildingStorey).back(), "(not on a storey)\t\t\t\t");
+  EXPECT_EQ(c.SGBuildingStorey.RowCount(), 2);
+  EXPECT_TRUE(c.SGBuildingStorey.enabled);
+  EXPECT_EQ(c.SGSpace.RowCount(), 2);
   EXPECT_EQ(c.SGSpace.Cell(0, 0), "GlobalId");
-  EXPECT_EQ(c.SGBldgElement.RowCount(), 1);
+  EXPECT_EQ(c.SGSpace.Cell(1, 1), "Kitchen");
+  EXPECT_EQ(c.SGBldgElement.RowCount(), 2);
   EXPECT_EQ(c.SGBldgElement.Cell(0, 0), "ifcClass");
-  EXPECT_FALSE(c.SGSpace.enabled);
+  EXPECT_EQ(c.SGBldgElement.Cell(0, 1), "IfcWall");
+  EXPECT_TRUE(c.SGSpace.enabled);
   EXPECT_TRUE(c.BSpaceQTO.enabled);
   EXPECT_TRUE(c.BBldgElementsQTO.enabled);
   EXPECT_EQ(model.SpaceData.size(), 1u);

@@ -482,8 +482,7 @@ TEST_F(BadProject, Catalogue) {
 }
 
 // The extra cells of a long row are ignored, and every group of a long reference list is read: the
-// grids are those of the project as converted, with an empty space row for each id that has no
-// data row.
+// grids are those of the project as converted.
 TEST_F(BadProject, ExtraCellsAndGroupsLeaveTheGridsAsTheyWere) {
   const test::RunResult plain = Qto("browse " + test::ShellQuote(project.dir()));
   ASSERT_EQ(plain.exitCode, 0) << plain.err;
@@ -496,11 +495,8 @@ TEST_F(BadProject, ExtraCellsAndGroupsLeaveTheGridsAsTheyWere) {
                   Replace(converted.at("IfcRelAggregates.csv"), "(3) IfcSpace 60 61 62", groups));
   const test::RunResult odd = Qto("browse " + test::ShellQuote(project.dir()));
   EXPECT_EQ(odd.exitCode, 0) << odd.err;
-  // Ids compare as text, so the ids 100000 and on come before 60, right below the titles.
-  std::string expected = plain.out;
-  const size_t titles = expected.find('\n', expected.find("== SGSpace\n") + 11) + 1;
-  for (int i = 0; i < 10000; ++i) expected.insert(titles, "\t\t\t\t\t\t\n");
-  EXPECT_TRUE(odd.out == expected) << odd.out.substr(0, 1500);
+  // The grids list the spaces of the storey that have rows: ids without one add nothing.
+  EXPECT_TRUE(odd.out == plain.out) << odd.out.substr(0, 1500);
 }
 
 TEST_F(BadProject, UnreadableConfigurationAsAnotherUser) {

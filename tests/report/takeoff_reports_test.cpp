@@ -1,6 +1,7 @@
-// The two take-off reports on a model built by hand: header and line rules, storey fields from the
-// storey grid, combined columns a class lacks, the separator, values holding the separator, and a
-// report that cannot be written.
+// The two take-off reports on a model built by hand: header and line rules, storey fields of the
+// storey an object stands on (directly or through its parents), combined columns a class lacks, the
+// separator, values holding the separator, the trailing source and part-of columns, and a report
+// that cannot be written.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -59,7 +60,8 @@ class TakeoffReports : public ::testing::Test {
     model.BldgElementClasses = {{"IfcWall", "IfcWallType", "T", {{"ID", 0}, {"Name", 1}, {"Placement", 3}, {"Tag", 4}}, {}},
                                 {"IfcDoor", "IfcDoorStyle", "T", {{"ID", 0}, {"Name", 1}, {"OverallWidth", 2}}, {}},
                                 {"IfcDoor", "IfcDoorType", "T", {{"ID", 0}, {"Tag", 4}}, {}}};
-    model.CombBldgElementQuantityHead = {{"T", "VC", "NL/SfB 2 ", "code", ""}, {"T", "AT", "", "Length", ""}};
+    model.CombBldgElementQuantityHead = {{"T", "VC", "NL/SfB 2 ", "code", ""},
+                                         {"T", "AT", "", "Length", "", QuantityKind::Length}};
     Element(MakeRow("IfcWall", {"81", "North", "stale", "IfcLocalPlacement 42", "W-01"}), {"21.12", "10."});
     Element(MakeRow("IfcDoor", {"89", "Front", "1.01", "", "stale"}), {"", ""});
     Element(MakeRow("IfcWall", {"85", "Partition"}), {"", "4."});  // shorter row, in no storey
@@ -103,92 +105,151 @@ class TakeoffReports : public ::testing::Test {
 };
 
 TEST_F(TakeoffReports, SpaceLinesHoldShownAttributesQuantitiesAndTheStoreyGridRow) {
-  OutputSpaceQTO(model);
+  const ReportSummary summary = OutputSpaceQTO(model);
+  // Every line has the header's fields: a space on no storey has empty storey fields.
   EXPECT_EQ(SpaceReport(),
-            "Name;LongName;Uniclass2015 SL code;TypeName;NetFloorArea;StoreyName;StoreyElevation\r\n"
-            "0.01;Living;SL_20;Zone A;20.;Ground & floor;0.\r\n"
-            "0.02;Kitchen;;;12.;Ground & floor;0.\r\n"
-            "0.03;Attic;;;8.\r\n"
-            "0.04;Loose;;;\r\n");
+            "Name;LongName;Uniclass2015 SL code;TypeName;NetFloorArea;StoreyName;StoreyElevation;QuantitySource;PartOf\r\n"
+            "0.01;Living;SL_20;Zone A;20.;Ground & floor;0.;;\r\n"
+            "0.02;Kitchen;;;12.;Ground & floor;0.;;\r\n"
+            "0.03;Attic;;;8.;;;;\r\n"
+            "0.04;Loose;;;;;;;\r\n");
+  EXPECT_EQ(summary.rows, 4u);
+  EXPECT_EQ(summary.rowsWithoutQuantity, 4u) << "no column of the fixture's space head measures anything";
 }
 
 TEST_F(TakeoffReports, ElementLinesKeepEveryCombinedColumnAndTheFirstMemberEntry) {
+  const ReportSummary summary = OutputBldgElementQTO(model);
+  // The partition stands in a space of the ground floor, and so on that floor.
+  EXPECT_EQ(ElementReport(),
+            "Bldg Element;Name;OverallWidth;Tag;NL/SfB 2 code;Length;StoreyName;StoreyElevation;QuantitySource;PartOf\r\n"
+            "IfcWall;North;;W-01;21.12;10.;Ground & floor;0.;;\r\n"
+            "IfcDoor;Front;1.01;;;;Upper;3.;;\r\n"
+            "IfcWall;Partition;;;;4.;Ground & floor;0.;;\r\n");
+  EXPECT_EQ(summary.rows, 3u);
+  EXPECT_EQ(summary.rowsWithoutQuantity, 1u) << "the door has no length";
+}
+
+// QuantitySource names the sets of the row's area, length and volume values, highest rank first;
+// PartOf the GlobalId of the aggregate when that is a row of the report too.
+TEST_F(TakeoffReports, TrailingColumnsNameTheSourcesAndTheAggregate) {
+  model.CombBldgElementHead[4].fieldname = "GlobalId";  // the walls' tags serve as their GlobalIds
+  model.CombBldgElementQuantityHead.push_back({"T", "AT", "", "NetVolume", "", QuantityKind::Volume});
+  for (size_t i = 0; i < model.BldgElementQuantity.size(); ++i) model.BldgElementQuantity.Row(i).values.resize(4);
+  model.BldgElementQuantity.Row(0).values[3].value = "2.5";
+  model.quantitySources.SetRanks({{SourceKind::Quantities, {"BaseQuantities"}}, {SourceKind::Properties, {"*"}}});
+  const SourceCode base = model.quantitySources.Register(SourceKind::Quantities, "BaseQuantities");
+  const SourceCode dimensions = model.quantitySources.Register(SourceKind::Properties, "Dimensions; \"old\"");
+  model.BldgElementQuantitySources.Fit(model.BldgElementQuantity.size(), 4);
+  model.BldgElementQuantitySources.Take(0, 3, dimensions);
+  model.BldgElementQuantitySources.Take(0, 2, base);
+  model.BldgElementQuantitySources.Take(0, 1, dimensions);  // a code column: no quantity of the row
+  // The door is a part of the North wall, the partition of a door that is no row.
+  Aggregate("IfcWall", "81", "IfcDoor", "89");
+  Aggregate("IfcDoor", "999", "IfcWall", "85");
+  qsort_TIfcRels(model.AIfcRels, "IfcRelAggregates_inverse");
+
   OutputBldgElementQTO(model);
   EXPECT_EQ(ElementReport(),
-            "Bldg Element;Name;OverallWidth;Tag;NL/SfB 2 code;Length;StoreyName;StoreyElevation\r\n"
-            "IfcWall;North;;W-01;21.12;10.;Ground & floor;0.\r\n"
-            "IfcDoor;Front;1.01;;;;Upper;3.\r\n"
-            "IfcWall;Partition;;;;4.\r\n");
+            "Bldg Element;Name;OverallWidth;GlobalId;NL/SfB 2 code;Length;NetVolume;StoreyName;StoreyElevation;"
+            "QuantitySource;PartOf\r\n"
+            "IfcWall;North;;W-01;21.12;10.;2.5;Ground & floor;0.;\"BaseQuantities; Dimensions; \"\"old\"\"\";\r\n"
+            "IfcDoor;Front;1.01;;;;;Upper;3.;;W-01\r\n"
+            "IfcWall;Partition;;;;4.;;Ground & floor;0.;;\r\n");
+
+  // Without the trailing columns a line holds what it held before them.
+  OutputBldgElementQTO(model, ReportOptions{false});
+  EXPECT_EQ(ElementReport(),
+            "Bldg Element;Name;OverallWidth;GlobalId;NL/SfB 2 code;Length;NetVolume;StoreyName;StoreyElevation\r\n"
+            "IfcWall;North;;W-01;21.12;10.;2.5;Ground & floor;0.\r\n"
+            "IfcDoor;Front;1.01;;;;;Upper;3.\r\n"
+            "IfcWall;Partition;;;;4.;;Ground & floor;0.\r\n");
 }
 
 // A large model's lines are made in chunks on two threads: every element still has its one line,
 // in table order, with its own storey.
 TEST_F(TakeoffReports, ALargeModelsElementLinesKeepTheirOrderAndStoreys) {
-  std::string expected = "Bldg Element;Name;OverallWidth;Tag;NL/SfB 2 code;Length;StoreyName;StoreyElevation\r\n"
-                         "IfcWall;North;;W-01;21.12;10.;Ground & floor;0.\r\n"
-                         "IfcDoor;Front;1.01;;;;Upper;3.\r\n"
-                         "IfcWall;Partition;;;;4.\r\n";
+  std::string expected =
+      "Bldg Element;Name;OverallWidth;Tag;NL/SfB 2 code;Length;StoreyName;StoreyElevation;QuantitySource;PartOf\r\n"
+      "IfcWall;North;;W-01;21.12;10.;Ground & floor;0.;;\r\n"
+      "IfcDoor;Front;1.01;;;;Upper;3.;;\r\n"
+      "IfcWall;Partition;;;;4.;Ground & floor;0.;;\r\n";
   for (int i = 0; i < 9001; ++i) {
     const std::string id = std::to_string(1000 + i);
     Element(MakeRow("IfcWall", {id, "w" + id, "", "", "t" + id}), {"", std::to_string(i) + "."});
     const bool upper = i % 3 == 0;
     Contain("IfcBuildingStorey", upper ? "53" : "52", "IfcWall", id);
     expected += "IfcWall;w" + id + ";;t" + id + ";;" + std::to_string(i) + ".;" + (upper ? "Upper;3." : "Ground & floor;0.") +
-                "\r\n";
+                ";;\r\n";
   }
   qsort_TIfcRels(model.AIfcRels, "IfcRelContainedInSpatialStructure_inverse");
   OutputBldgElementQTO(model);
   EXPECT_EQ(ElementReport(), expected);
 }
 
-TEST_F(TakeoffReports, TheSeparatorIsTheLoadsChoiceAndNothingIsQuoted) {
+// A field holding the separator or a double quote is quoted, its quotes doubled, as spreadsheet
+// programs read it; every other field stands as it is.
+TEST_F(TakeoffReports, TheSeparatorIsTheLoadsChoiceAndAFieldHoldingItIsQuoted) {
   model.SpaceData.Row(1).values[3].value = "Kitchen, dining; \"open\"|\tplan";
+  model.SpaceData.Row(2).values[3].value = "Attic, 22,5 cm";
   struct Case {
-    std::string separator, header, kitchen;
+    std::string separator, header, kitchen, attic;
   };
   for (const Case& k : std::vector<Case>{
-           {",", "Name,LongName,Uniclass2015 SL code,TypeName,NetFloorArea,StoreyName,StoreyElevation",
-            "0.02,Kitchen, dining; \"open\"|\tplan,,,12.,Ground & floor,0."},
-           {";", "Name;LongName;Uniclass2015 SL code;TypeName;NetFloorArea;StoreyName;StoreyElevation",
-            "0.02;Kitchen, dining; \"open\"|\tplan;;;12.;Ground & floor;0."},
-           {"\t", "Name\tLongName\tUniclass2015 SL code\tTypeName\tNetFloorArea\tStoreyName\tStoreyElevation",
-            "0.02\tKitchen, dining; \"open\"|\tplan\t\t\t12.\tGround & floor\t0."},
-           {"|", "Name|LongName|Uniclass2015 SL code|TypeName|NetFloorArea|StoreyName|StoreyElevation",
-            "0.02|Kitchen, dining; \"open\"|\tplan|||12.|Ground & floor|0."}}) {
+           {",", "Name,LongName,Uniclass2015 SL code,TypeName,NetFloorArea,StoreyName,StoreyElevation,QuantitySource,PartOf",
+            "0.02,\"Kitchen, dining; \"\"open\"\"|\tplan\",,,12.,Ground & floor,0.,,", "0.03,\"Attic, 22,5 cm\",,,8.,,,,"},
+           {";", "Name;LongName;Uniclass2015 SL code;TypeName;NetFloorArea;StoreyName;StoreyElevation;QuantitySource;PartOf",
+            "0.02;\"Kitchen, dining; \"\"open\"\"|\tplan\";;;12.;Ground & floor;0.;;", "0.03;Attic, 22,5 cm;;;8.;;;;"},
+           {"\t",
+            "Name\tLongName\tUniclass2015 SL code\tTypeName\tNetFloorArea\tStoreyName\tStoreyElevation\tQuantitySource\tPartOf",
+            "0.02\t\"Kitchen, dining; \"\"open\"\"|\tplan\"\t\t\t12.\tGround & floor\t0.\t\t", "0.03\tAttic, 22,5 cm\t\t\t8.\t\t\t\t"},
+           {"|", "Name|LongName|Uniclass2015 SL code|TypeName|NetFloorArea|StoreyName|StoreyElevation|QuantitySource|PartOf",
+            "0.02|\"Kitchen, dining; \"\"open\"\"|\tplan\"|||12.|Ground & floor|0.||", "0.03|Attic, 22,5 cm|||8.||||"}}) {
     model.oFSep = k.separator;
     OutputSpaceQTO(model);
     const std::string report = SpaceReport();
     EXPECT_EQ(report.substr(0, report.find("\r\n")), k.header);
     EXPECT_NE(report.find("\r\n" + k.kitchen + "\r\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("\r\n" + k.attic + "\r\n"), std::string::npos) << report;
   }
 }
 
+// A quantity value holding the separator is quoted too, the other quantity fields of its line not.
+TEST_F(TakeoffReports, AQuantityValueHoldingTheSeparatorIsQuoted) {
+  model.oFSep = ",";
+  model.BldgElementQuantity.Row(0).values[1].value = "21,12";
+  OutputBldgElementQTO(model);
+  EXPECT_NE(ElementReport().find("\r\nIfcWall,North,,W-01,\"21,12\",10.,Ground & floor,0.,,\r\n"), std::string::npos)
+      << ElementReport();
+}
+
 TEST_F(TakeoffReports, EdgesOfTheHeads) {
-  // A storey id on two storey rows gives the storey fields twice.
+  // A storey id on two storey rows: the first row's fields, once, so that the line keeps its
+  // header's fields.
   model.BuildingStoreyData.Append(MakeRow("IfcBuildingStorey", {"52", "Again", "h", "0."}));
-  OutputSpaceQTO(model);
-  EXPECT_NE(SpaceReport().find("\r\n0.01;Living;SL_20;Zone A;20.;Ground & floor;0.;Again;0.\r\n"), std::string::npos);
+  const ReportOptions plain{false};
+  OutputSpaceQTO(model, plain);
+  EXPECT_NE(SpaceReport().find("\r\n0.01;Living;SL_20;Zone A;20.;Ground & floor;0.\r\n"), std::string::npos);
 
   // No shown space attribute: every line starts with a separator. A shown id column is an ordinary
-  // field and no line gets storey fields.
+  // field, and the storey fields stay empty.
   for (TifcCol& col : model.SpaceHead) col.fieldused = "F";
-  OutputSpaceQTO(model);
+  OutputSpaceQTO(model, plain);
   EXPECT_EQ(SpaceLines(2),
             ";Uniclass2015 SL code;TypeName;NetFloorArea;StoreyName;StoreyElevation\r\n"
-            ";SL_20;Zone A;20.;Ground & floor;0.;Again;0.\r\n");
+            ";SL_20;Zone A;20.;Ground & floor;0.\r\n");
   model.SpaceHead[0] = {"T", "VC", "", "ID", ""};
-  OutputSpaceQTO(model);
+  OutputSpaceQTO(model, plain);
   EXPECT_EQ(SpaceLines(2),
             "ID;Uniclass2015 SL code;TypeName;NetFloorArea;StoreyName;StoreyElevation\r\n"
-            "60;SL_20;Zone A;20.\r\n");
+            "60;SL_20;Zone A;20.;;\r\n");
 
   // No spaces, no elements: the header alone.
   model.SpaceData.Clear();
   model.SpaceQuantity.Clear();
   model.BldgElementData.Clear();
   model.BldgElementQuantity.Clear();
-  OutputSpaceQTO(model);
-  OutputBldgElementQTO(model);
+  EXPECT_EQ(OutputSpaceQTO(model, plain).rows, 0u);
+  EXPECT_EQ(OutputBldgElementQTO(model, plain).rows, 0u);
   EXPECT_EQ(SpaceReport(), "ID;Uniclass2015 SL code;TypeName;NetFloorArea;StoreyName;StoreyElevation\r\n");
   EXPECT_EQ(ElementReport(), "Bldg Element;Name;OverallWidth;Tag;NL/SfB 2 code;Length;StoreyName;StoreyElevation\r\n");
 }

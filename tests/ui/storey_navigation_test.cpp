@@ -41,13 +41,12 @@ class StoreyNavigation : public ::testing::Test {
     model.BldgElementData.Append(MakeRow("IfcDoor", {"300", "Door", "0.9"}));
     model.BldgElementData.Append(MakeRow("IfcWall", {"201", "Wall B", "", "", "t201"}));
     model.BldgElementData.Append(MakeRow("IfcBeam", {"500", "Beam"}));
+    model.BldgElementData.Append(MakeRow("IfcWall", {"202", "Loose wall", "", "", "t202"}));  // on no storey
 
     Relate("IfcRelAggregates", "10", "IfcSpace", {"99", "100", "100"});  // 100 listed twice
     Relate("IfcRelAggregates", "11", "IfcSpace", {"102"});
     Relate("IfcRelContainedInSpatialStructure", "10", "IfcDoor", {"300"});
     Relate("IfcRelContainedInSpatialStructure", "10", "IfcWall", {"201", "200"});
-    qsort_TIfcRels(model.AIfcRels, "IfcRelAggregates");
-    qsort_TIfcRels(model.AIfcRels, "IfcRelContainedInSpatialStructure");
 
     // Titles as the load writes them.
     ui.SGSpace.SetColCount(2);
@@ -60,9 +59,15 @@ class StoreyNavigation : public ::testing::Test {
     ui.SGBuildingStorey.SetFixedRows(1);
   }
 
+  // The records of a relationship and their inverse, sorted, as the load makes them.
   void Relate(const std::string& set, const std::string& storey, const std::string& cls,
-              const std::vector<std::string>& ids) {
-    for (const std::string& id : ids) IfcRelsAdd(model.AIfcRels, set, TIfcRels{"IfcBuildingStorey", storey, cls, id});
+              const std::vector<std::string>& ids, const std::string& parentClass = "IfcBuildingStorey") {
+    for (const std::string& id : ids) {
+      IfcRelsAdd(model.AIfcRels, set, TIfcRels{parentClass, storey, cls, id});
+      IfcRelsAdd(model.AIfcRels, set + "_inverse", TIfcRels{cls, id, parentClass, storey});
+    }
+    qsort_TIfcRels(model.AIfcRels, set);
+    qsort_TIfcRels(model.AIfcRels, set + "_inverse");
   }
 
   void Select(int row) {
@@ -82,10 +87,10 @@ class StoreyNavigation : public ::testing::Test {
                      }};
 };
 
-TEST_F(StoreyNavigation, StoreyListsItsSpacesInTextOrderWithDuplicates) {
+TEST_F(StoreyNavigation, StoreyListsItsSpacesInTableOrderOnce) {
   Select(1);
-  // "100" sorts before "99"; the space listed twice fills two rows.
-  EXPECT_EQ(test::GridRows(ui.SGSpace), (std::vector<std::string>{"Name\tLongName", "Living\tL", "Living\tL", "Kitchen\tCooking"}));
+  // The space related twice is one space.
+  EXPECT_EQ(test::GridRows(ui.SGSpace), (std::vector<std::string>{"Name\tLongName", "Kitchen\tCooking", "Living\tL"}));
   EXPECT_TRUE(ui.SGSpace.enabled);
   EXPECT_EQ(ui.SGSpace.FixedRows(), 1);
   EXPECT_EQ(ui.SGSpace.Selection(), (GridRect{0, 1, 1, 1}));
@@ -94,12 +99,44 @@ TEST_F(StoreyNavigation, StoreyListsItsSpacesInTextOrderWithDuplicates) {
 
 TEST_F(StoreyNavigation, ElementsGroupedByMemberClassKeepTheirColumns) {
   Select(1);
-  // Walls first (configuration order), each group in text order; the door has no Tag, the walls
+  // Walls first (configuration order), each group in table order; the door has no Tag, the walls
   // no width; the door's class listed twice still lists it once.
   EXPECT_EQ(test::GridRows(ui.SGBldgElement),
             (std::vector<std::string>{"ifcClass\tName\tOverallWidth\tTag", "IfcWall\tWall A\t\tt200",
                                       "IfcWall\tWall B\t\tt201", "IfcDoor\tDoor\t0.9\t"}));
   EXPECT_TRUE(ui.SGBldgElement.enabled);
+}
+
+// A part of an assembly, a thing in a space and a space contained rather than aggregated are on
+// the storey their parents stand on.
+TEST_F(StoreyNavigation, ObjectsAreListedOnTheStoreyOfTheirParents) {
+  Relate("IfcRelContainedInSpatialStructure", "11", "IfcSpace", {"103"});
+  model.SpaceData.Append(MakeRow("IfcSpace", {"103", "Store", "h", "S"}));
+  Relate("IfcRelAggregates", "300", "IfcWall", {"202"}, "IfcDoor");           // the loose wall: part of the door
+  Relate("IfcRelContainedInSpatialStructure", "102", "IfcDoor", {"301"}, "IfcSpace");
+  model.BldgElementData.Append(MakeRow("IfcDoor", {"301", "Inner door", "0.8"}));
+  Select(1);
+  EXPECT_EQ(test::GridRows(ui.SGBldgElement),
+            (std::vector<std::string>{"ifcClass\tName\tOverallWidth\tTag", "IfcWall\tWall A\t\tt200",
+                                      "IfcWall\tWall B\t\tt201", "IfcWall\tLoose wall\t\tt202",
+                                      "IfcDoor\tDoor\t0.9\t"}));
+  Select(2);
+  EXPECT_EQ(test::GridRows(ui.SGSpace), (std::vector<std::string>{"Name\tLongName", "Bed\tB", "Store\tS"}));
+  EXPECT_EQ(test::GridRows(ui.SGBldgElement),
+            (std::vector<std::string>{"ifcClass\tName\tOverallWidth\tTag", "IfcDoor\tInner door\t0.8\t"}));
+}
+
+// The row after the storeys, which the grid's filling adds when something is on no storey, lists
+// those objects; a row of that text anywhere else is an ordinary storey row.
+TEST_F(StoreyNavigation, TheRowAfterTheStoreysListsWhatIsOnNoStorey) {
+  ui.SGBuildingStorey.SetRowCount(5);
+  ui.SGBuildingStorey.SetCell(0, 4, std::string(kOffStoreyRow));
+  Select(4);
+  EXPECT_EQ(test::GridRows(ui.SGSpace), (std::vector<std::string>{"Name\tLongName"}));
+  // The beam has no member entry: its row stays empty.
+  EXPECT_EQ(test::GridRows(ui.SGBldgElement),
+            (std::vector<std::string>{"ifcClass\tName\tOverallWidth\tTag", "IfcWall\tLoose wall\t\tt202", "\t\t\t"}));
+  EXPECT_EQ(ui.SGBuildingStorey.Selection(), (GridRect{0, 4, 4, 4}));
 }
 
 TEST_F(StoreyNavigation, ColumnsFitTheirWidestTextHeaderIncluded) {
@@ -185,7 +222,7 @@ TEST_F(StoreyNavigation, KeyboardMovesThroughTheStoreyGridRefreshEachTime) {
     SGBuildingStoreySelectCell(model, ui, col, row, canSelect);
   };
   ASSERT_TRUE(SGBuildingStorey.SelectCell(0, 1));
-  EXPECT_EQ(ui.SGSpace.RowCount(), 4);
+  EXPECT_EQ(ui.SGSpace.RowCount(), 3);
   ASSERT_TRUE(SGBuildingStorey.SelectCell(0, 2));
   EXPECT_EQ(test::GridRows(ui.SGSpace), (std::vector<std::string>{"Name\tLongName", "Bed\tB"}));
   EXPECT_EQ(SGBuildingStorey.Row(), 2);
