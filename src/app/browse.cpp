@@ -30,7 +30,8 @@ void BrowseProject(const std::string& exedir, const std::string& prjdir, int sto
 
   if (storey > 0) {
     const int storeys = static_cast<int>(model.BuildingStoreyData.size());
-    if (storey > storeys) {
+    // The storey grid's rows: the storeys, and the row of what is on no storey when there is some.
+    if (storey >= view.SGBuildingStorey.RowCount()) {
       throw Error(prjdir + "IfcBuildingStorey.csv: no storey " + std::to_string(storey) + " (the project has " +
                   std::to_string(storeys) + ")");
     }
