@@ -195,6 +195,27 @@ void TransferDimensionProperties(LoadCall& call) {
   }
 }
 
+// Whether the table's ids are plain numbers in strictly ascending order, as a conversion writes
+// them: then no id is on two rows. One pass over the ids, no index.
+bool IdsAscend(const TifcData& table) {
+  uint64_t previous = 0;
+  bool first = true;
+  for (const TifcRow& row : table) {
+    if (row.values.empty()) return false;
+    const std::string_view id = row.values[0].value.view();
+    if (id.empty() || id.size() > 18 || (id[0] == '0' && id.size() > 1)) return false;
+    uint64_t number = 0;
+    for (const char c : id) {
+      if (c < '0' || c > '9') return false;
+      number = number * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (!first && number <= previous) return false;
+    previous = number;
+    first = false;
+  }
+  return true;
+}
+
 bool IsListedPropertySet(const ProjectModel& model, std::string_view name) {
   for (const std::string& listed : model.PSets)
     if (listed == name) return true;
@@ -253,6 +274,10 @@ void PropertySetCell(LoadCall& call, std::string& cell) {
   if (call.type() != FieldType::mL || col.fieldname != "HasProperties" || !call.readHasProperties) return;
 
   const TifcData& properties = call.model.PropertySingleValueData;
+  if (!call.singleValueIdsKnown) {
+    call.singleValueIdsAscending = IdsAscend(properties);
+    call.singleValueIdsKnown = true;
+  }
   // Only single values are read; a set that also holds other kinds of property lists them in
   // groups of their own.
   WalkGroups(call, cell, true, [&] {
@@ -260,11 +285,11 @@ void PropertySetCell(LoadCall& call, std::string& cell) {
     for (const std::string& id : call.ifcRelClassIds) {
       // Exporters write a set's properties one after the other, so the row after the previous
       // property is tried before the id index.
-      // An id on two lines is the first line's: the row after the previous one counts only when
-      // it is the first of its id.
+      // An id on two lines is the first line's: the row after the previous one is taken only when
+      // no id can be on two lines.
       size_t row = call.nextPropertyRow;
-      if (row >= properties.size() || properties[row].values.empty() || properties[row].values[0].value != id ||
-          !properties.FirstOfItsId(row))
+      if (!call.singleValueIdsAscending || row >= properties.size() || properties[row].values.empty() ||
+          properties[row].values[0].value != id)
         row = properties.FindFirst(id);
       if (row == TifcData::npos) continue;
       call.nextPropertyRow = row + 1;

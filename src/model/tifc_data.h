@@ -58,11 +58,6 @@ class TifcData {
   // Brings the index up to date now, so that lookups that follow only read it (as several
   // threads may, while no row is added).
   void Index() const { CatchUp(); }
-  // Whether row i is the first row of its id (a row without values is no row of an id).
-  bool FirstOfItsId(size_t i) const {
-    CatchUp();
-    return i < rows_.size() && next_[i] != kUnlinked && prev_[i] == kEnd;
-  }
   // The indexes of every row whose values[0] equals id, in table order.
   std::vector<size_t> FindAll(std::string_view id) const;
   // Calls act(i) for each of those rows, in table order; act must not change the table's ids.
