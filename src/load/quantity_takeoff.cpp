@@ -83,16 +83,15 @@ std::string UnreadClasses(const ProjectModel& model) {
                                  "IfcAnnotation", "IfcOpeningElement", "IfcOpeningStandardCase", "IfcVirtualElement"})
     read.insert(known);
   std::vector<std::pair<std::string_view, size_t>> counts;  // in the order first met
+  // An object both contained and aggregated counts once: the unread ones met are remembered.
+  std::unordered_set<std::string> met;
   for (std::string_view setName : {"IfcRelContainedInSpatialStructure_inverse", "IfcRelAggregates_inverse", "inverse"}) {
     const TIfcRelsA* set = model.AIfcRels.Find(setName);
     if (!set) continue;
-    // The inverse sets are sorted by the object: its records stand together.
-    const TIfcRels* last = nullptr;
     for (const TIfcRels& record : set->IfcRels) {
-      const bool again = last && last->relating == record.relating && last->relatingId == record.relatingId;
-      last = &record;
-      if (again || read.contains(record.relating)) continue;
+      if (read.contains(record.relating)) continue;
       if (setName == "inverse" && !record.relating.starts_with("IfcQuantity")) continue;
+      if (!met.insert(std::string(record.relating) + '\0' + std::string(record.relatingId)).second) continue;
       auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == record.relating; });
       if (it == counts.end()) it = counts.insert(counts.end(), {record.relating, 0});
       ++it->second;

@@ -89,6 +89,24 @@ class TakeoffValues : public LoadTest {
       if (head[k].prefix + head[k].fieldname == column) return rows[row].values.at(k + 1).value.str();
     return "<no column " + column + ">";
   }
+  // The log's lines that count objects not read.
+  std::vector<std::string> UnreadWarnings() const {
+    std::vector<std::string> lines;
+    for (const std::string& line : logLines.lines)
+      if (line.find("not read, as no configuration line reads their class") != std::string::npos) lines.push_back(line);
+    return lines;
+  }
+  // The name of the set the value of a quantity column came from.
+  std::string SourceOf(bool space, const std::string& id, const std::string& column) const {
+    const TifcData& rows = space ? model.SpaceQuantity : model.BldgElementQuantity;
+    const TifcHead& head = space ? model.SpaceQuantityHead : model.CombBldgElementQuantityHead;
+    const ValueSources& sources = space ? model.SpaceQuantitySources : model.BldgElementQuantitySources;
+    const size_t row = rows.FindFirst(id);
+    if (row == TifcData::npos) return "<no row " + id + ">";
+    for (size_t k = 0; k < head.size(); ++k)
+      if (head[k].prefix + head[k].fieldname == column) return std::string(model.quantitySources.NameOf(sources.At(row, k + 1)));
+    return "<no column " + column + ">";
+  }
   // Every value of the object's quantity row but its id, joined by "|": to see that nothing else
   // was written.
   static std::string Filled(const TifcData& rows, const TifcHead& head, const std::string& id) {
@@ -387,6 +405,146 @@ TEST_F(TakeoffValues, ASystemWithoutTablePrefixTakesEveryCodeOfItsKindNotTakenBe
   EXPECT_EQ(Element("81", "Local  code"), "");
   EXPECT_EQ(Element("82", "Local  code"), "X-1");
   EXPECT_EQ(Element("82", "Local  name"), "Local wall");
+}
+
+// The sets a quantity row's values come from are ranked by their names (QTO-QuantitySourceRanks.txt):
+// a standard quantity set outranks a vendor's, whichever the quantity files give first; within one
+// rank the later value wins. Each cell keeps the name of the set its value came from.
+TEST_F(TakeoffValues, AStandardQuantitySetKeepsItsValueWhateverTheOrder) {
+  Building();
+  struct Case {
+    const char* ifcClass;
+    const char* object;
+    const char* quantityClass;
+    const char* column;
+    const char* firstSet;
+    const char* firstValue;
+    const char* secondSet;
+    const char* secondValue;
+    const char* value;
+    const char* source;
+  };
+  const std::vector<Case> cases{
+      {"IfcWall", "81", "IfcQuantityLength", "Width", "BaseQuantities", "0.3", "ArchiCADQuantities", "0.35", "0.3",
+       "BaseQuantities"},
+      {"IfcWall", "82", "IfcQuantityLength", "Width", "ArchiCADQuantities", "0.35", "BaseQuantities", "0.3", "0.3",
+       "BaseQuantities"},
+      {"IfcWallStandardCase", "83", "IfcQuantityLength", "Width", "Qto_WallBaseQuantities", "0.25", "BaseQuantities",
+       "0.24", "0.24", "BaseQuantities"},
+      {"IfcDoor", "89", "IfcQuantityLength", "Width", "ArchiCADQuantities", "0.9", "Qto", "0.8", "0.9",
+       "ArchiCADQuantities"},
+      {"IfcDoor", "89", "IfcQuantityLength", "Height", "Qto", "2.1", "Custom", "2.2", "2.2", "Custom"},
+      {"IfcSpace", "60", "IfcQuantityArea", "NetFloorArea", "BaseQuantities", "20.", "ArchiCADQuantities", "21.", "20.",
+       "BaseQuantities"},
+  };
+  // The quantities of each case in file order, each in an element quantity of its own.
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& k = cases[i];
+    for (int second = 0; second < 2; ++second) {
+      const std::string id = std::to_string(1000 + 10 * i + second);
+      const std::string set = std::to_string(200 + 10 * i + second);
+      Quantity(k.quantityClass, id, k.column, second ? k.secondValue : k.firstValue);
+      Row("IfcElementQuantity", set,
+          {{"Name", std::string("'") + (second ? k.secondSet : k.firstSet) + "'"},
+           {"Quantities", std::string("(1) ") + k.quantityClass + " " + id}});
+      Defines("IfcElementQuantity " + set, std::string("(1) ") + k.ifcClass + " " + k.object);
+    }
+  }
+  Load();
+  for (const Case& k : cases) {
+    const bool space = std::string(k.ifcClass) == "IfcSpace";
+    EXPECT_EQ(space ? Space(k.object, k.column) : Element(k.object, k.column), k.value) << k.object << " " << k.column;
+    EXPECT_EQ(SourceOf(space, k.object, k.column), k.source) << k.object << " " << k.column;
+  }
+}
+
+TEST_F(TakeoffValues, AVendorElementQuantityOutranksAPropertyOfTheSameColumn) {
+  Building();
+  Quantity("IfcQuantityLength", "120", "Width", "0.35");
+  Row("IfcElementQuantity", "130", {{"Name", "'ArchiCADQuantities'"}, {"Quantities", "(1) IfcQuantityLength 120"}});
+  Defines("IfcElementQuantity 130", "(1) IfcWall 81");
+  Property("500", "Width", "0.3");
+  Property("501", "Depth", "0.4");
+  PropertySet("510", "Pset_WallCommon", "(2) IfcPropertySingleValue 500 501");
+  Defines("IfcPropertySet 510", "(2) IfcWall 81 82");
+  Load();
+  EXPECT_EQ(Element("81", "Width"), "0.35");
+  EXPECT_EQ(SourceOf(false, "81", "Width"), "ArchiCADQuantities");
+  EXPECT_EQ(Element("81", "Depth"), "0.4");
+  EXPECT_EQ(SourceOf(false, "81", "Depth"), "Pset_WallCommon");
+  EXPECT_EQ(Element("82", "Width"), "0.3") << "no quantity of 82 stands in the property's way";
+}
+
+// Ranks without a line for property sets, nor one taking the fixture's element quantity "Qto": those
+// sets supply nothing at all, not even the columns no other set fills.
+TEST_F(TakeoffValues, ASetThatNoRankTakesSuppliesNothing) {
+  WriteExeFile("QTO-QuantitySourceRanks.txt", "# the standard sets alone\r\nquantities Qto_*Quantities;BaseQuantities\r\n");
+  Building();
+  Quantity("IfcQuantityLength", "120", "Width", "0.25");
+  Quantity("IfcQuantityLength", "121", "Height", "2.5");
+  Quantity("IfcQuantityLength", "122", "Length", "4.");
+  Row("IfcElementQuantity", "130", {{"Name", "'BaseQuantities'"}, {"Quantities", "(1) IfcQuantityLength 120"}});
+  ElementQuantity("131", "(2) IfcQuantityLength 121 122");
+  Defines("IfcElementQuantity 130", "(1) IfcWall 81");
+  Defines("IfcElementQuantity 131", "(2) IfcWall 81 82");
+  Property("500", "Depth", "0.4");
+  Property("501", "IsExternal", "TRUE");
+  PropertySet("510", "Pset_WallCommon", "(2) IfcPropertySingleValue 500 501");
+  Defines("IfcPropertySet 510", "(2) IfcWall 81 82");
+  Load();
+  EXPECT_EQ(Filled(model.BldgElementQuantity, model.CombBldgElementQuantityHead, "81"), "Name=WT|Width=0.25");
+  EXPECT_EQ(Filled(model.BldgElementQuantity, model.CombBldgElementQuantityHead, "82"), "Name=WT");
+}
+
+// The fixture's single values come in an order exporters do not write: an id repeated after
+// another one. The set's first property is found on the row before the repeated id, so the row
+// after it holds the set's second id, but on a later line than the id's first.
+TEST_F(TakeoffValues, APropertyIdOnTwoLinesGivesTheFirstLinesValue) {
+  Building();
+  Property("500", "Width", "0.3");
+  Property("499", "Depth", "0.4");
+  Property("500", "Width", "0.9");
+  PropertySet("510", "Pset_WallCommon", "(2) IfcPropertySingleValue 499 500");
+  Defines("IfcPropertySet 510", "(1) IfcWall 81");
+  Load();
+  EXPECT_EQ(Element("81", "Depth"), "0.4");
+  EXPECT_EQ(Element("81", "Width"), "0.3");
+}
+
+// Objects that are contained or aggregated, and quantities held by element quantities, of a class no
+// configuration line reads: the load names their classes with a count of objects each.
+TEST_F(TakeoffValues, ObjectsOfClassesNoConfigurationReadsAreCountedInTheLog) {
+  Building();
+  Row("IfcRelContainedInSpatialStructure", "13",
+      {{"RelatedElements", "(1) IfcElementAssembly 97   (2) IfcFlowTerminal 95 96"},
+       {"RelatingStructure", "IfcBuildingStorey 10"}});
+  // The assembly's parts: one of a class read, one not.
+  Row("IfcRelAggregates", "14",
+      {{"RelatingObject", "IfcElementAssembly 97"}, {"RelatedObjects", "(1) IfcBeam 98   (1) IfcFlowTerminal 99"}});
+  Row("IfcBeam", "98", {{"Name", "'beam'"}});
+  Quantity("IfcQuantityLength", "120", "Length", "4.");
+  ElementQuantity("130", "(1) IfcQuantityLength 120   (2) IfcQuantityWeight 125 126   (1) IfcQuantityCount 127");
+  ElementQuantity("131", "(1) IfcQuantityWeight 126");  // one quantity of two element quantities
+  Defines("IfcElementQuantity 130", "(1) IfcWall 81");
+  Defines("IfcElementQuantity 131", "(1) IfcWall 82");
+  Load();
+  EXPECT_EQ(UnreadWarnings(), std::vector<std::string>{"   > Warning : not read, as no configuration line reads their "
+                                                       "class: 1 IfcElementAssembly, 3 IfcFlowTerminal, "
+                                                       "1 IfcQuantityCount, 2 IfcQuantityWeight"});
+  EXPECT_EQ(Element("81", "Length"), "4.");
+}
+
+// Exporters often both contain a part in the storey and aggregate it into its whole: it is still
+// one object not read.
+TEST_F(TakeoffValues, AnObjectBothContainedAndAggregatedIsCountedOnce) {
+  Building();
+  Row("IfcStair", "91", {{"Name", "'stair'"}});
+  Row("IfcRelContainedInSpatialStructure", "13",
+      {{"RelatedElements", "(1) IfcStair 91   (1) IfcFlowTerminal 96"}, {"RelatingStructure", "IfcBuildingStorey 10"}});
+  Row("IfcRelAggregates", "14", {{"RelatingObject", "IfcStair 91"}, {"RelatedObjects", "(1) IfcFlowTerminal 96"}});
+  Load();
+  EXPECT_EQ(UnreadWarnings(), std::vector<std::string>{"   > Warning : not read, as no configuration line reads their "
+                                                       "class: 1 IfcFlowTerminal"});
 }
 
 }  // namespace
