@@ -74,6 +74,8 @@ GENERAL_CLASSES = {
     "IfcQuantityArea": QUANTITY + ["AreaValue numeric", "Formula text"],
     "IfcQuantityLength": QUANTITY + ["LengthValue numeric", "Formula text"],
     "IfcQuantityVolume": QUANTITY + ["VolumeValue numeric", "Formula text"],
+    "IfcQuantityWeight": QUANTITY + ["WeightValue numeric", "Formula text"],
+    "IfcQuantityCount": QUANTITY + ["CountValue numeric", "Formula text"],
     "IfcPropertySet": ROOT + ["HasProperties cidlist"],
     "IfcPropertySingleValue": ["Name text", "Description text", "NominalValue cvalue", "Unit id"],
     # IFC4 renamed ItemReference to Identification; the take-off looks the code up as ItemReference.
@@ -164,6 +166,8 @@ CLASSES = [
     ("IfcQuantityArea", None),
     ("IfcQuantityLength", None),
     ("IfcQuantityVolume", None),
+    ("IfcQuantityWeight", None),
+    ("IfcQuantityCount", None),
     ("IfcPropertySet", None),
     ("IfcPropertySingleValue", None),
     ("IfcClassificationReference", None),

@@ -4,6 +4,7 @@
 // and zones. Each family decides once per call whether it applies to the class.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -208,7 +209,11 @@ void ElementQuantityCell(LoadCall& call, std::string& cell);
 void RelatedGroupsThenRelatingCell(LoadCall& call, std::string& cell);  // by properties, to group
 void RelatedSetThenRelatingCell(LoadCall& call, std::string& cell);     // by type, classification
 
-// Quantity values: area, length and volume quantities into the quantity rows.
+// Quantity values: area, length, volume, weight and count quantities into the quantity rows, loaded
+// in this order.
+inline constexpr std::array<std::string_view, 5> kQuantityClasses{"IfcQuantityArea", "IfcQuantityLength",
+                                                                  "IfcQuantityVolume", "IfcQuantityWeight",
+                                                                  "IfcQuantityCount"};
 bool IsQuantityClass(const LoadCall& call);
 void QuantityCell(LoadCall& call, std::string& cell);
 

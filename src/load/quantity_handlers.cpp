@@ -1,6 +1,8 @@
 // Quantity values: each quantity's value goes, in the column its name matches, to the quantity
 // row of every space and building element it reaches (quantity_targets.h).
 
+#include <algorithm>
+
 #include "load/cell_handlers.h"
 #include "text/text_helpers.h"
 
@@ -52,8 +54,7 @@ void StoreAt(LoadCall& call, TifcData& table, ValueSources& sources, size_t row,
 }  // namespace
 
 bool IsQuantityClass(const LoadCall& call) {
-  return call.ifcClass == "IfcQuantityArea" || call.ifcClass == "IfcQuantityLength" ||
-         call.ifcClass == "IfcQuantityVolume";
+  return std::find(kQuantityClasses.begin(), kQuantityClasses.end(), call.ifcClass) != kQuantityClasses.end();
 }
 
 bool IsBldgElementClassName(LoadCall& call, std::string_view ifcClass) {

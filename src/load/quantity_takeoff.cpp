@@ -2,15 +2,16 @@
 // are the ones a user has come to read in the memo.
 #include "load/quantity_takeoff.h"
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <optional>
-#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "load/cell_handlers.h"
 #include "load/class_data_loader.h"
 #include "load/class_preload.h"
 #include "model/takeoff_config.h"
@@ -79,7 +80,8 @@ std::string UnreadClasses(const ProjectModel& model) {
   // The spatial structure, the quantities read, and what is placed in a storey but no element
   // (grids, annotations) or never taken off on its own (openings).
   for (std::string_view known : {"IfcProject", "IfcSite", "IfcBuilding", "IfcBuildingStorey", "IfcSpace",
-                                 "IfcQuantityArea", "IfcQuantityLength", "IfcQuantityVolume", "IfcGrid",
+                                 "IfcQuantityArea", "IfcQuantityLength", "IfcQuantityVolume",
+                                 "IfcQuantityWeight", "IfcQuantityCount", "IfcGrid",
                                  "IfcAnnotation", "IfcOpeningElement", "IfcOpeningStandardCase", "IfcVirtualElement"})
     read.insert(known);
   std::vector<std::pair<std::string_view, size_t>> counts;  // in the order first met
@@ -288,10 +290,12 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
     QuantityWrites writes;
     context.quantityTargets = &targets;
     context.quantityWrites = &writes;
-    for (const char* quantity : {"Area", "Length", "Volume"}) {
+    for (const std::string_view quantityClass : kQuantityClasses) {
+      const std::string ifcClass(quantityClass);
       Protected(stepLog, kWarning, [&] {
-        stepLog(std::string("   loading Ifc Quantity") + quantity + " ...");
-        ExtractCSVData(context, std::string("IfcQuantity") + quantity);
+        // "IfcQuantityArea" is logged as "Ifc QuantityArea".
+        stepLog("   loading Ifc " + ifcClass.substr(3) + " ...");
+        ExtractCSVData(context, ifcClass);
         stepLog("      done.");
       });
       // What a file gave before failing stays, as when written at once.
@@ -302,7 +306,8 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
   };
   const bool beside = !oneThread && HasBaseQuantity &&
                       !MakesRows(model, {"IfcQuantityArea", "IfcQuantityLength", "IfcQuantityVolume",
-                                         "IfcPropertySingleValue", "IfcPropertySet"});
+                                         "IfcQuantityWeight", "IfcQuantityCount", "IfcPropertySingleValue",
+                                         "IfcPropertySet"});
   if (HasBaseQuantity && !beside) loadQuantities(ctx, log);
 
   // Stream 0 the quantities' lines, stream 1 the later steps': these go out once the quantities

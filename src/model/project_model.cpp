@@ -12,7 +12,7 @@ struct ClassHead {
   TifcHead ProjectModel::*head;
 };
 
-constexpr std::array<ClassHead, 20> kClassHeads{{
+constexpr std::array<ClassHead, 22> kClassHeads{{
     {"IfcProject", &ProjectModel::ProjectHead},
     {"IfcSite", &ProjectModel::SiteHead},
     {"IfcBuilding", &ProjectModel::BuildingHead},
@@ -31,6 +31,8 @@ constexpr std::array<ClassHead, 20> kClassHeads{{
     {"IfcQuantityArea", &ProjectModel::QuantityAreaHead},
     {"IfcQuantityLength", &ProjectModel::QuantityLengthHead},
     {"IfcQuantityVolume", &ProjectModel::QuantityVolumeHead},
+    {"IfcQuantityWeight", &ProjectModel::QuantityWeightHead},
+    {"IfcQuantityCount", &ProjectModel::QuantityCountHead},
     {"IfcZone", &ProjectModel::SpaceTypeHead},
     {"IfcSpaceType", &ProjectModel::SpaceTypeHead},
 }};

@@ -43,6 +43,8 @@ struct ProjectModel {
   TifcHead QuantityAreaHead;
   TifcHead QuantityLengthHead;
   TifcHead QuantityVolumeHead;
+  TifcHead QuantityWeightHead;
+  TifcHead QuantityCountHead;
   TifcHead SpaceTypeHead;  // "IfcZone" or "IfcSpaceType", whichever was loaded last
 
   // Only appended to: the quantity columns of spaces and of building elements (configuration), and

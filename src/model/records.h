@@ -16,7 +16,7 @@ namespace qto::model {
 // One column definition. fieldused "T" marks a column the handlers take; fieldtype is a two-letter
 // code: "VC" value, "1L"/"mL"/"sL" reference cells, "ID" own id, "AT" a name, "VA" a quantity value.
 // What a quantity column measures: none for the type, classification and property columns.
-enum class QuantityKind : uint8_t { None, Area, Length, Volume };
+enum class QuantityKind : uint8_t { None, Area, Length, Volume, Weight, Count };
 
 struct TifcCol {
   std::string fieldused;

@@ -79,11 +79,13 @@ void ExtractQuantityColumns(ProjectModel& model, const std::string& exedir, std:
     std::string_view prefix;
     QuantityKind kind;
   };
-  static constexpr std::array<QuantityFile, 4> kFiles{{
+  static constexpr std::array<QuantityFile, 6> kFiles{{
       {"Type.txt", "VC", "Type", QuantityKind::None},
       {"QuantityArea.txt", "AT", "", QuantityKind::Area},
       {"QuantityLength.txt", "AT", "", QuantityKind::Length},
       {"QuantityVolume.txt", "AT", "", QuantityKind::Volume},
+      {"QuantityWeight.txt", "AT", "", QuantityKind::Weight},
+      {"QuantityCount.txt", "AT", "", QuantityKind::Count},
   }};
   TifcHead* head = ifcClass == "IfcSpace"         ? &model.SpaceQuantityHead
                    : ifcClass == "IfcBldgElement" ? &model.CombBldgElementQuantityHead

@@ -21,8 +21,9 @@ namespace qto::model {
 void LoadInformationClassificationSystems(ProjectModel& model, const std::string& exedir);
 
 // "QTO-col-<ifcClass>Type.txt", "...QuantityArea.txt", "...QuantityLength.txt",
-// "...QuantityVolume.txt", in this order: one column per line, an empty line too ("Type" columns
-// are "VC" with prefix "Type", the others "AT"). ifcClass "IfcSpace" or "IfcBldgElement"; any
+// "...QuantityVolume.txt", "...QuantityWeight.txt", "...QuantityCount.txt", in this order: one
+// column per line, an empty line too ("Type" columns are "VC" with prefix "Type", the others "AT",
+// each with the kind its file measures). ifcClass "IfcSpace" or "IfcBldgElement"; any
 // other reads the files and changes nothing.
 void ExtractQuantityColumns(ProjectModel& model, const std::string& exedir, std::string_view ifcClass);
 

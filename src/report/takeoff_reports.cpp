@@ -62,22 +62,27 @@ void AppendField(std::string& line, std::string_view value, char separator) {
 
 uint32_t At(const std::vector<uint32_t>& rows, size_t i) { return i < rows.size() ? rows[i] : Placement::kNone; }
 
-// The trailing fields of an object's line: the sets its area, length and volume values came from,
-// and the GlobalId of the aggregate it is part of.
+// The trailing fields of an object's line: the sets its measured values (areas, lengths, volumes,
+// weights, counts) came from, and the GlobalId of the aggregate it is part of.
 class TrailingFields {
  public:
   TrailingFields(const ProjectModel& model, const TifcHead& quantityHead, const ValueSources& sources,
                  const TifcHead& dataHead, const TifcData& data)
       : model_(model), sources_(sources), data_(data) {
-    for (size_t j = 0; j < quantityHead.size(); ++j)
-      if (quantityHead[j].kind != QuantityKind::None) measures_.push_back(QuantityValueIndex(j));
+    for (size_t j = 0; j < quantityHead.size(); ++j) {
+      const QuantityKind kind = quantityHead[j].kind;
+      if (kind == QuantityKind::None) continue;
+      measures_.push_back(QuantityValueIndex(j));
+      if (kind == QuantityKind::Area || kind == QuantityKind::Length || kind == QuantityKind::Volume)
+        priced_.push_back(QuantityValueIndex(j));
+    }
     for (size_t k = 0; k < dataHead.size() && globalId_ == kNoColumn; ++k)
       if (dataHead[k].fieldname == "GlobalId") globalId_ = k;
   }
 
   // Whether row i of the quantity table has a value in some area, length or volume column.
   bool HasQuantity(const TifcRow& row) const {
-    for (const size_t k : measures_)
+    for (const size_t k : priced_)
       if (k < row.values.size() && !row.values[k].value.empty()) return true;
     return false;
   }
@@ -112,7 +117,8 @@ class TrailingFields {
   const ProjectModel& model_;
   const ValueSources& sources_;
   const TifcData& data_;
-  std::vector<size_t> measures_;  // value indexes of the area, length and volume columns
+  std::vector<size_t> measures_;  // value indexes of the measured columns (area to count)
+  std::vector<size_t> priced_;    // of the area, length and volume columns
   size_t globalId_ = kNoColumn;
 };
 

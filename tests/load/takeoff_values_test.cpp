@@ -33,9 +33,8 @@ class TakeoffValues : public LoadTest {
   }
 
   void Quantity(const std::string& ifcClass, const std::string& id, const std::string& name, const std::string& value) {
-    const std::string valueColumn = ifcClass == "IfcQuantityArea"     ? "AreaValue"
-                                    : ifcClass == "IfcQuantityLength" ? "LengthValue"
-                                                                      : "VolumeValue";
+    // "IfcQuantityWeight" has "WeightValue", and so on.
+    const std::string valueColumn = ifcClass.substr(std::string("IfcQuantity").size()) + "Value";
     Row(ifcClass, id, {{"Name", "'" + name + "'"}, {valueColumn, value}});
   }
   void ElementQuantity(const std::string& id, const std::string& quantities) {
@@ -523,14 +522,14 @@ TEST_F(TakeoffValues, ObjectsOfClassesNoConfigurationReadsAreCountedInTheLog) {
       {{"RelatingObject", "IfcElementAssembly 97"}, {"RelatedObjects", "(1) IfcBeam 98   (1) IfcFlowTerminal 99"}});
   Row("IfcBeam", "98", {{"Name", "'beam'"}});
   Quantity("IfcQuantityLength", "120", "Length", "4.");
-  ElementQuantity("130", "(1) IfcQuantityLength 120   (2) IfcQuantityWeight 125 126   (1) IfcQuantityCount 127");
-  ElementQuantity("131", "(1) IfcQuantityWeight 126");  // one quantity of two element quantities
+  ElementQuantity("130", "(1) IfcQuantityLength 120   (2) IfcQuantityTime 125 126   (1) IfcPhysicalComplexQuantity 127");
+  ElementQuantity("131", "(1) IfcQuantityTime 126");  // one quantity of two element quantities
   Defines("IfcElementQuantity 130", "(1) IfcWall 81");
   Defines("IfcElementQuantity 131", "(1) IfcWall 82");
   Load();
   EXPECT_EQ(UnreadWarnings(), std::vector<std::string>{"   > Warning : not read, as no configuration line reads their "
                                                        "class: 1 IfcElementAssembly, 3 IfcFlowTerminal, "
-                                                       "1 IfcQuantityCount, 2 IfcQuantityWeight"});
+                                                       "2 IfcQuantityTime"});
   EXPECT_EQ(Element("81", "Length"), "4.");
 }
 
@@ -545,6 +544,25 @@ TEST_F(TakeoffValues, AnObjectBothContainedAndAggregatedIsCountedOnce) {
   Load();
   EXPECT_EQ(UnreadWarnings(), std::vector<std::string>{"   > Warning : not read, as no configuration line reads their "
                                                        "class: 1 IfcFlowTerminal"});
+}
+
+// Weights and counts are quantity classes of their own, with columns after the volumes; their
+// values rank like the others.
+TEST_F(TakeoffValues, WeightsAndCountsFillTheirColumns) {
+  Building();
+  Quantity("IfcQuantityWeight", "120", "Net Weight", "812.5");
+  Quantity("IfcQuantityCount", "121", "Count", "4.");
+  Quantity("IfcQuantityWeight", "122", "NetWeight", "900.");
+  ElementQuantity("130", "(1) IfcQuantityWeight 120   (1) IfcQuantityCount 121");
+  ElementQuantity("131", "(1) IfcQuantityWeight 122");
+  Defines("IfcElementQuantity 130", "(1) IfcWall 81");
+  Defines("IfcElementQuantity 131", "(1) IfcWall 82");
+  Load();
+  EXPECT_EQ(Element("81", "NetWeight"), "812.5");
+  EXPECT_EQ(Element("81", "Count"), "4.");
+  EXPECT_EQ(Element("82", "NetWeight"), "900.");
+  EXPECT_EQ(Element("82", "Count"), "");
+  EXPECT_EQ(Element("81", "GrossWeight"), "");
 }
 
 }  // namespace

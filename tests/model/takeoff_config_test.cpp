@@ -58,26 +58,33 @@ TEST(LoadInformationClassificationSystems, ReadsTLinesIntoCodeAndNameColumns) {
   EXPECT_EQ(model.InfoClassSystemTable[4].IndexInQuantityHeadForCode, 4);
 }
 
-TEST(ExtractQuantityColumns, AppendsTheFourFilesInOrderEveryLineAColumn) {
+TEST(ExtractQuantityColumns, AppendsTheSixFilesInOrderEveryLineAColumnOfItsKind) {
   test::TempDir dir;
   test::WriteFile(dir / "QTO-col-IfcSpaceType.txt", "Name\n\nDescription\n");
   test::WriteFile(dir / "QTO-col-IfcSpaceQuantityArea.txt", "NetFloorArea\r\nGross Floor Area\r\n");
   test::WriteFile(dir / "QTO-col-IfcSpaceQuantityLength.txt", "");
   test::WriteFile(dir / "QTO-col-IfcSpaceQuantityVolume.txt", "NetVolume");
+  test::WriteFile(dir / "QTO-col-IfcSpaceQuantityWeight.txt", "NetWeight\n");
+  test::WriteFile(dir / "QTO-col-IfcSpaceQuantityCount.txt", "Count\n");
   ProjectModel model;
   ExtractQuantityColumns(model, dir.dir(), "IfcSpace");
   EXPECT_EQ(Names(model.SpaceQuantityHead),
             (std::vector<std::string>{"Type|Name", "Type|", "Type|Description", "|NetFloorArea",
-                                      "|Gross Floor Area", "|NetVolume"}));
+                                      "|Gross Floor Area", "|NetVolume", "|NetWeight", "|Count"}));
   EXPECT_EQ(model.SpaceQuantityHead[1].fieldtype, "VC");
   EXPECT_EQ(model.SpaceQuantityHead[1].fieldused, "T");
   EXPECT_EQ(model.SpaceQuantityHead[3].fieldtype, "AT");
+  const std::vector<QuantityKind> kinds{QuantityKind::None,   QuantityKind::None,   QuantityKind::None,
+                                        QuantityKind::Area,   QuantityKind::Area,   QuantityKind::Volume,
+                                        QuantityKind::Weight, QuantityKind::Count};
+  for (size_t k = 0; k < kinds.size(); ++k) EXPECT_EQ(model.SpaceQuantityHead[k].kind, kinds[k]) << k;
   EXPECT_TRUE(model.CombBldgElementQuantityHead.empty());
 }
 
 TEST(ExtractQuantityColumns, AnotherKindReadsTheFilesAndChangesNothing) {
   test::TempDir dir;
-  for (const char* suffix : {"Type.txt", "QuantityArea.txt", "QuantityLength.txt", "QuantityVolume.txt"})
+  for (const char* suffix : {"Type.txt", "QuantityArea.txt", "QuantityLength.txt", "QuantityVolume.txt",
+                             "QuantityWeight.txt", "QuantityCount.txt"})
     test::WriteFile(dir / (std::string("QTO-col-IfcZone") + suffix), "Name\n");
   ProjectModel model;
   ExtractQuantityColumns(model, dir.dir(), "IfcZone");
