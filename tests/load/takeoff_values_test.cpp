@@ -565,5 +565,23 @@ TEST_F(TakeoffValues, WeightsAndCountsFillTheirColumns) {
   EXPECT_EQ(Element("81", "GrossWeight"), "");
 }
 
+// Revit writes an element's dimensions in "PSet_Revit_Dimensions" when it exports no base
+// quantities: the shipped configuration reads them, below any element quantity.
+TEST_F(TakeoffValues, RevitDimensionsFillWhatNoElementQuantityGives) {
+  Building();
+  Quantity("IfcQuantityLength", "120", "Length", "8200.");
+  Row("IfcElementQuantity", "130", {{"Name", "'BaseQuantities'"}, {"Quantities", "(1) IfcQuantityLength 120"}});
+  Defines("IfcElementQuantity 130", "(1) IfcWall 81");
+  Property("500", "Length", "IFCLENGTHMEASURE(8000.)");
+  Property("501", "Area", "IFCAREAMEASURE(30.8)");
+  PropertySet("510", "PSet_Revit_Dimensions", "(2) IfcPropertySingleValue 500 501");
+  Defines("IfcPropertySet 510", "(2) IfcWall 81 82");
+  Load();
+  EXPECT_EQ(Element("81", "Length"), "8200.");
+  EXPECT_EQ(Element("81", "Area"), "IFCAREAMEASURE(30.8)");
+  EXPECT_EQ(Element("82", "Length"), "IFCLENGTHMEASURE(8000.)");
+  EXPECT_EQ(SourceOf(false, "82", "Length"), "PSet_Revit_Dimensions");
+}
+
 }  // namespace
 }  // namespace qto::test
