@@ -6,11 +6,9 @@ namespace qto::app {
 
 namespace {
 
-// A report that holds no line is written all the same (its header tells what it would hold), but
-// the user is told, in the log the window's memo shows too.
 WrittenReport Written(std::string path, ReportSummary summary, const Log& log) {
   WrittenReport report{std::move(path), summary};
-  if (summary.rows == 0) log("   > Warning : " + std::string(ReportFileName(report)) + " has no rows");
+  WarnIfEmpty(summary, ReportFileName(report), log);
   return report;
 }
 

@@ -13,6 +13,7 @@
 #include "text/error.h"
 #include "text/files.h"
 #include "text/task_group.h"
+#include "text/text_helpers.h"
 
 namespace qto::convert {
 
@@ -186,10 +187,7 @@ void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir,
   log("done.");
   if (!unlisted.classes.empty()) {
     std::string counts;
-    for (size_t c = 0; c < unlisted.classes.size(); ++c) {
-      if (c > 0) counts += ", ";
-      counts += std::to_string(unlisted.counts[c]) + " " + std::string(unlisted.classes[c]);
-    }
+    for (size_t c = 0; c < unlisted.classes.size(); ++c) AppendCount(counts, unlisted.counts[c], unlisted.classes[c]);
     log("   > Warning : not converted, as no schema line lists their class: " + counts);
   }
 

@@ -198,20 +198,11 @@ void TransferDimensionProperties(LoadCall& call) {
 // Whether the table's ids are plain numbers in strictly ascending order, as a conversion writes
 // them: then no id is on two rows. One pass over the ids, no index.
 bool IdsAscend(const TifcData& table) {
-  uint64_t previous = 0;
-  bool first = true;
+  int64_t previous = -1;
   for (const TifcRow& row : table) {
-    if (row.values.empty()) return false;
-    const std::string_view id = row.values[0].value.view();
-    if (id.empty() || id.size() > 18 || (id[0] == '0' && id.size() > 1)) return false;
-    uint64_t number = 0;
-    for (const char c : id) {
-      if (c < '0' || c > '9') return false;
-      number = number * 10 + static_cast<uint64_t>(c - '0');
-    }
-    if (!first && number <= previous) return false;
+    const int64_t number = row.values.empty() ? -1 : PlainIdNumber(row.values[0].value.view());
+    if (number <= previous) return false;
     previous = number;
-    first = false;
   }
   return true;
 }

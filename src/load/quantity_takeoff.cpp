@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "model/takeoff_config.h"
 #include "text/error.h"
 #include "text/task_group.h"
+#include "text/text_helpers.h"
 
 namespace qto::load {
 
@@ -37,10 +39,14 @@ bool Protected(const Log& log, const char* warningPrefix, const std::function<vo
 constexpr const char* kWarning = "   > Warning : ";
 
 // Whether loading one of the classes would make rows: it is listed as a building element or type.
-bool MakesRows(const ProjectModel& model, std::initializer_list<std::string_view> classes) {
+bool MakesRows(const ProjectModel& model, std::span<const std::string_view> classes) {
   for (std::string_view ifcClass : classes)
     if (ListedAsBldgElementOrType(model.BldgElementClasses, ifcClass)) return true;
   return false;
+}
+
+bool MakesRows(const ProjectModel& model, std::initializer_list<std::string_view> classes) {
+  return MakesRows(model, std::span<const std::string_view>(classes.begin(), classes.size()));
 }
 
 // The quantity cells the classification step may write: a system's code cell and the name cell
@@ -79,11 +85,10 @@ std::string UnreadClasses(const ProjectModel& model) {
   std::unordered_set<std::string_view> read = BldgElementClassNames(model.BldgElementClasses);
   // The spatial structure, the quantities read, and what is placed in a storey but no element
   // (grids, annotations) or never taken off on its own (openings).
-  for (std::string_view known : {"IfcProject", "IfcSite", "IfcBuilding", "IfcBuildingStorey", "IfcSpace",
-                                 "IfcQuantityArea", "IfcQuantityLength", "IfcQuantityVolume",
-                                 "IfcQuantityWeight", "IfcQuantityCount", "IfcGrid",
+  for (std::string_view known : {"IfcProject", "IfcSite", "IfcBuilding", "IfcBuildingStorey", "IfcSpace", "IfcGrid",
                                  "IfcAnnotation", "IfcOpeningElement", "IfcOpeningStandardCase", "IfcVirtualElement"})
     read.insert(known);
+  read.insert(kQuantityClasses.begin(), kQuantityClasses.end());
   std::vector<std::pair<std::string_view, size_t>> counts;  // in the order first met
   // An object both contained and aggregated counts once: the unread ones met are remembered.
   std::unordered_set<std::string> met;
@@ -100,10 +105,7 @@ std::string UnreadClasses(const ProjectModel& model) {
     }
   }
   std::string text;
-  for (const auto& [ifcClass, count] : counts) {
-    if (!text.empty()) text += ", ";
-    text += std::to_string(count) + " " + std::string(ifcClass);
-  }
+  for (const auto& [ifcClass, count] : counts) AppendCount(text, count, ifcClass);
   return text;
 }
 
@@ -304,10 +306,8 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
     context.quantityTargets = nullptr;
     context.quantityWrites = nullptr;
   };
-  const bool beside = !oneThread && HasBaseQuantity &&
-                      !MakesRows(model, {"IfcQuantityArea", "IfcQuantityLength", "IfcQuantityVolume",
-                                         "IfcQuantityWeight", "IfcQuantityCount", "IfcPropertySingleValue",
-                                         "IfcPropertySet"});
+  const bool beside = !oneThread && HasBaseQuantity && !MakesRows(model, kQuantityClasses) &&
+                      !MakesRows(model, {"IfcPropertySingleValue", "IfcPropertySet"});
   if (HasBaseQuantity && !beside) loadQuantities(ctx, log);
 
   // Stream 0 the quantities' lines, stream 1 the later steps': these go out once the quantities
@@ -369,7 +369,8 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
   // The waiting values go in before the classification step, which writes its codes and names
   // after them. Only those in the cells the step writes must be in first: the others are written
   // on a thread of their own while the step runs (unless the step's classes make rows), and then
-  // while the data tables' indexes that the storey grid and the reports look up are made.
+  // while the data tables' indexes that the storey grid and the reports look up are made. The
+  // sources get room for every row first, so that the two writers never grow them.
   FitValueSources(model);
   TaskGroup laterWrites;
   const bool writeBeside = !laterValues.empty() &&

@@ -29,18 +29,6 @@ size_t Hash(uint32_t key, std::string_view id, uint64_t shortId) {
   return static_cast<size_t>((mixed ^ (uint64_t{key} << 56) ^ id.size()) * 0x9E3779B97F4A7C15ull >> 20);
 }
 
-// The id's value when it is a plain decimal number below 10^9 written without leading zeros (the
-// only spelling of that id that a table by number may stand for), else -1.
-int64_t NumberOf(std::string_view id) {
-  if (id.empty() || id.size() > 9 || (id[0] == '0' && id.size() > 1)) return -1;
-  int64_t n = 0;
-  for (const char c : id) {
-    if (c < '0' || c > '9') return -1;
-    n = n * 10 + (c - '0');
-  }
-  return n;
-}
-
 // The records of the sorted set whose relating class is the given one.
 std::pair<const TIfcRels*, const TIfcRels*> RecordsRelating(const TATIfcRels& AIfcRels, std::string_view assoctype,
                                                             std::string_view relating) {
@@ -84,7 +72,7 @@ uint32_t* QuantityTargets::TableHead(int64_t number) {
 }
 
 uint32_t& QuantityTargets::HeadOf(uint32_t key, std::string_view id) {
-  if (uint32_t* head = TableHead(NumberOf(id)); head && (*head == 0 || targets_[*head - 1].key == key)) return *head;
+  if (uint32_t* head = TableHead(PlainIdNumber(id)); head && (*head == 0 || targets_[*head - 1].key == key)) return *head;
   if (2 * (usedSlots_ + 1) > slots_.size()) GrowSlots();
   const uint64_t shortId = ShortIdOf(id);
   Slot& slot = slots_[SlotOf(key, id, shortId)];
@@ -127,12 +115,12 @@ void QuantityTargets::Make(const ProjectModel& model, const std::function<bool(s
   const TIfcRels* const definesEnd = describing.second;
   const size_t quantities = static_cast<size_t>(holdsEnd - holds);
   int64_t largest = -1;
-  for (const TIfcRels* q = holds; q != holdsEnd; ++q) largest = std::max(largest, NumberOf(q->relatedId));
+  for (const TIfcRels* q = holds; q != holdsEnd; ++q) largest = std::max(largest, PlainIdNumber(q->relatedId));
   // Ids run up to about the instance count of the model; a sparse numbering keeps to the slots.
   if (largest >= 0 && static_cast<size_t>(largest) < 16 * quantities + 4096) {
     numberBits_.assign(static_cast<size_t>(largest) / 64 + 1, 0);
     for (const TIfcRels* q = holds; q != holdsEnd; ++q)
-      if (const int64_t number = NumberOf(q->relatedId); number >= 0)
+      if (const int64_t number = PlainIdNumber(q->relatedId); number >= 0)
         numberBits_[static_cast<size_t>(number) / 64] |= uint64_t{1} << (number % 64);
     bitsBefore_.resize(numberBits_.size());
     uint32_t before = 0;
@@ -217,7 +205,7 @@ void QuantityTargets::Make(const ProjectModel& model, const std::function<bool(s
 
 uint32_t QuantityTargets::First(uint32_t key, std::string_view id) const {
   if (key == 0) return 0;
-  const int64_t number = NumberOf(id);
+  const int64_t number = PlainIdNumber(id);
   if (number >= 0 && static_cast<size_t>(number) / 64 < numberBits_.size()) {
     // A number of the table's range that no quantity has has no target, as no slot was made for it.
     const uint32_t* head = TableHead(number);

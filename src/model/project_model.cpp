@@ -91,6 +91,12 @@ bool ListedAsBldgElementOrType(const TIfcMemberSet& mClass, std::string_view ifc
   return false;
 }
 
+std::unordered_map<std::string_view, size_t> FirstMemberEntries(const TIfcMemberSet& mClass) {
+  std::unordered_map<std::string_view, size_t> first;
+  for (size_t m = 0; m < mClass.size(); ++m) first.try_emplace(mClass[m].IfcClass, m);
+  return first;
+}
+
 std::unordered_set<std::string_view> BldgElementClassNames(const TIfcMemberSet& mClass) {
   std::unordered_set<std::string_view> names;
   for (const TIfcMemberClass& member : mClass)

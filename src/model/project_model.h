@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -120,5 +121,9 @@ bool ListedAsBldgElementOrType(const TIfcMemberSet& mClass, std::string_view ifc
 
 // The non-empty building-element class names of mClass (their IfcClass).
 std::unordered_set<std::string_view> BldgElementClassNames(const TIfcMemberSet& mClass);
+
+// The index of the first entry of each class in mClass, which gives the class its columns (a class
+// listed once per type or style class has several entries).
+std::unordered_map<std::string_view, size_t> FirstMemberEntries(const TIfcMemberSet& mClass);
 
 }  // namespace qto::model

@@ -23,6 +23,10 @@
 
 namespace qto::model {
 
+// The id's value when it is a plain decimal number below 10^9 written without leading zeros (the
+// one spelling of that number), else -1.
+int64_t PlainIdNumber(std::string_view id);
+
 class TifcData {
  public:
   static constexpr size_t npos = static_cast<size_t>(-1);

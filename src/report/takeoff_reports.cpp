@@ -207,6 +207,10 @@ void AppendQuantityHeader(const ProjectModel& model, const TifcHead& quantityHea
 
 }  // namespace
 
+void WarnIfEmpty(const ReportSummary& summary, std::string_view fileName, const Log& log) {
+  if (summary.rows == 0) log("   > Warning : " + std::string(fileName) + " has no rows");
+}
+
 std::string SpaceQTOPath(const ProjectModel& model) { return model.prjdir + kSpaceQTOFileName; }
 std::string BldgElementQTOPath(const ProjectModel& model) { return model.prjdir + kBldgElementQTOFileName; }
 
@@ -276,11 +280,10 @@ ReportSummary OutputBldgElementQTO(const ProjectModel& model, const ReportOption
 
   // The first member entry of each class, and which combined columns it has: a class listed
   // twice uses the columns of its first entry.
-  std::unordered_map<std::string_view, size_t> memberOfClass;
+  const std::unordered_map<std::string_view, size_t> memberOfClass = FirstMemberEntries(model.BldgElementClasses);
   std::vector<std::vector<char>> hasColumn(model.BldgElementClasses.size());
   for (size_t m = 0; m < model.BldgElementClasses.size(); ++m) {
     const TIfcMemberClass& member = model.BldgElementClasses[m];
-    memberOfClass.try_emplace(member.IfcClass, m);
     hasColumn[m].assign(comb.size(), 0);
     for (const TifcMemberCol& col : member.cols)
       if (col.combCol >= 0 && static_cast<size_t>(col.combCol) < comb.size()) hasColumn[m][col.combCol] = 1;

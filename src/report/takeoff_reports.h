@@ -7,8 +7,10 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "model/project_model.h"
+#include "text/log.h"
 #include "report/layer.h"
 
 namespace qto::report {
@@ -36,5 +38,9 @@ struct ReportSummary {
 // Write the whole report of the loaded model. Throw a file error when the report cannot be written.
 ReportSummary OutputSpaceQTO(const ProjectModel& model, const ReportOptions& options = {});
 ReportSummary OutputBldgElementQTO(const ProjectModel& model, const ReportOptions& options = {});
+
+// A report without a line is written all the same (its header tells what it would hold), and the
+// log says so: "   > Warning : <file name> has no rows".
+void WarnIfEmpty(const ReportSummary& summary, std::string_view fileName, const Log& log);
 
 }  // namespace qto::report

@@ -24,4 +24,11 @@ std::string StripBlanksFromStr(std::string_view text) {
   return stripped;
 }
 
+void AppendCount(std::string& list, size_t count, std::string_view name) {
+  if (!list.empty()) list += ", ";
+  list += std::to_string(count);
+  list += ' ';
+  list += name;
+}
+
 }  // namespace qto::text

@@ -2,6 +2,7 @@
 // occurrence of a one-character delimiter, never with a general parser.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,9 @@ bool ExtractFieldFromStrLine(char delimiter, std::string_view StrLine, std::stri
 
 // The text with every space (U+0020) removed; tabs and other white space stay.
 std::string StripBlanksFromStr(std::string_view text);
+
+// Appends "<count> <name>" to a list of counts of the log, ", " between entries: "3 IfcFlowTerminal,
+// 1 IfcQuantityWeight".
+void AppendCount(std::string& list, size_t count, std::string_view name);
 
 }  // namespace qto::text

@@ -182,23 +182,14 @@ void MainForm::BOpenProjectClick() {
   }
 }
 
-namespace {
-
-// A report without a line is worth a word: a model whose objects no configuration reads gives one.
-void WarnWhenEmpty(const ReportSummary& summary, const char* fileName, const Log& log) {
-  if (summary.rows == 0) log(std::string("   > Warning : ") + fileName + " has no rows");
-}
-
-}  // namespace
-
 void MainForm::BSpaceQTOClick() {
   BSpaceQTO.enabled = false;
-  WarnWhenEmpty(OutputSpaceQTO(model), kSpaceQTOFileName, log());
+  WarnIfEmpty(OutputSpaceQTO(model), kSpaceQTOFileName, log());
 }
 
 void MainForm::BBldgElementsQTOClick() {
   BBldgElementsQTO.enabled = false;
-  WarnWhenEmpty(OutputBldgElementQTO(model), kBldgElementQTOFileName, log());
+  WarnIfEmpty(OutputBldgElementQTO(model), kBldgElementQTOFileName, log());
 }
 
 void MainForm::RunConversion(const std::string& folder, const std::string& fileName) {

@@ -112,12 +112,15 @@ void ViewBldgElements(const ProjectModel& model, const TakeoffGrids& grids, cons
 
 namespace {
 
+// A storey row that no object carries: the id names no row of the storey table.
+constexpr uint32_t kNoStoreyRow = Placement::kNone - 1;
+
 // The storey row that objects placed on the storey of that id carry: the first row of the id;
 // kNone (the objects on no storey) for an empty id.
 uint32_t StoreyRowOf(const ProjectModel& model, std::string_view StoreyId) {
   if (StoreyId.empty()) return Placement::kNone;
   const size_t row = model.BuildingStoreyData.FindFirst(StoreyId);
-  return row == TifcData::npos ? Placement::kNone - 1 : static_cast<uint32_t>(row);
+  return row == TifcData::npos ? kNoStoreyRow : static_cast<uint32_t>(row);
 }
 
 // The rows of `table` placed on that storey row, in table order.
@@ -150,9 +153,7 @@ void SGBldgElementRefresh(const ProjectModel& model, const TakeoffGrids& grids, 
   const PlacementOf placement(model);
   std::vector<size_t> rows = RowsOn(model.BldgElementData, placement->elementStorey, StoreyRowOf(model, StoreyId));
   // Class by class in configuration order; a class without a member entry last.
-  std::unordered_map<std::string_view, size_t> memberOfClass;
-  for (size_t m = 0; m < model.BldgElementClasses.size(); ++m)
-    memberOfClass.try_emplace(model.BldgElementClasses[m].IfcClass, m);
+  const std::unordered_map<std::string_view, size_t> memberOfClass = FirstMemberEntries(model.BldgElementClasses);
   const auto memberOf = [&](size_t row) {
     const auto found = memberOfClass.find(model.BldgElementData[row].IfcClass);
     return found == memberOfClass.end() ? memberOfClass.size() + model.BldgElementClasses.size() : found->second;
