@@ -10,16 +10,6 @@
 
 namespace qto::model {
 
-int64_t PlainIdNumber(std::string_view id) {
-  if (id.empty() || id.size() > 9 || (id[0] == '0' && id.size() > 1)) return -1;
-  int64_t n = 0;
-  for (const char c : id) {
-    if (c < '0' || c > '9') return -1;
-    n = n * 10 + (c - '0');
-  }
-  return n;
-}
-
 size_t TifcData::Append(TifcRow row) {
   rows_.push_back(std::move(row));
   return rows_.size() - 1;

@@ -24,8 +24,16 @@
 namespace qto::model {
 
 // The id's value when it is a plain decimal number below 10^9 written without leading zeros (the
-// one spelling of that number), else -1.
-int64_t PlainIdNumber(std::string_view id);
+// one spelling of that number), else -1. Inline: the quantity load asks it of every quantity.
+inline int64_t PlainIdNumber(std::string_view id) {
+  if (id.empty() || id.size() > 9 || (id[0] == '0' && id.size() > 1)) return -1;
+  int64_t n = 0;
+  for (const char c : id) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
 
 class TifcData {
  public:
