@@ -77,6 +77,24 @@ GENERAL_CLASSES = {
     "IfcQuantityWeight": QUANTITY + ["WeightValue numeric", "Formula text"],
     "IfcQuantityCount": QUANTITY + ["CountValue numeric", "Formula text"],
     "IfcPropertySet": ROOT + ["HasProperties cidlist"],
+    # Units: the project's unit assignment and the units a quantity or a conversion factor names.
+    # IfcSIUnit's dimensions are derived and written "*": an empty cell.
+    "IfcUnitAssignment": ["Units cidlist"],
+    "IfcSIUnit": ["Dimensions text", "UnitType enumeration", "Prefix enumeration", "Name enumeration"],
+    "IfcConversionBasedUnit": [
+        "Dimensions id",
+        "UnitType enumeration",
+        "Name text",
+        "ConversionFactor id",
+    ],
+    "IfcConversionBasedUnitWithOffset": [
+        "Dimensions id",
+        "UnitType enumeration",
+        "Name text",
+        "ConversionFactor id",
+        "ConversionOffset numeric",
+    ],
+    "IfcMeasureWithUnit": ["ValueComponent cvalue", "UnitComponent id"],
     "IfcPropertySingleValue": ["Name text", "Description text", "NominalValue cvalue", "Unit id"],
     # IFC4 renamed ItemReference to Identification; the take-off looks the code up as ItemReference.
     "IfcClassificationReference": [
@@ -171,6 +189,12 @@ CLASSES = [
     ("IfcPropertySet", None),
     ("IfcPropertySingleValue", None),
     ("IfcClassificationReference", None),
+    # Units
+    ("IfcUnitAssignment", None),
+    ("IfcSIUnit", None),
+    ("IfcConversionBasedUnit", None),
+    ("IfcConversionBasedUnitWithOffset", None),  # IFC4 and later
+    ("IfcMeasureWithUnit", None),
     # Building elements and their types or styles.
     ("IfcWall", "IfcBuildingElement"),
     ("IfcWallStandardCase", "IfcBuildingElement"),
