@@ -21,9 +21,11 @@ void PrintGrid(std::ostream& out, const StringGrid& grid) {
 
 }  // namespace
 
-void BrowseProject(const std::string& exedir, const std::string& prjdir, int storey, std::ostream& out,
-                   const Log& log) {
-  const ProjectModel model = QuantityTakeOff(prjdir, exedir, LoadOptions{}, log);
+void BrowseProject(const std::string& exedir, const std::string& prjdir, int storey, UnitsMode units,
+                   std::ostream& out, const Log& log) {
+  LoadOptions options;
+  options.units = units;
+  const ProjectModel model = QuantityTakeOff(prjdir, exedir, options, log);
   ProjectGrids grids;
   const TakeoffGrids view = grids.View();
   ShowProject(model, view);

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "model/project_units.h"
 #include "text/log.h"
 #include "app/layer.h"
 
@@ -15,8 +16,8 @@ namespace qto::app {
 // 0 keeps the first, which the load shows) and prints the project, site, building, storey, space
 // and element grids to `out`: for each a line "== " + the grid's name, then its rows from the
 // title row on, cells joined by tabs. Throws an Error when the load fails or when the project has
-// no storey of that number.
-void BrowseProject(const std::string& exedir, const std::string& prjdir, int storey, std::ostream& out,
-                   const Log& log);
+// no storey of that number. The values are in `units` (load/measured_values.h).
+void BrowseProject(const std::string& exedir, const std::string& prjdir, int storey, UnitsMode units,
+                   std::ostream& out, const Log& log);
 
 }  // namespace qto::app

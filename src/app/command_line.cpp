@@ -280,6 +280,15 @@ std::string FolderOperand(std::string folder) {
   return folder == "/" ? folder : folder + "/";
 }
 
+// The units of --units; the model's own when not given. The parser has checked the value.
+UnitsMode UnitsOption(const ParsedArguments& arguments) {
+  const auto option = arguments.options.find("units");
+  if (option == arguments.options.end()) return UnitsMode::Model;
+  for (const UnitsModeName& entry : kUnitsModes)
+    if (entry.name == option->second) return entry.mode;
+  throw UsageError("invalid value '" + option->second + "' for --units");
+}
+
 int RunBrowse(const ParsedArguments& arguments, std::ostream& out, std::ostream&, RunLog& log,
               const CommandLineContext& context) {
   int storey = 0;  // none asked for: the first storey, or none in a project without storeys
@@ -294,7 +303,8 @@ int RunBrowse(const ParsedArguments& arguments, std::ostream& out, std::ostream&
     if (used != text.size() || text.empty() || storey < 1)
       throw UsageError("--storey takes a storey number from 1, not '" + text + "'");
   }
-  BrowseProject(context.exedir, FolderOperand(arguments.operands.front()), storey, out, log.Sink());
+  BrowseProject(context.exedir, FolderOperand(arguments.operands.front()), storey, UnitsOption(arguments), out,
+                log.Sink());
   return 0;
 }
 
@@ -309,6 +319,7 @@ ReportSeparator SeparatorOption(const ParsedArguments& arguments) {
 ReportOptions ReportOptionsOf(const ParsedArguments& arguments) {
   ReportOptions options;
   options.trailingColumns = !arguments.options.contains("no-trailing-columns");
+  options.units = UnitsOption(arguments);
   return options;
 }
 
@@ -354,7 +365,9 @@ int TakeOffAndPrint(const std::string& folder, const ParsedArguments& arguments,
   const TakeoffReports reports = TakeOffProject(*model, context.exedir, folder, SeparatorOption(arguments),
                                                 ReportOptionsOf(arguments), log.Sink());
   log.Finish();
-  err << SummaryLine(reports.space) << '\n' << SummaryLine(reports.bldgElement) << '\n' << std::flush;
+  err << SummaryLine(reports.space) << '\n' << SummaryLine(reports.bldgElement) << '\n'
+      << UnitsLine(model->units) << '\n'
+      << std::flush;
   out << reports.space.path << '\n' << reports.bldgElement.path << '\n' << std::flush;
   if (context.wholeProcess) EndProcessAfterSuccess(out, err);
   return 0;
@@ -381,6 +394,14 @@ const OptionEntry kNoTrailingColumnsOption{
     .name = "no-trailing-columns",
     .meaning = "leave out the reports' last two columns, QuantitySource and PartOf",
     .flag = true};
+const OptionEntry kUnitsOption{.name = "units",
+                                .values = [] {
+                                  std::vector<std::string_view> names;
+                                  for (const UnitsModeName& entry : kUnitsModes) names.push_back(entry.name);
+                                  return names;
+                                }(),
+                                .placeholder = "U",
+                                .meaning = "values in the model's own units (the default) or in m, m², m³ and kg"};
 const OptionEntry kStoreyOption{.name = "storey",
                                 .placeholder = "N",
                                 .meaning = "print the spaces and elements of storey N, from 1 (the first by default)"};
@@ -400,9 +421,9 @@ const OptionEntry kProcessOptions[] = {
 const std::vector<Subcommand>& Subcommands() {
   static const std::vector<Subcommand> table = {
       {"convert", "FILE.ifc", {}, "convert an IFC file into class files in its folder", RunConvert},
-      {"browse", "FOLDER", {kStoreyOption}, "load the converted project in FOLDER and print its grids, with the spaces and elements of storey N (the first by default)", RunBrowse},
-      {"takeoff", "FOLDER", {kSeparatorOption, kNoTrailingColumnsOption}, "load the converted project in FOLDER and write its two take-off reports there", RunTakeoff},
-      {"run", "FILE.ifc", {kSeparatorOption, kNoTrailingColumnsOption}, "convert FILE.ifc, then write the two take-off reports in its folder", RunConvertAndTakeoff},
+      {"browse", "FOLDER", {kStoreyOption, kUnitsOption}, "load the converted project in FOLDER and print its grids, with the spaces and elements of storey N (the first by default)", RunBrowse},
+      {"takeoff", "FOLDER", {kSeparatorOption, kNoTrailingColumnsOption, kUnitsOption}, "load the converted project in FOLDER and write its two take-off reports there", RunTakeoff},
+      {"run", "FILE.ifc", {kSeparatorOption, kNoTrailingColumnsOption, kUnitsOption}, "convert FILE.ifc, then write the two take-off reports in its folder", RunConvertAndTakeoff},
   };
   return table;
 }

@@ -29,6 +29,7 @@ TakeoffReports TakeOffProject(ProjectModel& model, const std::string& exedir, co
                               ReportSeparator separator, const ReportOptions& options, const Log& log) {
   LoadOptions loadOptions;
   loadOptions.separator = separator;
+  loadOptions.units = options.units;
   model = QuantityTakeOff(prjdir, exedir, loadOptions, log);
   TakeoffReports reports;
   reports.space = Written(SpaceQTOPath(model), OutputSpaceQTO(model, options), log);

@@ -10,6 +10,7 @@
 #include <thread>
 #include <unordered_set>
 
+#include "convert/project_units.h"
 #include "text/error.h"
 #include "text/files.h"
 #include "text/task_group.h"
@@ -197,8 +198,11 @@ void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir,
   log("done.");
   log("Generating CSV files...");
   WriteClassFiles(tables, folder);
+  const std::vector<StatedUnit> units = ResolveUnits(tables);
+  WriteUnitsFile(units, folder);
   tables.ifcText.CheckUnchanged(path);
   log("done.");
+  log(UnitsLogLine(units));
 }
 
 }  // namespace qto::convert

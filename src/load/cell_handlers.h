@@ -90,6 +90,8 @@ struct LoadCall {
   uint32_t targets = 0;
   int spaceQCol = -1;
   int bldgElementQCol = -1;
+  // From the unit the current quantity names as its own to the project's unit of its kind.
+  double ownUnitFactor = 1;
 
   // The quantity columns by fieldname and synonym, the first column of a name winning: of spaces
   // and of building elements (-1: none), in one map so that a name is looked up once; made on

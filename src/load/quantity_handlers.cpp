@@ -2,13 +2,24 @@
 // row of every space and building element it reaches (quantity_targets.h).
 
 #include <algorithm>
+#include <array>
 
 #include "load/cell_handlers.h"
+#include "text/measure_text.h"
 #include "text/text_helpers.h"
 
 namespace qto::load {
 
 namespace {
+
+// What each quantity class measures: the unit a quantity names as its own is of this kind.
+constexpr std::array<QuantityKind, kQuantityClasses.size()> kQuantityClassKinds{
+    QuantityKind::Area, QuantityKind::Length, QuantityKind::Volume, QuantityKind::Weight, QuantityKind::Count};
+
+QuantityKind KindOfQuantityClass(std::string_view ifcClass) {
+  const auto it = std::find(kQuantityClasses.begin(), kQuantityClasses.end(), ifcClass);
+  return it == kQuantityClasses.end() ? QuantityKind::None : kQuantityClassKinds[it - kQuantityClasses.begin()];
+}
 
 void MakeColumnsOfName(LoadCall& call) {
   const auto fill = [&call](const TifcHead& head, int std::pair<int, int>::*side) {
@@ -104,6 +115,7 @@ void QuantityCell(LoadCall& call, std::string& cell) {
     }
     call.spaceQCol = -1;
     call.bldgElementQCol = -1;
+    call.ownUnitFactor = 1;
     // A quantity of no loaded object selects nothing, so it can never reach an earlier one's rows.
     call.targets = call.targetsInUse->First(call.quantityKey, cell);
     return;
@@ -117,7 +129,13 @@ void QuantityCell(LoadCall& call, std::string& cell) {
     const QuantityColumns columns = QuantityColumnsOf(call, cell);
     call.spaceQCol = columns.space + 1;
     call.bldgElementQCol = columns.bldgElement + 1;
+  } else if (type == FieldType::OneL) {
+    call.ownUnitFactor = model.units.FactorFromOwnUnit(cell, KindOfQuantityClass(call.ifcClass));
   } else if (type == FieldType::VA) {
+    if (call.ownUnitFactor != 1) {
+      std::string converted;
+      if (RewriteMeasure(cell, call.ownUnitFactor, converted)) cell = std::move(converted);
+    }
     const QuantityTargets& targets = *call.targetsInUse;
     for (uint32_t t = call.targets; t != 0; t = targets[t].next) {
       const QuantityTargets::Target& target = targets[t];

@@ -2,6 +2,7 @@
 // are the ones a user has come to read in the memo.
 #include "load/quantity_takeoff.h"
 
+#include "load/measured_values.h"
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "load/cell_handlers.h"
 #include "load/class_data_loader.h"
 #include "load/class_preload.h"
+#include "load/measured_values.h"
 #include "model/takeoff_config.h"
 #include "text/error.h"
 #include "text/task_group.h"
@@ -124,6 +126,7 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
   // 0.
   model.iFSep.assign(1, '\t');
   model.oFSep = SeparatorText(options.separator);
+  model.units = ReadProjectUnits(prjdir);
 
   // 1.
   ReadAccentsFile(AccentsMode::Load, exedir, tables, log);
@@ -403,6 +406,8 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
   ctx.quantitySetCodes = nullptr;
 
   model.placement = PlaceObjects(model);
+  ApplyUnits(model, options.units);
+  log(UnitsLine(model.units));
   if (const std::string unread = UnreadClasses(model); !unread.empty())
     log(std::string(kWarning) + "not read, as no configuration line reads their class: " + unread);
   return model;

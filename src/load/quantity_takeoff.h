@@ -22,6 +22,8 @@ struct LoadOptions {
   // ahead on two workers and run a step beside the next ones. The model and the log are the same
   // either way.
   unsigned threads = 0;
+  // The units the values are written in: the project's own, or SI.
+  UnitsMode units = UnitsMode::Model;
 };
 
 // Loads the converted project in `prjdir` (with a trailing "/") with the data files of `exedir`

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model/placement.h"
+#include "model/project_units.h"
 #include "model/quantity_sources.h"
 #include "model/records.h"
 #include "model/relationship_store.h"
@@ -81,6 +82,9 @@ struct ProjectModel {
 
   // The storey of each space and building element, and the aggregate it is part of.
   Placement placement;
+
+  // The units the conversion found, and those the values are in.
+  ProjectUnits units;
 
   // The substitution tables the load read: FromHtmlToChar turns the texts as read into the texts
   // shown (ShownCells).

@@ -26,6 +26,8 @@ std::string BldgElementQTOPath(const ProjectModel& model);
 struct ReportOptions {
   // The last two columns, QuantitySource and PartOf; without them a line holds what it always did.
   bool trailingColumns = true;
+  // The units the values are written in; the load converts them (load/measured_values.h).
+  UnitsMode units = UnitsMode::Model;
 };
 
 // What a written report holds: its data lines, and how many of them have no value in any area,

@@ -31,7 +31,7 @@ class Browse : public LoadTest {
 
   std::string Print(int storey) {
     std::ostringstream out;
-    BrowseProject(exedir(), prjdir(), storey, out, logLines.sink());
+    BrowseProject(exedir(), prjdir(), storey, UnitsMode::Model, out, logLines.sink());
     return out.str();
   }
 

@@ -45,9 +45,11 @@ class QuietLog : public ::testing::Test {
   std::string Paths() const { return dir.dir() + "_Space_QTO.csv\n" + dir.dir() + "_BldgElement_QTO.csv\n"; }
   // Whether standard error ends with the two summary lines of our sample house's reports: 5 spaces
   // and, unless class files are missing, 9 elements.
+  // A summary line per report, then the units the values are in.
   static bool EndsWithTheSummaries(const Lines& err, int elements = 9) {
-    return err.size() >= 2 && std::regex_match(err[err.size() - 2], SummaryLine("_Space_QTO.csv", 5)) &&
-           std::regex_match(err.back(), SummaryLine("_BldgElement_QTO.csv", elements));
+    return err.size() >= 3 && std::regex_match(err[err.size() - 3], SummaryLine("_Space_QTO.csv", 5)) &&
+           std::regex_match(err[err.size() - 2], SummaryLine("_BldgElement_QTO.csv", elements)) &&
+           err.back() == "units: length m, area m\u00b2, volume m\u00b3 (as in the model)";
   }
   test::TempDir dir;
 };
@@ -82,7 +84,7 @@ TEST_F(QuietLog, EachCommandWritesItsLogOnlyWhenVerbose) {
       EXPECT_EQ(run.out, Paths());
       EXPECT_TRUE(EndsWithTheSummaries(err)) << run.err;
       if (!c.verbose) {
-        EXPECT_EQ(err.size(), 2u) << run.err;
+        EXPECT_EQ(err.size(), 3u) << run.err;
       }
     } else if (!c.verbose) {
       EXPECT_EQ(run.err, "");
@@ -100,7 +102,7 @@ TEST_F(QuietLog, WarningsOfOneKindAreOneLineWithTheirCount) {
   ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
   EXPECT_EQ(quiet.out, Paths());
   const Lines err = LinesOf(quiet.err);
-  ASSERT_EQ(err.size(), 3u) << quiet.err;
+  ASSERT_EQ(err.size(), 4u) << quiet.err;
   EXPECT_TRUE(std::regex_match(err[0], std::regex(R"(qto: warning: 5 class files could not be read \((Ifc[A-Za-z]+\.csv, ){3}\.\.\.\))")))
       << err[0];
   EXPECT_TRUE(EndsWithTheSummaries(err, 9 - 4)) << "no door, window or slab: " << quiet.err;
@@ -123,7 +125,7 @@ TEST_F(QuietLog, AReportWithoutRowsIsAWarning) {
   const test::RunResult quiet = Qto("takeoff " + Folder());
   ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
   const Lines err = LinesOf(quiet.err);
-  ASSERT_EQ(err.size(), 3u) << quiet.err;
+  ASSERT_EQ(err.size(), 4u) << quiet.err;
   EXPECT_EQ(err[0], "qto: warning: _Space_QTO.csv has no rows");
   EXPECT_EQ(err[1], "_Space_QTO.csv: 0 rows, 0 without any area, length or volume");
   EXPECT_EQ(quiet.out, Paths());

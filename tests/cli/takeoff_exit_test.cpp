@@ -49,8 +49,8 @@ TEST_P(TakeoffExit, GivesTheExitCodeOfTheJob) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, TakeoffExit,
-    ::testing::Values(ExitCase{"takeoff", "", 0, "_BldgElement_QTO.csv: 9 rows, "},
-                      ExitCase{"run", "", 0, "_BldgElement_QTO.csv: 9 rows, "},
+    ::testing::Values(ExitCase{"takeoff", "", 0, "units: length m, "},
+                      ExitCase{"run", "", 0, "units: length m, "},
                       ExitCase{"takeoff", ">/dev/full", 1, "qto: standard output: cannot write"},
                       ExitCase{"run", ">/dev/full", 1, "qto: standard output: cannot write"}),
     [](const ::testing::TestParamInfo<ExitCase>& info) {

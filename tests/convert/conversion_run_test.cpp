@@ -73,7 +73,7 @@ TEST_F(ConversionRun, LogsEveryStep) {
     expected.push_back("   done");
   }
   for (const char* line : {"done", "reading m.ifc", "done.", "Converting from IFC to CSV...", "done.",
-                           "Generating CSV files...", "done."})
+                           "Generating CSV files...", "done.", "units: none stated"})
     expected.push_back(line);
   EXPECT_EQ(log.lines, expected);
 }

@@ -198,7 +198,7 @@ TEST_F(MainFormTest, ConvertsTheSampleThenLoadsItAndBrowsesItsStoreys) {
   ASSERT_NE(at, items.end());
   form.OnFileClick(static_cast<int>(at - items.begin()));
   ASSERT_TRUE(form.OnOpenClick()) << (errors_.empty() ? "" : errors_[0]);
-  EXPECT_EQ(form.Memo1.lines.back(), "done.");
+  EXPECT_EQ(form.Memo1.lines.back(), "units: length m, area m\u00b2, volume m\u00b3");
   EXPECT_TRUE(fs::exists(dir_ / "IfcSpace.csv"));
 
   form.OnFunctionClick(1);
