@@ -101,7 +101,8 @@ struct LoadCall {
 
   // Property sets.
   bool readHasProperties = false;
-  SourceCode propertySetSource = 0;  // of the current property set
+  SourceCode propertySetSource = 0;  // of the current property set, as an object's own
+  SourceCode typePropertySetSource = 0;  // of the same set, held by a type object
   std::vector<TDimensionProperty> SpaceDimensionPropertySet;
   std::vector<TDimensionProperty> BldgElementDimensionPropertySet;
   int propertyNameCol = -2;  // in PropertySingleValueHead; -2 not looked up yet, -1 none

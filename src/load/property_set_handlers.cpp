@@ -1,8 +1,8 @@
 // Single-value properties and property sets. The single values are kept in a table; a property
 // set whose name is listed in PSets matches each of its properties' names against the quantity
 // columns and the classification systems' single-property names, and writes the nominal values
-// into the quantity rows of the objects the set is defined on. Classification properties also
-// reach the elements of every type object that holds the set.
+// into the quantity rows of the objects the set is defined on. The elements of every type object
+// that holds the set receive its values too, below the ranks of their own.
 #include <algorithm>
 #include <optional>
 #include <span>
@@ -69,16 +69,23 @@ void CollectDimensionProperties(LoadCall& call, const TifcRow& property) {
     call.SpaceDimensionPropertySet.push_back(TDimensionProperty{code, value, "", ""});
 }
 
+// Which of a set's values an object receives.
+enum class Values : uint8_t { All, Classification, Dimensions };
+
+bool Gives(const TDimensionProperty& d, Values which) {
+  const bool classification = !d.PropertySetId.empty();
+  return which == Values::All || (which == Values::Classification) == classification;
+}
+
 // Gives the values to quantity row `row` of the table (SetQuantityValue: they wait while the
 // quantity class files still load).
 void SetDimensions(LoadCall& call, TifcData& table, ValueSources& sources, size_t row,
-                   const std::vector<TDimensionProperty>& dimensions, bool classificationOnly) {
+                   const std::vector<TDimensionProperty>& dimensions, Values which, SourceCode source) {
   for (const TDimensionProperty& d : dimensions) {
-    if (classificationOnly && d.PropertySetId.empty()) continue;
-    if (d.DimensionCol < 0) continue;
+    if (!Gives(d, which) || d.DimensionCol < 0) continue;
     SetQuantityValue(call.ctx, QuantityValue{&table, &sources, static_cast<uint32_t>(row),
                                              static_cast<uint32_t>(QuantityValueIndex(static_cast<size_t>(d.DimensionCol))),
-                                             call.propertySetSource, d.DimensionValue});
+                                             source, d.DimensionValue});
   }
 }
 
@@ -125,8 +132,9 @@ class Holders {
 void TransferDimensionProperties(LoadCall& call) {
   ProjectModel& model = call.model;
   const std::string& PropertySetId = call.assoc.relatingId;
+  const bool ownSet = call.propertySetSource != 0;  // else only the elements of its types read it
   const bool forElements = !call.BldgElementDimensionPropertySet.empty() && !model.BldgElementClasses.empty();
-  const bool forSpaces = !call.SpaceDimensionPropertySet.empty();
+  const bool forSpaces = ownSet && !call.SpaceDimensionPropertySet.empty();
   if (!forElements && !forSpaces) return;
 
   // The objects the set is defined on. Sets come in about the order of their records, so each
@@ -147,19 +155,26 @@ void TransferDimensionProperties(LoadCall& call) {
   if (forElements) {
     // Directly: the elements the set is defined on, of every building-element class.
     for (const TIfcRels& record : records) {
-      if (!IsBldgElementClassName(call, record.related)) continue;
+      if (!ownSet || !IsBldgElementClassName(call, record.related)) continue;
       ForEachElementRow(model, record.related, record.relatedId, [&](size_t row) {
-        SetDimensions(call, model.BldgElementQuantity, model.BldgElementQuantitySources, row, call.BldgElementDimensionPropertySet, false);
+        SetDimensions(call, model.BldgElementQuantity, model.BldgElementQuantitySources, row,
+                      call.BldgElementDimensionPropertySet, Values::All, call.propertySetSource);
       });
     }
 
-    // Through the type objects that hold the set: classification properties only. A set may be
-    // held by several type objects; each passes it on to its own elements.
+    // Through the type objects that hold the set: classification properties at the set's own
+    // rank, as before; the other values at the rank of a type's set, below whatever the element
+    // states itself. A set may be held by several type objects; each passes it on to its own
+    // elements.
     bool anyClassification = false;
+    bool anyDimension = false;
     for (const TDimensionProperty& d : call.BldgElementDimensionPropertySet)
-      anyClassification = anyClassification || !d.PropertySetId.empty();
-    const std::optional<Holders> holders =
-        anyClassification ? std::optional<Holders>(std::in_place, model.AIfcRels, PropertySetId) : std::nullopt;
+      (d.PropertySetId.empty() ? anyDimension : anyClassification) = true;
+    const bool classificationsOfTypes = anyClassification && ownSet;
+    const bool dimensionsOfTypes = anyDimension && call.typePropertySetSource != 0;
+    const std::optional<Holders> holders = classificationsOfTypes || dimensionsOfTypes
+                                               ? std::optional<Holders>(std::in_place, model.AIfcRels, PropertySetId)
+                                               : std::nullopt;
     if (holders && !holders->None()) {
       TRelIds types;
       TRelIds typed;
@@ -172,7 +187,12 @@ void TransferDimensionProperties(LoadCall& call) {
                                       typed);
           for (const std::string& id : typed)
             ForEachElementRow(model, e.IfcClass, id, [&](size_t row) {
-              SetDimensions(call, model.BldgElementQuantity, model.BldgElementQuantitySources, row, call.BldgElementDimensionPropertySet, true);
+              if (classificationsOfTypes)
+                SetDimensions(call, model.BldgElementQuantity, model.BldgElementQuantitySources, row,
+                              call.BldgElementDimensionPropertySet, Values::Classification, call.propertySetSource);
+              if (dimensionsOfTypes)
+                SetDimensions(call, model.BldgElementQuantity, model.BldgElementQuantitySources, row,
+                              call.BldgElementDimensionPropertySet, Values::Dimensions, call.typePropertySetSource);
             });
         }
       }
@@ -191,7 +211,10 @@ void TransferDimensionProperties(LoadCall& call) {
     }
     for (const std::string& id : spaces)
       model.SpaceQuantity.ForEachRowOf(
-          id, [&](size_t row) { SetDimensions(call, model.SpaceQuantity, model.SpaceQuantitySources, row, call.SpaceDimensionPropertySet, false); });
+          id, [&](size_t row) {
+            SetDimensions(call, model.SpaceQuantity, model.SpaceQuantitySources, row, call.SpaceDimensionPropertySet,
+                          Values::All, call.propertySetSource);
+          });
   }
 }
 
@@ -259,7 +282,8 @@ void PropertySetCell(LoadCall& call, std::string& cell) {
     std::string shown = cell;
     call.Substitute(shown);
     call.propertySetSource = call.model.quantitySources.Register(SourceKind::Properties, shown);
-    call.readHasProperties = call.propertySetSource != 0;
+    call.typePropertySetSource = call.model.quantitySources.Register(SourceKind::TypeProperties, shown);
+    call.readHasProperties = call.propertySetSource != 0 || call.typePropertySetSource != 0;
     return;
   }
   if (call.type() != FieldType::mL || col.fieldname != "HasProperties" || !call.readHasProperties) return;

@@ -17,9 +17,10 @@ struct KindName {
   std::string_view name;
 };
 
-constexpr std::array<KindName, 2> kKindNames{{
+constexpr std::array<KindName, 3> kKindNames{{
     {SourceKind::Quantities, "quantities"},
     {SourceKind::Properties, "properties"},
+    {SourceKind::TypeProperties, "type-properties"},
 }};
 
 }  // namespace
@@ -79,7 +80,9 @@ SourceCode QuantitySources::Register(SourceKind kind, std::string_view name) {
     if (ranks_[r].kind != kind) continue;
     for (const std::string& pattern : ranks_[r].patterns) {
       if (!MatchesPattern(pattern, name)) continue;
-      if (names_.size() < kMostSources) names_.emplace_back(name);
+      // A type's set is named as such: the same set may also be an element's own.
+      if (names_.size() < kMostSources)
+        names_.emplace_back(std::string(name) + (kind == SourceKind::TypeProperties ? " (type)" : ""));
       const auto rank = static_cast<unsigned>(ranks_.size() - r);
       code = static_cast<SourceCode>((rank << kSourceRankShift) | names_.size());
       break;
@@ -122,7 +125,7 @@ std::vector<SourceRank> ReadQuantitySourceRanks(const std::string& path) {
     if (!ExtractFieldFromStrLine(' ', line, word, patterns)) word = line;  // a kind without patterns
     SourceRank rank;
     if (!SourceKindNamed(word, rank.kind))
-      throw FileError(path, "unknown source kind \"" + std::string(word) + "\" (quantities or properties)");
+      throw FileError(path, "unknown source kind \"" + std::string(word) + "\" (quantities, properties or type-properties)");
     while (!patterns.empty()) {
       std::string_view pattern;
       std::string_view rest;

@@ -17,7 +17,9 @@
 
 namespace qto::model {
 
-enum class SourceKind : uint8_t { Quantities, Properties };
+// TypeProperties: a property set a type object holds, which passes its values on to the elements
+// of that type.
+enum class SourceKind : uint8_t { Quantities, Properties, TypeProperties };
 
 // The kind's word in the ranks file, and back (false when the word is none).
 std::string_view SourceKindName(SourceKind kind);

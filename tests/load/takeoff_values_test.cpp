@@ -312,8 +312,8 @@ TEST_F(TakeoffValues, ClassificationPropertiesReachTheElementsOfEveryTypeHolding
   for (const char* wall : {"81", "82", "83"}) {
     EXPECT_EQ(Element(wall, "Uniclass2015 Pr code"), "Pr_20_85") << wall;
     EXPECT_EQ(Element(wall, "Uniclass2015 Pr name"), "Walls") << wall;
-    // A dimension value of a type's set reaches only the objects the set is defined on.
-    EXPECT_EQ(Element(wall, "FireRating"), "") << wall;
+    // The type's other values reach its elements too, ranked as a type's.
+    EXPECT_EQ(Element(wall, "FireRating"), "EI 60") << wall;
   }
   EXPECT_EQ(Element("89", "Uniclass2015 Pr code"), "");
 }
@@ -567,6 +567,30 @@ TEST_F(TakeoffValues, WeightsAndCountsFillTheirColumns) {
 
 // Revit writes an element's dimensions in "PSet_Revit_Dimensions" when it exports no base
 // quantities: the shipped configuration reads them, below any element quantity.
+// A type's property set fills what its elements leave empty, and never replaces what an element
+// states itself, whichever set the file writes first. Revit's type dimensions come this way.
+TEST_F(TakeoffValues, TypeValuesFillWhatTheElementsLeaveEmpty) {
+  Building();
+  Property("500", "Width", "IFCLENGTHMEASURE(240.)");
+  Property("501", "Height", "IFCLENGTHMEASURE(3000.)");
+  PropertySet("510", "PSet_Revit_Type_Dimensions", "(2) IfcPropertySingleValue 500 501");
+  Row("IfcWallType", "80", {{"Name", "'WT'"}, {"HasPropertySets", "(1) IfcPropertySet 510"}});
+  Property("520", "Height", "IFCLENGTHMEASURE(2750.)");
+  PropertySet("530", "PSet_Revit_Dimensions", "(1) IfcPropertySingleValue 520");
+  Defines("IfcPropertySet 530", "(1) IfcWall 82");
+  Quantity("IfcQuantityLength", "120", "Width", "250.");
+  ElementQuantity("130", "(1) IfcQuantityLength 120");
+  Defines("IfcElementQuantity 130", "(1) IfcWall 81");
+  Load();
+  EXPECT_EQ(Element("81", "Width"), "250.");  // its own quantity
+  EXPECT_EQ(Element("81", "Height"), "IFCLENGTHMEASURE(3000.)");
+  EXPECT_EQ(SourceOf(false, "81", "Height"), "PSet_Revit_Type_Dimensions (type)");
+  EXPECT_EQ(Element("82", "Width"), "IFCLENGTHMEASURE(240.)");
+  EXPECT_EQ(Element("82", "Height"), "IFCLENGTHMEASURE(2750.)");  // its own set
+  EXPECT_EQ(SourceOf(false, "82", "Height"), "PSet_Revit_Dimensions");
+  EXPECT_EQ(Element("83", "Width"), "") << "wall 83 has no type";
+}
+
 TEST_F(TakeoffValues, RevitDimensionsFillWhatNoElementQuantityGives) {
   Building();
   Quantity("IfcQuantityLength", "120", "Length", "8200.");
