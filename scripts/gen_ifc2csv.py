@@ -105,11 +105,11 @@ GENERAL_CLASSES = {
         "Description text",
         "Sort text",
     ],
-    # Building elements: GlobalId..Tag and IFC4's PredefinedType. IfcRoof, IfcStair and IfcRamp
-    # carry the same enumeration as ShapeType in IFC2X3, IfcBuildingElementProxy its
+    # Building elements: GlobalId..Tag and the PredefinedType of IFC4 and later. IfcRoof, IfcStair
+    # and IfcRamp carry the same enumeration as ShapeType in IFC2X3, IfcBuildingElementProxy its
     # CompositionType; both land in this column.
     "IfcBuildingElement": ELEMENT + ["PredefinedType enumeration"],
-    # Elements without a PredefinedType in either version.
+    # Elements without a PredefinedType in any version.
     "IfcElement": ELEMENT,
     "IfcDoor": ELEMENT + [
         "OverallHeight numeric",
@@ -134,9 +134,86 @@ GENERAL_CLASSES = {
         "PredefinedType enumeration",
     ],
     "IfcPile": ELEMENT + ["PredefinedType enumeration", "ConstructionType enumeration"],
+    "IfcElementAssembly": ELEMENT + ["AssemblyPlace enumeration", "PredefinedType enumeration"],
+    "IfcMechanicalFastener": ELEMENT + [
+        "NominalDiameter numeric",
+        "NominalLength numeric",
+        "PredefinedType enumeration",
+    ],
+    # Reinforcement: SteelGrade, then each class's own attributes. The bar's position 13 is its
+    # BarRole in IFC2X3 and its PredefinedType later, the same enumeration of roles.
+    "IfcReinforcingBar": ELEMENT + [
+        "SteelGrade text",
+        "NominalDiameter numeric",
+        "CrossSectionArea numeric",
+        "BarLength numeric",
+        "PredefinedType enumeration",
+        "BarSurface enumeration",
+    ],
+    "IfcReinforcingMesh": ELEMENT + [
+        "SteelGrade text",
+        "MeshLength numeric",
+        "MeshWidth numeric",
+        "LongitudinalBarNominalDiameter numeric",
+        "TransverseBarNominalDiameter numeric",
+        "LongitudinalBarCrossSectionArea numeric",
+        "TransverseBarCrossSectionArea numeric",
+        "LongitudinalBarSpacing numeric",
+        "TransverseBarSpacing numeric",
+        "PredefinedType enumeration",
+    ],
+    "IfcTendon": ELEMENT + [
+        "SteelGrade text",
+        "PredefinedType enumeration",
+        "NominalDiameter numeric",
+        "CrossSectionArea numeric",
+        "TensionForce numeric",
+        "PreStress numeric",
+        "FrictionCoefficient numeric",
+        "AnchorageSlip numeric",
+        "MinCurvatureRadius numeric",
+    ],
+    "IfcTendonAnchor": ELEMENT + ["SteelGrade text", "PredefinedType enumeration"],
     # Type objects: GlobalId..ElementType and PredefinedType.
     "IfcElementType": TYPE_PRODUCT + ["PredefinedType enumeration"],
+    # Types without a PredefinedType in any version.
     "IfcFurnishingElementType": TYPE_PRODUCT,
+    # IFC2X3's mechanical fastener type has none of its own attributes: its cells stay empty.
+    "IfcMechanicalFastenerType": TYPE_PRODUCT + [
+        "PredefinedType enumeration",
+        "NominalDiameter numeric",
+        "NominalLength numeric",
+    ],
+    # BendingParameters is a list of typed measures (lengths, angles): "latlon" keeps a list as its
+    # text.
+    "IfcReinforcingBarType": TYPE_PRODUCT + [
+        "PredefinedType enumeration",
+        "NominalDiameter numeric",
+        "CrossSectionArea numeric",
+        "BarLength numeric",
+        "BarSurface enumeration",
+        "BendingShapeCode text",
+        "BendingParameters latlon",
+    ],
+    "IfcReinforcingMeshType": TYPE_PRODUCT + [
+        "PredefinedType enumeration",
+        "MeshLength numeric",
+        "MeshWidth numeric",
+        "LongitudinalBarNominalDiameter numeric",
+        "TransverseBarNominalDiameter numeric",
+        "LongitudinalBarCrossSectionArea numeric",
+        "TransverseBarCrossSectionArea numeric",
+        "LongitudinalBarSpacing numeric",
+        "TransverseBarSpacing numeric",
+        "BendingShapeCode text",
+        "BendingParameters latlon",
+    ],
+    "IfcTendonType": TYPE_PRODUCT + [
+        "PredefinedType enumeration",
+        "NominalDiameter numeric",
+        "CrossSectionArea numeric",
+        "SheathDiameter numeric",
+    ],
     "IfcFurnitureType": TYPE_PRODUCT + ["AssemblyPlace enumeration", "PredefinedType enumeration"],
     "IfcDoorStyle": STYLE + [
         "OperationType enumeration",
@@ -207,7 +284,7 @@ CLASSES = [
     ("IfcSlabElementedCase", "IfcBuildingElement"),  # IFC4 only
     ("IfcSlabType", "IfcElementType"),
     ("IfcRoof", "IfcBuildingElement"),
-    ("IfcRoofType", "IfcElementType"),  # IFC4 only
+    ("IfcRoofType", "IfcElementType"),  # IFC4 and later
     ("IfcBeam", "IfcBuildingElement"),
     ("IfcBeamStandardCase", "IfcBuildingElement"),  # IFC4 only
     ("IfcBeamType", "IfcElementType"),
@@ -222,18 +299,18 @@ CLASSES = [
     ("IfcPlateType", "IfcElementType"),
     ("IfcDoor", None),
     ("IfcDoorStandardCase", "IfcDoor"),  # IFC4 only
-    ("IfcDoorStyle", None),
-    ("IfcDoorType", None),  # IFC4 only
+    ("IfcDoorStyle", None),  # IFC2X3 and IFC4
+    ("IfcDoorType", None),  # IFC4 and later
     ("IfcWindow", None),
     ("IfcWindowStandardCase", "IfcWindow"),  # IFC4 only
-    ("IfcWindowStyle", None),
-    ("IfcWindowType", None),  # IFC4 only
+    ("IfcWindowStyle", None),  # IFC2X3 and IFC4
+    ("IfcWindowType", None),  # IFC4 and later
     ("IfcStair", "IfcBuildingElement"),
-    ("IfcStairType", "IfcElementType"),  # IFC4 only
+    ("IfcStairType", "IfcElementType"),  # IFC4 and later
     ("IfcStairFlight", None),
     ("IfcStairFlightType", "IfcElementType"),
     ("IfcRamp", "IfcBuildingElement"),
-    ("IfcRampType", "IfcElementType"),  # IFC4 only
+    ("IfcRampType", "IfcElementType"),  # IFC4 and later
     ("IfcRampFlight", "IfcBuildingElement"),
     ("IfcRampFlightType", "IfcElementType"),
     ("IfcRailing", "IfcBuildingElement"),
@@ -241,15 +318,83 @@ CLASSES = [
     ("IfcCovering", "IfcBuildingElement"),
     ("IfcCoveringType", "IfcElementType"),
     ("IfcFooting", "IfcBuildingElement"),
-    ("IfcFootingType", "IfcElementType"),  # IFC4 only
+    ("IfcFootingType", "IfcElementType"),  # IFC4 and later
     ("IfcPile", None),
-    ("IfcPileType", "IfcElementType"),  # IFC4 only
+    ("IfcPileType", "IfcElementType"),  # IFC4 and later
     ("IfcBuildingElementProxy", "IfcBuildingElement"),
     ("IfcBuildingElementProxyType", "IfcElementType"),
     ("IfcFurnishingElement", "IfcElement"),
     ("IfcFurnishingElementType", None),
-    ("IfcFurniture", "IfcBuildingElement"),  # IFC4 only
+    ("IfcFurniture", "IfcBuildingElement"),  # IFC4 and later
     ("IfcFurnitureType", None),
+    ("IfcBuildingElementPart", "IfcBuildingElement"),
+    ("IfcBuildingElementPartType", "IfcElementType"),  # IFC4 and later
+    ("IfcChimney", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcChimneyType", "IfcElementType"),  # IFC4 and later
+    ("IfcShadingDevice", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcShadingDeviceType", "IfcElementType"),  # IFC4 and later
+    # Infrastructure elements of roads, railways, bridges and marine works. IFC gives earthworks
+    # no type class.
+    ("IfcCourse", "IfcBuildingElement"),  # IFC4X3 only
+    ("IfcCourseType", "IfcElementType"),  # IFC4X3 only
+    ("IfcPavement", "IfcBuildingElement"),  # IFC4X3 only
+    ("IfcPavementType", "IfcElementType"),  # IFC4X3 only
+    ("IfcKerb", "IfcBuildingElement"),  # IFC4X3 only
+    ("IfcKerbType", "IfcElementType"),  # IFC4X3 only
+    ("IfcEarthworksElement", "IfcElement"),  # IFC4X3 only
+    ("IfcEarthworksFill", "IfcBuildingElement"),  # IFC4X3 only
+    ("IfcReinforcedSoil", "IfcBuildingElement"),  # IFC4X3 only
+    ("IfcRail", "IfcBuildingElement"),  # IFC4X3 only
+    ("IfcRailType", "IfcElementType"),  # IFC4X3 only
+    ("IfcTrackElement", "IfcBuildingElement"),  # IFC4X3 only
+    ("IfcTrackElementType", "IfcElementType"),  # IFC4X3 only
+    ("IfcBearing", "IfcBuildingElement"),  # IFC4X3 only
+    ("IfcBearingType", "IfcElementType"),  # IFC4X3 only
+    ("IfcDeepFoundation", "IfcElement"),  # IFC4X3 only
+    ("IfcDeepFoundationType", "IfcFurnishingElementType"),  # IFC4X3 only
+    ("IfcCaissonFoundation", "IfcBuildingElement"),  # IFC4X3 only
+    ("IfcCaissonFoundationType", "IfcElementType"),  # IFC4X3 only
+    ("IfcMooringDevice", "IfcBuildingElement"),  # IFC4X3 only
+    ("IfcMooringDeviceType", "IfcElementType"),  # IFC4X3 only
+    ("IfcNavigationElement", "IfcBuildingElement"),  # IFC4X3 only
+    ("IfcNavigationElementType", "IfcElementType"),  # IFC4X3 only
+    # Assemblies, accessories and fasteners. IFC2X3's accessory and fastener types have no
+    # PredefinedType: their last cell stays empty.
+    ("IfcElementAssembly", None),
+    ("IfcElementAssemblyType", "IfcElementType"),  # IFC4 and later
+    ("IfcDiscreteAccessory", "IfcBuildingElement"),
+    ("IfcDiscreteAccessoryType", "IfcElementType"),
+    ("IfcFastener", "IfcBuildingElement"),
+    ("IfcFastenerType", "IfcElementType"),
+    ("IfcMechanicalFastener", None),
+    ("IfcMechanicalFastenerType", None),
+    # Reinforcement.
+    ("IfcReinforcingBar", None),
+    ("IfcReinforcingBarType", None),  # IFC4 and later
+    ("IfcReinforcingMesh", None),
+    ("IfcReinforcingMeshType", None),  # IFC4 and later
+    ("IfcTendon", None),
+    ("IfcTendonType", None),  # IFC4 and later
+    ("IfcTendonAnchor", None),
+    ("IfcTendonAnchorType", "IfcElementType"),  # IFC4 and later
+    # Civil and geographic elements; flow terminals, which IFC2X3 exporters type by the types of
+    # the kind of terminal (IFC4 gives each kind a class of its own, not converted).
+    ("IfcCivilElement", "IfcElement"),  # IFC4 and later
+    ("IfcCivilElementType", "IfcFurnishingElementType"),  # IFC4 and later
+    ("IfcGeographicElement", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcGeographicElementType", "IfcElementType"),  # IFC4 and later
+    ("IfcFlowTerminal", "IfcElement"),
+    ("IfcAirTerminalType", "IfcElementType"),
+    ("IfcElectricApplianceType", "IfcElementType"),
+    ("IfcElectricHeaterType", "IfcElementType"),  # IFC2X3 only
+    ("IfcFireSuppressionTerminalType", "IfcElementType"),
+    ("IfcGasTerminalType", "IfcElementType"),  # IFC2X3 only
+    ("IfcLampType", "IfcElementType"),
+    ("IfcLightFixtureType", "IfcElementType"),
+    ("IfcOutletType", "IfcElementType"),
+    ("IfcSanitaryTerminalType", "IfcElementType"),
+    ("IfcStackTerminalType", "IfcElementType"),
+    ("IfcWasteTerminalType", "IfcElementType"),
 ]
 
 TYPES = {"text", "enumeration", "numeric", "boolean", "cvalue", "id", "idlist", "cidlist", "latlon"}

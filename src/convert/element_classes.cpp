@@ -38,7 +38,7 @@ constexpr std::array kTakeOffClasses = std::to_array<std::string_view>({
     "IfcProtectiveDevice", "IfcProtectiveDeviceTrippingUnit", "IfcPump", "IfcSanitaryTerminal", "IfcSensor",
     "IfcSolarDevice", "IfcSpaceHeater", "IfcStackTerminal", "IfcSwitchingDevice", "IfcTank", "IfcTransformer",
     "IfcTubeBundle", "IfcUnitaryControlElement", "IfcUnitaryEquipment", "IfcValve", "IfcWasteTerminal",
-    // Quantities the take-off has no column kind for yet.
+    // Quantities; time and number have no column kind yet.
     "IfcQuantityCount", "IfcQuantityWeight", "IfcQuantityTime", "IfcQuantityNumber",
 });
 

@@ -16,7 +16,7 @@ struct MeasuredAttribute {
   QuantityKind kind;
 };
 
-constexpr std::array<MeasuredAttribute, 8> kMeasuredAttributes{{
+constexpr std::array<MeasuredAttribute, 15> kMeasuredAttributes{{
     {"OverallHeight", QuantityKind::Length},
     {"OverallWidth", QuantityKind::Length},
     {"RiserHeight", QuantityKind::Length},
@@ -24,7 +24,14 @@ constexpr std::array<MeasuredAttribute, 8> kMeasuredAttributes{{
     {"NominalDiameter", QuantityKind::Length},
     {"NominalLength", QuantityKind::Length},
     {"BarLength", QuantityKind::Length},
-    {"CrossSectionArea", QuantityKind::Area},
+    {"MeshLength", QuantityKind::Length},
+    {"MeshWidth", QuantityKind::Length},
+    {"LongitudinalBarNominalDiameter", QuantityKind::Length},
+    {"TransverseBarNominalDiameter", QuantityKind::Length},
+    {"LongitudinalBarSpacing", QuantityKind::Length},
+    {"TransverseBarSpacing", QuantityKind::Length},
+    {"LongitudinalBarCrossSectionArea", QuantityKind::Area},
+    {"TransverseBarCrossSectionArea", QuantityKind::Area},
 }};
 
 constexpr std::array<MeasuredAttribute, 1> kMeasuredStoreyAttributes{{{"Elevation", QuantityKind::Length}}};

@@ -43,9 +43,11 @@ struct Model {
   const char* width;
   const char* widthUnit;
   const char* floorArea;
+  const char* doorWidth;  // the door's own attribute
 };
 
-// The report's fields, in the order of kColumns, and the summary's units line.
+// The reports' fields (the storey's elevation, the wall's length, side area, volume and width, the
+// space's floor area, the door's width), and the summary's units line.
 struct Expected {
   std::vector<std::string> fields;
   std::string unitsLine;
@@ -70,7 +72,8 @@ std::string IfcFile(const Model& m) {
       "#8=IFCSPACE('0Spc0000000000000000001',$,'R1',$,$,$,$,'Room',.ELEMENT.,.INTERNAL.,$);\n"
       "#9=IFCRELAGGREGATES('0Agg0000000000000000004',$,$,$,#4,(#8));\n"
       "#10=IFCWALLSTANDARDCASE('0Wal0000000000000000001',$,'Wall',$,$,$,$,'W-01');\n"
-      "#11=IFCRELCONTAINEDINSPATIALSTRUCTURE('0Con0000000000000000001',$,$,$,(#10),#4);\n"
+      "#11=IFCRELCONTAINEDINSPATIALSTRUCTURE('0Con0000000000000000001',$,$,$,(#10,#12),#4);\n"
+      "#12=IFCDOOR('0Dor0000000000000000001',$,'Door',$,$,$,$,'D-01',$," + m.doorWidth + ");\n"
       "#20=IFCELEMENTQUANTITY('0Qto0000000000000000001',$,'BaseQuantities',$,$,(#21,#22,#23,#24));\n"
       "#21=IFCQUANTITYLENGTH('Length',$," + m.lengthUnit + "," + m.length + ");\n"
       "#22=IFCQUANTITYAREA('NetSideArea',$,$," + m.sideArea + ");\n"
@@ -88,28 +91,28 @@ std::string IfcFile(const Model& m) {
 const std::vector<UnitsCase>& Cases() {
   static const std::vector<UnitsCase> cases = {
       {"MillimetresWithAreasInSquareMetres",
-       {"#101,#102,#103,#114", "3000.", "4000.", "$", "12.5", "330.960000000001", "240.", "$", "20."},
-       {{"3000.0", "4000.0", "12.5", "330.96", "240.0", "20.0"}, "units: length mm, area m², volume m³ (as in the model)"},
-       {{"3", "4", "12.5", "330.96", "0.24", "20.0"}, "units: length m, area m², volume m³ (converted from mm, m², m³)"}},
+       {"#101,#102,#103,#114", "3000.", "4000.", "$", "12.5", "330.960000000001", "240.", "$", "20.", "1010."},
+       {{"3000.0", "4000.0", "12.5", "330.96", "240.0", "20.0", "1010.0"}, "units: length mm, area m², volume m³ (as in the model)"},
+       {{"3", "4", "12.5", "330.96", "0.24", "20.0", "1.01"}, "units: length m, area m², volume m³ (converted from mm, m², m³)"}},
       {"Metres",
-       {"#104,#102,#103", "3.", "4.", "$", "12.5", "1.25", "0.24", "$", "20."},
-       {{"3.0", "4.0", "12.5", "1.25", "0.24", "20.0"}, "units: length m, area m², volume m³ (as in the model)"},
-       {{"3.0", "4.0", "12.5", "1.25", "0.24", "20.0"}, "units: length m, area m², volume m³ (converted from m, m², m³)"}},
+       {"#104,#102,#103", "3.", "4.", "$", "12.5", "1.25", "0.24", "$", "20.", "1.01"},
+       {{"3.0", "4.0", "12.5", "1.25", "0.24", "20.0", "1.01"}, "units: length m, area m², volume m³ (as in the model)"},
+       {{"3.0", "4.0", "12.5", "1.25", "0.24", "20.0", "1.01"}, "units: length m, area m², volume m³ (converted from m, m², m³)"}},
       {"FeetAndInches",
-       {"#107,#109,#111", "10.", "13.", "$", "100.", "50.", "6.", "#113", "200."},
-       {{"10.0", "13.0", "100.0", "50.0", "0.5", "200.0"}, "units: length ft, area ft², volume ft³ (as in the model)"},
-       {{"3.048", "3.9624", "9.290304", "1.4158423296", "0.1524", "18.580608"},
+       {"#107,#109,#111", "10.", "13.", "$", "100.", "50.", "6.", "#113", "200.", "3."},
+       {{"10.0", "13.0", "100.0", "50.0", "0.5", "200.0", "3.0"}, "units: length ft, area ft², volume ft³ (as in the model)"},
+       {{"3.048", "3.9624", "9.290304", "1.4158423296", "0.1524", "18.580608", "0.9144"},
         "units: length m, area m², volume m³ (converted from ft, ft², ft³)"}},
       {"NoAreaOrVolumeUnit",
-       {"#101", "3000.", "4000.", "$", "12500000.", "1250000000.", "240.", "$", "20000000."},
-       {{"3000.0", "4000.0", "12500000.0", "1250000000.0", "240.0", "20000000.0"},
+       {"#101", "3000.", "4000.", "$", "12500000.", "1250000000.", "240.", "$", "20000000.", "1010."},
+       {{"3000.0", "4000.0", "12500000.0", "1250000000.0", "240.0", "20000000.0", "1010.0"},
         "units: length mm, area mm², volume mm³ (as in the model) (area, volume from the length unit)"},
-       {{"3", "4", "12.5", "1.25", "0.24", "20"},
+       {{"3", "4", "12.5", "1.25", "0.24", "20", "1.01"},
         "units: length m, area m², volume m³ (converted from mm, mm², mm³) (area, volume from the length unit)"}},
       {"QuantitiesWithUnitsOfTheirOwn",
-       {"#101,#102,#103", "3000.", "4.", "#104", "12.5", "1.25", "0.5", "#107", "20."},
-       {{"3000.0", "4000", "12.5", "1.25", "152.4", "20.0"}, "units: length mm, area m², volume m³ (as in the model)"},
-       {{"3", "4", "12.5", "1.25", "0.1524", "20.0"}, "units: length m, area m², volume m³ (converted from mm, m², m³)"}},
+       {"#101,#102,#103", "3000.", "4.", "#104", "12.5", "1.25", "0.5", "#107", "20.", "1010."},
+       {{"3000.0", "4000", "12.5", "1.25", "152.4", "20.0", "1010.0"}, "units: length mm, area m², volume m³ (as in the model)"},
+       {{"3", "4", "12.5", "1.25", "0.1524", "20.0", "1.01"}, "units: length m, area m², volume m³ (converted from mm, m², m³)"}},
   };
   return cases;
 }
@@ -126,7 +129,8 @@ class UnitsCli : public ::testing::TestWithParam<UnitsCase> {
     Expected got;
     got.fields = {spaces.Field("Name", "R1", "StoreyElevation"), elements.Field("Tag", "W-01", "Length"),
                   elements.Field("Tag", "W-01", "NetSideArea"),   elements.Field("Tag", "W-01", "NetVolume"),
-                  elements.Field("Tag", "W-01", "Width"),         spaces.Field("Name", "R1", "NetFloorArea")};
+                  elements.Field("Tag", "W-01", "Width"),         spaces.Field("Name", "R1", "NetFloorArea"),
+                  elements.Field("Tag", "D-01", "OverallWidth")};
     for (const std::string& line : SplitLines(run.err))
       if (line.starts_with("units: ")) got.unitsLine = line;
     return got;

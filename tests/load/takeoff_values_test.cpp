@@ -515,11 +515,11 @@ TEST_F(TakeoffValues, APropertyIdOnTwoLinesGivesTheFirstLinesValue) {
 TEST_F(TakeoffValues, ObjectsOfClassesNoConfigurationReadsAreCountedInTheLog) {
   Building();
   Row("IfcRelContainedInSpatialStructure", "13",
-      {{"RelatedElements", "(1) IfcElementAssembly 97   (2) IfcFlowTerminal 95 96"},
+      {{"RelatedElements", "(1) IfcTransportElement 97   (2) IfcSanitaryTerminal 95 96"},
        {"RelatingStructure", "IfcBuildingStorey 10"}});
-  // The assembly's parts: one of a class read, one not.
+  // The parts of the transport element: one of a class read, one not.
   Row("IfcRelAggregates", "14",
-      {{"RelatingObject", "IfcElementAssembly 97"}, {"RelatedObjects", "(1) IfcBeam 98   (1) IfcFlowTerminal 99"}});
+      {{"RelatingObject", "IfcTransportElement 97"}, {"RelatedObjects", "(1) IfcBeam 98   (1) IfcSanitaryTerminal 99"}});
   Row("IfcBeam", "98", {{"Name", "'beam'"}});
   Quantity("IfcQuantityLength", "120", "Length", "4.");
   ElementQuantity("130", "(1) IfcQuantityLength 120   (2) IfcQuantityTime 125 126   (1) IfcPhysicalComplexQuantity 127");
@@ -528,7 +528,7 @@ TEST_F(TakeoffValues, ObjectsOfClassesNoConfigurationReadsAreCountedInTheLog) {
   Defines("IfcElementQuantity 131", "(1) IfcWall 82");
   Load();
   EXPECT_EQ(UnreadWarnings(), std::vector<std::string>{"   > Warning : not read, as no configuration line reads their "
-                                                       "class: 1 IfcElementAssembly, 3 IfcFlowTerminal, "
+                                                       "class: 3 IfcSanitaryTerminal, 1 IfcTransportElement, "
                                                        "2 IfcQuantityTime"});
   EXPECT_EQ(Element("81", "Length"), "4.");
 }
@@ -539,11 +539,11 @@ TEST_F(TakeoffValues, AnObjectBothContainedAndAggregatedIsCountedOnce) {
   Building();
   Row("IfcStair", "91", {{"Name", "'stair'"}});
   Row("IfcRelContainedInSpatialStructure", "13",
-      {{"RelatedElements", "(1) IfcStair 91   (1) IfcFlowTerminal 96"}, {"RelatingStructure", "IfcBuildingStorey 10"}});
-  Row("IfcRelAggregates", "14", {{"RelatingObject", "IfcStair 91"}, {"RelatedObjects", "(1) IfcFlowTerminal 96"}});
+      {{"RelatedElements", "(1) IfcStair 91   (1) IfcSanitaryTerminal 96"}, {"RelatingStructure", "IfcBuildingStorey 10"}});
+  Row("IfcRelAggregates", "14", {{"RelatingObject", "IfcStair 91"}, {"RelatedObjects", "(1) IfcSanitaryTerminal 96"}});
   Load();
   EXPECT_EQ(UnreadWarnings(), std::vector<std::string>{"   > Warning : not read, as no configuration line reads their "
-                                                       "class: 1 IfcFlowTerminal"});
+                                                       "class: 1 IfcSanitaryTerminal"});
 }
 
 // Weights and counts are quantity classes of their own, with columns after the volumes; their

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -110,7 +111,9 @@ TEST(ShippedConfiguration, HoldsTheStandardBaseQuantities) {
   for (const char* name : {"Length", "Width", "Height", "Depth", "Thickness", "Perimeter", "Area", "GrossArea",
                            "NetArea", "GrossSideArea", "NetSideArea", "GrossFootprintArea", "NetFootprintArea",
                            "OuterSurfaceArea", "GrossSurfaceArea", "CrossSectionArea", "GrossVolume", "NetVolume",
-                           "Volume"})
+                           "Volume",
+                           // IFC4X3's courses, kerbs, rails, earthworks fills and reinforcement
+                           "CompactedVolume", "LooseVolume", "Weight"})
     EXPECT_TRUE(HasColumn(model.CombBldgElementQuantityHead, name)) << name;
 }
 
@@ -153,11 +156,19 @@ TEST(ShippedConfiguration, EveryClassificationPropertyLineReachesASystem) {
   }
 }
 
+// IFC gives these elements no type class: each stands alone on its line.
+const std::set<std::string> kUntypedElementClasses = {"IfcEarthworksElement", "IfcEarthworksFill", "IfcReinforcedSoil"};
+
 TEST(ShippedConfiguration, EveryBuildingElementClassIsReadWithItsTypeClass) {
   const ProjectModel model = LoadShippedConfiguration();
   std::set<std::pair<std::string, std::string>> pairs;
   for (const TIfcMemberClass& entry : model.BldgElementClasses) {
     EXPECT_FALSE(entry.IfcClass.empty());
+    if (kUntypedElementClasses.count(entry.IfcClass)) {
+      EXPECT_EQ(entry.TypeOrStyle, "") << entry.IfcClass;
+      EXPECT_TRUE(pairs.emplace(entry.IfcClass, "").second) << entry.IfcClass << " listed twice";
+      continue;
+    }
     EXPECT_FALSE(entry.TypeOrStyle.empty()) << entry.IfcClass;
     EXPECT_EQ(entry.Read, "T") << entry.IfcClass;
     EXPECT_TRUE(pairs.emplace(entry.IfcClass, entry.TypeOrStyle).second) << entry.IfcClass << " listed twice with "
@@ -183,8 +194,112 @@ TEST(ShippedConfiguration, EveryConfiguredClassIsInTheConversionSchema) {
   const ProjectModel model = LoadShippedConfiguration();
   for (const TIfcMemberClass& entry : model.BldgElementClasses) {
     EXPECT_TRUE(converted.count(entry.IfcClass)) << entry.IfcClass;
-    EXPECT_TRUE(converted.count(entry.TypeOrStyle)) << entry.TypeOrStyle;
+    if (!entry.TypeOrStyle.empty()) EXPECT_TRUE(converted.count(entry.TypeOrStyle)) << entry.TypeOrStyle;
   }
+}
+
+// The column definitions of the building-element and type classes, as the load reads them: the
+// read flag, the two-letter code and the field name of each line.
+struct ColumnDefinition {
+  std::string read;
+  std::string code;
+  std::string name;
+};
+
+std::vector<ColumnDefinition> ColumnDefinitions(const std::string& ifcClass) {
+  std::vector<ColumnDefinition> columns;
+  for (const std::string& line : Lines(kDataDir + "QTO-" + ifcClass + ".txt")) {
+    EXPECT_TRUE(line.size() > 5 && line[1] == ' ' && line[4] == ' ') << ifcClass << ": '" << line << "'";
+    if (line.size() > 5) columns.push_back({line.substr(0, 1), line.substr(2, 2), line.substr(5)});
+  }
+  return columns;
+}
+
+// The conversion's fields of a class, "<name> <type>" per line, through its general class.
+std::vector<std::pair<std::string, std::string>> ConvertedFields(const std::string& ifcClass) {
+  std::string general;
+  for (const std::string& line : Lines(kDataDir + "ifc2csv/C2V-IfcClassList.txt")) {
+    const size_t blank = line.find(' ');
+    if (line.substr(0, blank) != ifcClass) continue;
+    general = blank == std::string::npos ? line : line.substr(blank + 1);
+  }
+  std::vector<std::pair<std::string, std::string>> fields;
+  if (general.empty()) return fields;
+  for (const std::string& line : Lines(kDataDir + "ifc2csv/C2V-" + general + ".txt")) {
+    const size_t blank = line.find(' ');
+    fields.emplace_back(line.substr(0, blank), blank == std::string::npos ? "" : line.substr(blank + 1));
+  }
+  return fields;
+}
+
+// The element classes of the class list, and beside them every class it reads.
+std::vector<std::string> ElementClasses(const ProjectModel& model) {
+  std::vector<std::string> classes;
+  for (const TIfcMemberClass& entry : model.BldgElementClasses)
+    if (std::find(classes.begin(), classes.end(), entry.IfcClass) == classes.end()) classes.push_back(entry.IfcClass);
+  return classes;
+}
+
+std::vector<std::string> ElementAndTypeClasses(const ProjectModel& model) {
+  std::vector<std::string> classes = ElementClasses(model);
+  for (const TIfcMemberClass& entry : model.BldgElementClasses)
+    if (!entry.TypeOrStyle.empty() && std::find(classes.begin(), classes.end(), entry.TypeOrStyle) == classes.end())
+      classes.push_back(entry.TypeOrStyle);
+  return classes;
+}
+
+// The load maps a class file's cells onto the column definitions by position and reads each by its
+// code: a definition file out of step with the conversion's fields puts values under the wrong
+// names, and a wrong code hands a cell to the wrong reader (a reference read as a value).
+TEST(ShippedConfiguration, EveryElementAndTypeClassDefinesTheColumnsItsClassFileHas) {
+  const std::map<std::string, std::string> kCodeOfFieldType = {
+      {"text", "VC"},   {"enumeration", "VC"}, {"numeric", "VC"}, {"boolean", "VC"},  {"cvalue", "VC"},
+      {"latlon", "VC"}, {"id", "1L"},          {"idlist", "mL"},  {"cidlist", "sL"}};
+  const ProjectModel model = LoadShippedConfiguration();
+  for (const std::string& ifcClass : ElementAndTypeClasses(model)) {
+    SCOPED_TRACE(ifcClass);
+    const std::vector<std::pair<std::string, std::string>> fields = ConvertedFields(ifcClass);
+    ASSERT_FALSE(fields.empty()) << "not in the conversion schema";
+    const std::vector<ColumnDefinition> columns = ColumnDefinitions(ifcClass);
+    ASSERT_FALSE(columns.empty());
+    EXPECT_EQ(columns[0].read + " " + columns[0].code + " " + columns[0].name, "T ID ID");
+    ASSERT_EQ(columns.size(), fields.size() + 1);
+    for (size_t f = 0; f < fields.size(); ++f) {
+      const ColumnDefinition& column = columns[f + 1];
+      EXPECT_EQ(column.name, fields[f].first) << "column " << f + 1;
+      const auto code = kCodeOfFieldType.find(fields[f].second);
+      ASSERT_NE(code, kCodeOfFieldType.end()) << fields[f].first << " " << fields[f].second;
+      EXPECT_EQ(column.code, code->second) << column.name << " is " << fields[f].second;
+      EXPECT_TRUE(column.read == "T" || column.read == "F") << column.name;
+    }
+  }
+}
+
+// All element classes share one set of report columns, whose read flag and code the first class
+// that names a column decides: a name read differently elsewhere would show or hide its column
+// depending on which classes come first.
+TEST(ShippedConfiguration, AColumnNameIsReadAlikeInEveryElementClass) {
+  const ProjectModel model = LoadShippedConfiguration();
+  std::map<std::string, std::pair<std::string, std::string>> first;  // name -> class, flag and code
+  for (const std::string& ifcClass : ElementClasses(model)) {
+    for (const ColumnDefinition& column : ColumnDefinitions(ifcClass)) {
+      const std::string how = column.read + " " + column.code;
+      const auto [it, added] = first.try_emplace(column.name, ifcClass, how);
+      EXPECT_EQ(how, it->second.second) << column.name << " in " << ifcClass << " and " << it->second.first;
+    }
+  }
+}
+
+// An element's attribute shown under the name of a quantity, type or common column would head two
+// report columns of that name.
+TEST(ShippedConfiguration, NoElementColumnIsShownUnderTheHeaderOfAnotherColumn) {
+  const ProjectModel model = LoadShippedConfiguration();
+  std::set<std::string> headers;
+  for (const TifcCol& col : model.CombBldgElementQuantityHead) headers.insert(col.prefix + col.fieldname);
+  for (const std::string& ifcClass : ElementClasses(model))
+    for (const ColumnDefinition& column : ColumnDefinitions(ifcClass))
+      if (column.read == "T" && column.code == "VC")
+        EXPECT_FALSE(headers.count(column.name)) << ifcClass << " shows " << column.name;
 }
 
 }  // namespace

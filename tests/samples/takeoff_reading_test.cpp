@@ -285,6 +285,7 @@ struct IfcReading {
   std::unordered_map<uint64_t, uint64_t> containedIn;   // element -> spatial structure
   std::unordered_map<uint64_t, uint64_t> aggregatedBy;  // part -> whole
   std::unordered_map<uint64_t, std::vector<uint64_t>> definitionsOf;  // object -> property definitions
+  std::unordered_map<uint64_t, uint64_t> typeOf;                      // object -> type object
 
   const StepInstance* Find(uint64_t id) const {
     const auto it = instances.find(id);
@@ -334,6 +335,8 @@ IfcReading ReadIfc(const std::string& text) {
       for (uint64_t part : RefsOf(Arg(instance, 5))) r.aggregatedBy[part] = Arg(instance, 4).ref;
     } else if (instance.entity == "IFCRELDEFINESBYPROPERTIES") {
       for (uint64_t object : RefsOf(Arg(instance, 4))) r.definitionsOf[object].push_back(Arg(instance, 5).ref);
+    } else if (instance.entity == "IFCRELDEFINESBYTYPE") {
+      for (uint64_t object : RefsOf(Arg(instance, 4))) r.typeOf[object] = Arg(instance, 5).ref;
     }
   }
   return r;
@@ -377,7 +380,7 @@ bool MatchesPattern(std::string_view pattern, std::string_view name) {
 }
 
 struct SourceRank {
-  std::string kind;  // "quantities" or "properties"
+  std::string kind;  // "quantities", "properties" or "type-properties"
   std::vector<std::string> patterns;
 };
 
@@ -453,31 +456,43 @@ struct Supply {
   std::string set;
 };
 
-// What every listed source of the object offers, column by column.
+// What the sets offer, column by column: an element quantity's measures, a listed property set's
+// single values. `kind` ranks a property set: "properties" for the object's own, "type-properties"
+// for those of its type, named "<set> (type)".
+void AddSupplies(const IfcReading& ifc, uint64_t definitionId, std::string_view kind, const TakeoffConfig& config,
+                 const QuantityColumns& columns, std::vector<std::vector<Supply>>& supplies) {
+  const StepInstance* definition = ifc.Find(definitionId);
+  if (!definition) return;
+  const std::string setName = TextOf(Arg(*definition, 2));
+  const bool quantities = definition->entity == "IFCELEMENTQUANTITY";
+  if (quantities && kind != "properties") return;
+  if (!quantities && !(definition->entity == "IFCPROPERTYSET" && config.psetsToRead.count(setName))) return;
+  const int rank = config.RankOf(quantities ? "quantities" : kind, setName);
+  if (rank < 0) return;
+  const std::string shownName = kind == "type-properties" ? setName + " (type)" : setName;
+  for (uint64_t memberId : RefsOf(Arg(*definition, quantities ? 5 : 4))) {
+    const StepInstance* member = ifc.Find(memberId);
+    if (!member) continue;
+    const bool measure = member->entity == "IFCQUANTITYAREA" || member->entity == "IFCQUANTITYLENGTH" ||
+                         member->entity == "IFCQUANTITYVOLUME";
+    if (quantities ? !measure : member->entity != "IFCPROPERTYSINGLEVALUE") continue;
+    const int column = columns.ColumnOf(TextOf(Arg(*member, 0)));
+    if (column < 0) continue;
+    supplies[static_cast<size_t>(column)].push_back({rank, PlainValue(Arg(*member, quantities ? 3 : 2)), shownName});
+  }
+}
+
+// What every listed source of the object offers, column by column: its own sets, and for a
+// building element the property sets its type object holds (HasPropertySets).
 std::vector<std::vector<Supply>> SuppliesOf(const IfcReading& ifc, uint64_t object, const TakeoffConfig& config,
                                             const QuantityColumns& columns) {
   std::vector<std::vector<Supply>> supplies(columns.names.size());
-  const auto definitions = ifc.definitionsOf.find(object);
-  if (definitions == ifc.definitionsOf.end()) return supplies;
-  for (uint64_t definitionId : definitions->second) {
-    const StepInstance* definition = ifc.Find(definitionId);
-    if (!definition) continue;
-    const std::string setName = TextOf(Arg(*definition, 2));
-    const bool quantities = definition->entity == "IFCELEMENTQUANTITY";
-    if (!quantities && !(definition->entity == "IFCPROPERTYSET" && config.psetsToRead.count(setName))) continue;
-    const int rank = config.RankOf(quantities ? "quantities" : "properties", setName);
-    if (rank < 0) continue;
-    for (uint64_t memberId : RefsOf(Arg(*definition, quantities ? 5 : 4))) {
-      const StepInstance* member = ifc.Find(memberId);
-      if (!member) continue;
-      const bool measure = member->entity == "IFCQUANTITYAREA" || member->entity == "IFCQUANTITYLENGTH" ||
-                           member->entity == "IFCQUANTITYVOLUME";
-      if (quantities ? !measure : member->entity != "IFCPROPERTYSINGLEVALUE") continue;
-      const int column = columns.ColumnOf(TextOf(Arg(*member, 0)));
-      if (column < 0) continue;
-      supplies[static_cast<size_t>(column)].push_back({rank, PlainValue(Arg(*member, quantities ? 3 : 2)), setName});
-    }
-  }
+  if (const auto definitions = ifc.definitionsOf.find(object); definitions != ifc.definitionsOf.end())
+    for (uint64_t definitionId : definitions->second) AddSupplies(ifc, definitionId, "properties", config, columns, supplies);
+  const auto type = ifc.typeOf.find(object);
+  const StepInstance* typeObject = type == ifc.typeOf.end() ? nullptr : ifc.Find(type->second);
+  if (typeObject && ifc.EntityOf(object) != "IFCSPACE")
+    for (uint64_t setId : RefsOf(Arg(*typeObject, 5))) AddSupplies(ifc, setId, "type-properties", config, columns, supplies);
   return supplies;
 }
 
@@ -763,7 +778,8 @@ TakeoffConfig ShippedConfig() {
   TakeoffConfig config;
   config.ranks = ReadRanks();
   for (const SourceRank& rank : config.ranks) {
-    EXPECT_TRUE(rank.kind == "quantities" || rank.kind == "properties") << "QTO-QuantitySourceRanks.txt: kind " << rank.kind;
+    EXPECT_TRUE(rank.kind == "quantities" || rank.kind == "properties" || rank.kind == "type-properties")
+        << "QTO-QuantitySourceRanks.txt: kind " << rank.kind;
   }
   for (const std::string& line : DataLines("QTO-PSetsToRead.txt")) config.psetsToRead.insert(line);
   return config;
