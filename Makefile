@@ -16,6 +16,8 @@ CONFIGURE = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 # Debian packages the build and the tests need.
 PACKAGES = cmake ninja-build g++ libgtest-dev libbenchmark-dev python3 time qt6-base-dev qt6-svg-dev
+# Zipped IFC input and the Excel workbook; the workbook's tests read it back with openpyxl.
+PACKAGES += pkg-config libzip-dev libxlsxwriter-dev python3-openpyxl
 # The fuzz targets: clang with its libFuzzer and sanitizer runtimes.
 PACKAGES += clang libclang-rt-14-dev
 
