@@ -194,7 +194,9 @@ TEST(ShippedConfiguration, EveryConfiguredClassIsInTheConversionSchema) {
   const ProjectModel model = LoadShippedConfiguration();
   for (const TIfcMemberClass& entry : model.BldgElementClasses) {
     EXPECT_TRUE(converted.count(entry.IfcClass)) << entry.IfcClass;
-    if (!entry.TypeOrStyle.empty()) EXPECT_TRUE(converted.count(entry.TypeOrStyle)) << entry.TypeOrStyle;
+    if (!entry.TypeOrStyle.empty()) {
+      EXPECT_TRUE(converted.count(entry.TypeOrStyle)) << entry.TypeOrStyle;
+    }
   }
 }
 
@@ -296,10 +298,13 @@ TEST(ShippedConfiguration, NoElementColumnIsShownUnderTheHeaderOfAnotherColumn) 
   const ProjectModel model = LoadShippedConfiguration();
   std::set<std::string> headers;
   for (const TifcCol& col : model.CombBldgElementQuantityHead) headers.insert(col.prefix + col.fieldname);
-  for (const std::string& ifcClass : ElementClasses(model))
-    for (const ColumnDefinition& column : ColumnDefinitions(ifcClass))
-      if (column.read == "T" && column.code == "VC")
+  for (const std::string& ifcClass : ElementClasses(model)) {
+    for (const ColumnDefinition& column : ColumnDefinitions(ifcClass)) {
+      if (column.read == "T" && column.code == "VC") {
         EXPECT_FALSE(headers.count(column.name)) << ifcClass << " shows " << column.name;
+      }
+    }
+  }
 }
 
 }  // namespace
