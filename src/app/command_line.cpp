@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,6 +17,7 @@
 
 #include "convert/conversion_run.h"
 #include "app/browse.h"
+#include "app/model_jobs.h"
 #include "app/takeoff_run.h"
 #include "model/project_model.h"
 #include "text/error.h"
@@ -215,6 +217,7 @@ struct Subcommand {
   std::vector<OptionEntry> options;  // its own; every subcommand also takes kCommonOptions
   std::string_view summary;
   Handler run;
+  bool severalOperands = false;  // else exactly one
 };
 
 // Files above this size show a progress line on a terminal.
@@ -245,39 +248,33 @@ class ProgressLine {
   bool shown_ = false;
 };
 
-// Converts the file into class files in its folder and returns that folder, with a trailing "/".
-std::string ConvertFile(std::string path, std::ostream& err, RunLog& runLog, const CommandLineContext& context) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+// Converts the model's file into class files in its folder, made when missing. `log` takes the
+// conversion's lines.
+void ConvertModel(const ModelJob& job, std::ostream& err, RunLog& runLog, const Log& log,
+                  const CommandLineContext& context) {
+  std::error_code made;
+  std::filesystem::create_directories(job.folder, made);
+  if (made) throw FileError(job.folder, "cannot make the folder: " + made.message());
 
   struct stat info {};
-  const bool showProgress = context.stderrIsTerminal && ::stat(path.c_str(), &info) == 0 &&
+  const bool showProgress = context.stderrIsTerminal && ::stat(job.file.c_str(), &info) == 0 &&
                             static_cast<std::uint64_t>(info.st_size) > kProgressThreshold;
-  ProgressLine progressLine(err, "reading " + name);
-  const Log log = [&](std::string_view line) {
+  ProgressLine progressLine(err, "reading " + job.name);
+  const Log clearing = [&](std::string_view line) {
     if (runLog.Verbose()) progressLine.Clear();
-    runLog.Write(line);
+    log(line);
   };
   Progress progress;
   if (showProgress) progress = [&](std::uint64_t done, std::uint64_t total) { progressLine.Show(done, total); };
 
   ConversionTables tables;
-  ConvertsIfcFileToCsv(tables, context.exedir, folder, name, log, progress);
-  return folder;
+  ConvertsIfcFileToCsv(tables, context.exedir, job.source, job.name, job.folder, clearing, progress);
 }
 
-int RunConvert(const ParsedArguments& arguments, std::ostream&, std::ostream& err, RunLog& log,
-               const CommandLineContext& context) {
-  ConvertFile(arguments.operands.front(), err, log, context);
-  return 0;
-}
-
-// A folder operand as the engine takes it: with one trailing "/".
-std::string FolderOperand(std::string folder) {
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return folder == "/" ? folder : folder + "/";
+std::vector<ModelJob> JobsOf(const ParsedArguments& arguments) {
+  const auto out = arguments.options.find("out");
+  return ModelJobsOf(arguments.operands,
+                     out == arguments.options.end() ? std::nullopt : std::optional<std::string>(out->second));
 }
 
 // The units of --units; the model's own when not given. The parser has checked the value.
@@ -320,13 +317,30 @@ ReportOptions ReportOptionsOf(const ParsedArguments& arguments) {
   ReportOptions options;
   options.trailingColumns = !arguments.options.contains("no-trailing-columns");
   options.units = UnitsOption(arguments);
+  options.byteOrderMark = arguments.options.contains("bom");
   return options;
+}
+
+// The format of --format; the CSV reports when not given. The parser has checked the value.
+ReportFormat FormatOption(const ParsedArguments& arguments) {
+  const auto option = arguments.options.find("format");
+  if (option == arguments.options.end()) return ReportFormat::Csv;
+  for (const ReportFormatName& entry : kReportFormats)
+    if (entry.name == option->second) return entry.format;
+  throw UsageError("invalid value '" + option->second + "' for --format");
+}
+
+// The paths of the files written, one per line: the reports, then the workbook.
+void PrintPaths(const TakeoffReports& reports, std::ostream& out) {
+  if (reports.space.sheet.empty()) out << reports.space.path << '\n' << reports.bldgElement.path << '\n';
+  if (!reports.workbook.empty()) out << reports.workbook << '\n';
+  out << std::flush;
 }
 
 // "_BldgElement_QTO.csv: 115 rows, 3 without any area, length or volume"
 std::string SummaryLine(const WrittenReport& report) {
   const size_t rows = report.summary.rows;
-  return std::string(ReportFileName(report)) + ": " + std::to_string(rows) + (rows == 1 ? " row, " : " rows, ") +
+  return ReportName(report) + ": " + std::to_string(rows) + (rows == 1 ? " row, " : " rows, ") +
          std::to_string(report.summary.rowsWithoutQuantity) + " without any area, length or volume";
 }
 
@@ -363,12 +377,12 @@ int TakeOffAndPrint(const std::string& folder, const ParsedArguments& arguments,
   if (context.wholeProcess) KeepFreedMemoryForTheRun();
   auto model = std::make_unique<ProjectModel>();
   const TakeoffReports reports = TakeOffProject(*model, context.exedir, folder, SeparatorOption(arguments),
-                                                ReportOptionsOf(arguments), log.Sink());
+                                                ReportOptionsOf(arguments), log.Sink(), FormatOption(arguments));
   log.Finish();
   err << SummaryLine(reports.space) << '\n' << SummaryLine(reports.bldgElement) << '\n'
       << UnitsLine(model->units) << '\n'
       << std::flush;
-  out << reports.space.path << '\n' << reports.bldgElement.path << '\n' << std::flush;
+  PrintPaths(reports, out);
   if (context.wholeProcess) EndProcessAfterSuccess(out, err);
   return 0;
 }
@@ -378,12 +392,52 @@ int RunTakeoff(const ParsedArguments& arguments, std::ostream& out, std::ostream
   return TakeOffAndPrint(FolderOperand(arguments.operands.front()), arguments, out, err, log, context);
 }
 
+// Several models, one after another, each with all the cores: the log lines carry the model's file
+// name, a model that fails is reported and the next goes on, and a table ends the run. Exit 1 when
+// any failed.
+int RunModels(const std::vector<ModelJob>& jobs, bool takeOff, const ParsedArguments& arguments, std::ostream& out,
+              std::ostream& err, RunLog& runLog, const CommandLineContext& context) {
+  std::vector<ModelOutcome> outcomes;
+  for (const ModelJob& job : jobs) {
+    ModelOutcome outcome{job.name, std::nullopt, ""};
+    const Log log = [&](std::string_view line) { runLog.Write(job.name + ": " + std::string(line)); };
+    try {
+      ConvertModel(job, err, runLog, log, context);
+      if (takeOff) {
+        ProjectModel model;
+        outcome.reports = TakeOffProject(model, context.exedir, job.folder, SeparatorOption(arguments),
+                                         ReportOptionsOf(arguments), log, FormatOption(arguments));
+        PrintPaths(*outcome.reports, out);
+      }
+    } catch (const std::exception& error) {
+      outcome.reports.reset();
+      outcome.error = error.what();
+      runLog.Finish();
+      err << "qto: " << error.what() << '\n' << std::flush;
+    }
+    outcomes.push_back(std::move(outcome));
+  }
+  runLog.Finish();
+  err << ModelTable(outcomes) << std::flush;
+  return std::any_of(outcomes.begin(), outcomes.end(), [](const ModelOutcome& o) { return !o.error.empty(); }) ? 1 : 0;
+}
+
+int RunConvert(const ParsedArguments& arguments, std::ostream& out, std::ostream& err, RunLog& log,
+               const CommandLineContext& context) {
+  const std::vector<ModelJob> jobs = JobsOf(arguments);
+  if (jobs.size() > 1) return RunModels(jobs, false, arguments, out, err, log, context);
+  ConvertModel(jobs.front(), err, log, log.Sink(), context);
+  return 0;
+}
+
 int RunConvertAndTakeoff(const ParsedArguments& arguments, std::ostream& out, std::ostream& err, RunLog& log,
                          const CommandLineContext& context) {
   // A wrong separator is a usage error before an hour of conversion, not after it.
   SeparatorOption(arguments);
-  const std::string folder = ConvertFile(arguments.operands.front(), err, log, context);
-  return TakeOffAndPrint(folder, arguments, out, err, log, context);
+  const std::vector<ModelJob> jobs = JobsOf(arguments);
+  if (jobs.size() > 1) return RunModels(jobs, true, arguments, out, err, log, context);
+  ConvertModel(jobs.front(), err, log, log.Sink(), context);
+  return TakeOffAndPrint(jobs.front().folder, arguments, out, err, log, context);
 }
 
 const OptionEntry kSeparatorOption{.name = "separator",
@@ -402,6 +456,21 @@ const OptionEntry kUnitsOption{.name = "units",
                                 }(),
                                 .placeholder = "U",
                                 .meaning = "values in the model's own units (the default) or in m, m², m³ and kg"};
+const OptionEntry kOutOption{.name = "out",
+                              .placeholder = "DIR",
+                              .meaning = "write class files and reports into DIR instead of beside the IFC file; with "
+                                         "several files, into DIR/<file name without extension>/"};
+const OptionEntry kFormatOption{.name = "format",
+                                 .values = [] {
+                                   std::vector<std::string_view> names;
+                                   for (const ReportFormatName& entry : kReportFormats) names.push_back(entry.name);
+                                   return names;
+                                 }(),
+                                 .placeholder = "F",
+                                 .meaning = "the two CSV reports (the default), the workbook _QTO.xlsx, or both"};
+const OptionEntry kBomOption{.name = "bom",
+                             .meaning = "begin each report with a UTF-8 byte-order mark, for Excel on Windows",
+                             .flag = true};
 const OptionEntry kStoreyOption{.name = "storey",
                                 .placeholder = "N",
                                 .meaning = "print the spaces and elements of storey N, from 1 (the first by default)"};
@@ -420,10 +489,10 @@ const OptionEntry kProcessOptions[] = {
 // The table of subcommands. Later jobs slot in as entries.
 const std::vector<Subcommand>& Subcommands() {
   static const std::vector<Subcommand> table = {
-      {"convert", "FILE.ifc", {}, "convert an IFC file into class files in its folder", RunConvert},
+      {"convert", "FILE.ifc...", {kOutOption}, "convert IFC files (.ifc or .ifczip) into class files in their folders", RunConvert, true},
       {"browse", "FOLDER", {kStoreyOption, kUnitsOption}, "load the converted project in FOLDER and print its grids, with the spaces and elements of storey N (the first by default)", RunBrowse},
-      {"takeoff", "FOLDER", {kSeparatorOption, kNoTrailingColumnsOption, kUnitsOption}, "load the converted project in FOLDER and write its two take-off reports there", RunTakeoff},
-      {"run", "FILE.ifc", {kSeparatorOption, kNoTrailingColumnsOption, kUnitsOption}, "convert FILE.ifc, then write the two take-off reports in its folder", RunConvertAndTakeoff},
+      {"takeoff", "FOLDER", {kSeparatorOption, kNoTrailingColumnsOption, kUnitsOption, kFormatOption, kBomOption}, "load the converted project in FOLDER and write its two take-off reports there", RunTakeoff},
+      {"run", "FILE.ifc...", {kSeparatorOption, kNoTrailingColumnsOption, kUnitsOption, kFormatOption, kBomOption, kOutOption}, "convert IFC files, then write each one's two take-off reports in its folder", RunConvertAndTakeoff, true},
   };
   return table;
 }
@@ -605,7 +674,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     const ParsedArguments parsed = ParseArguments(options, args, 1);
     if (parsed.operands.empty())
       throw UsageError(std::string(command->name) + " needs " + std::string(command->operand));
-    if (parsed.operands.size() > 1) throw UsageError("too many operands: " + parsed.operands[1]);
+    if (parsed.operands.size() > 1 && !command->severalOperands)
+      throw UsageError("too many operands: " + parsed.operands[1]);
     RunLog log(err, parsed.options.contains("verbose"));
     int code = 0;
     try {

@@ -2,6 +2,8 @@
 // its folder, as "Open Project" followed by the two report buttons would.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,12 +18,23 @@ namespace qto::app {
 struct WrittenReport {
   std::string path;
   ReportSummary summary;
+  std::string sheet;  // the workbook's sheet, when only the workbook holds the report
 };
 
 struct TakeoffReports {
   WrittenReport space;
   WrittenReport bldgElement;
+  std::string workbook;  // its path, when one was written
 };
+
+// What a take-off writes: the two CSV reports, the workbook "_QTO.xlsx", or both.
+enum class ReportFormat : uint8_t { Csv, Xlsx, Both };
+struct ReportFormatName {
+  std::string_view name;
+  ReportFormat format;
+};
+inline constexpr std::array<ReportFormatName, 3> kReportFormats{
+    {{"csv", ReportFormat::Csv}, {"xlsx", ReportFormat::Xlsx}, {"both", ReportFormat::Both}}};
 
 // Loads the project in `prjdir` (with a trailing "/") with the given separator, and writes
 // "_Space_QTO.csv" and "_BldgElement_QTO.csv" there; a report without rows is a warning in the
@@ -31,9 +44,12 @@ TakeoffReports TakeOffProject(const std::string& exedir, const std::string& prjd
                               const ReportOptions& options, const Log& log);
 // The same into a model the caller owns, which holds the loaded project afterwards.
 TakeoffReports TakeOffProject(ProjectModel& model, const std::string& exedir, const std::string& prjdir,
-                              ReportSeparator separator, const ReportOptions& options, const Log& log);
+                              ReportSeparator separator, const ReportOptions& options, const Log& log,
+                              ReportFormat format = ReportFormat::Csv);
 
-// The report's name, as the summary line and the warnings name it.
+// The report's file name; and its name as the summary line and the warnings give it: the file
+// name, with the sheet when only the workbook holds it ("_QTO.xlsx Spaces").
 std::string_view ReportFileName(const WrittenReport& report);
+std::string ReportName(const WrittenReport& report);
 
 }  // namespace qto::app

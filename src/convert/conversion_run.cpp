@@ -167,6 +167,12 @@ void WriteClassFiles(const ConversionTables& tables, const std::string& folder) 
 void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir,
                           const std::string& folder, const std::string& ifcFileName,
                           const Log& log, const Progress& progress) {
+  ConvertsIfcFileToCsv(tables, exedir, folder, ifcFileName, folder, log, progress);
+}
+
+void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir, const std::string& folder,
+                          const std::string& ifcFileName, const std::string& outFolder, const Log& log,
+                          const Progress& progress) {
   tables.Clear();
   // The file's text and the views into it are not needed once the files are written.
   struct Release {
@@ -180,9 +186,15 @@ void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir,
 
   const std::string path = folder + ifcFileName;
   log("reading " + ifcFileName);
-  tables.ifcText.Read(path);
+  // The model of an archive is inflated, then read: each takes one half of the progress.
+  Progress inflating;
+  if (progress) inflating = [&progress](std::uint64_t done, std::uint64_t total) { progress(done / 2, total); };
+  tables.ifcText.Read(path, inflating);
+  Progress reading = progress;
+  if (progress && tables.ifcText.inflated())
+    reading = [&progress](std::uint64_t done, std::uint64_t total) { progress(total / 2 + (done + 1) / 2, total); };
   UnlistedInstances unlisted;
-  ReadIfcText(tables.ifcText.text(), path, tables.ifcClassItemList, tables.ifcIdAndClassList, progress, {},
+  ReadIfcText(tables.ifcText.text(), path, tables.ifcClassItemList, tables.ifcIdAndClassList, reading, {},
               &unlisted);
   tables.ifcText.CheckUnchanged(path);
   log("done.");
@@ -197,9 +209,9 @@ void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir,
   log("Converting from IFC to CSV...");
   log("done.");
   log("Generating CSV files...");
-  WriteClassFiles(tables, folder);
+  WriteClassFiles(tables, outFolder);
   const std::vector<StatedUnit> units = ResolveUnits(tables);
-  WriteUnitsFile(units, folder);
+  WriteUnitsFile(units, outFolder);
   tables.ifcText.CheckUnchanged(path);
   log("done.");
   log(UnitsLogLine(units));

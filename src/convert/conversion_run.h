@@ -38,11 +38,15 @@ void ConvertIfcContentToCSV(const TifcClassItem& item, const TifcInstance& insta
 // when complete. Worker threads build the files; they are committed in class order.
 void WriteClassFiles(const ConversionTables& tables, const std::string& folder);
 
-// Converts folder + ifcFileName into class files in `folder` (trailing "/"). An empty ifcFileName
-// means the file list had no current file: the run fails with an Error after reading the
-// substitution file and the schema, as the window's rule says.
+// Converts folder + ifcFileName, an IFC file or a zipped one (ifc_archive.h), into class files in
+// `folder` (trailing "/"). An empty ifcFileName means the file list had no current file: the run
+// fails with an Error after reading the substitution file and the schema, as the window's rule says.
 void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir,
                           const std::string& folder, const std::string& ifcFileName,
                           const Log& log, const Progress& progress = {});
+// The same with the class files written into `outFolder` (trailing "/") instead.
+void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir, const std::string& folder,
+                          const std::string& ifcFileName, const std::string& outFolder, const Log& log,
+                          const Progress& progress = {});
 
 }  // namespace qto::convert

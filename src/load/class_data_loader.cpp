@@ -10,6 +10,7 @@
 
 #include "load/cell_handlers.h"
 #include "model/cell_readers.h"
+#include "model/config_folders.h"
 #include "text/files.h"
 #include "text/lines.h"
 
@@ -67,7 +68,7 @@ const std::array<CellHandler, 16> kCellDispatch{{
 constexpr int kRowsToForetell = 64;
 
 void ReadColumnDefinitions(LoadCall& call, TifcHead* ownHead) {
-  const std::string path = call.ctx.exedir + "QTO-" + call.ifcClass + ".txt";
+  const std::string path = ConfigFolders{call.ctx.prjdir, call.ctx.exedir}.PathOf("QTO-" + call.ifcClass + ".txt");
   const std::string text = ReadWholeFile(path);
   const bool member = IsMemberClass(call);
   const bool type = IsTypeClass(call);

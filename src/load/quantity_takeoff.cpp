@@ -130,6 +130,8 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
 
   // 1.
   ReadAccentsFile(AccentsMode::Load, exedir, tables, log);
+  const ConfigFolders config{prjdir, exedir};
+  for (const std::string& name : config.ProjectFiles()) log("reading " + name + " from the project folder");
   if (!oneThread) ahead.emplace(tables, exedir, prjdir, model.iFSep);
 
   // 2.
@@ -163,18 +165,18 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
   // 7.
   log("reading QTO-InformationClasssificationSystemsTables.txt");
   Protected(log, kWarning, [&] {
-    LoadInformationClassificationSystems(model, exedir);
+    LoadInformationClassificationSystems(model, config);
     log("   done.");
   });
 
   // 8.
   log("loading Spaces Quantity columns definitions ...");
-  ExtractQuantityColumns(model, exedir, "IfcSpace");
+  ExtractQuantityColumns(model, config, "IfcSpace");
   log("   done.");
 
   // 9.
   log("loading Space Common columns definitions ...");
-  ExtractSpaceCommonColumns(model, exedir);
+  ExtractSpaceCommonColumns(model, config);
   log("   done.");
 
   // 10.
@@ -213,27 +215,27 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
 
   // 14.
   log("loading BldgElement Quantity columns definitions ...");
-  ExtractQuantityColumns(model, exedir, "IfcBldgElement");
+  ExtractQuantityColumns(model, config, "IfcBldgElement");
   log("   done.");
 
   // 15.
   log("loading BldgElement Common columns definitions ...");
-  ExtractBldgElementCommonColumns(model, exedir);
+  ExtractBldgElementCommonColumns(model, config);
   log("   done.");
 
   // 16.
   log("loading synonyms for quantity headings");
-  ExtractQuantitySynonyms(model, exedir, "IfcSpace");
-  ExtractQuantitySynonyms(model, exedir, "IfcBldgElement");
+  ExtractQuantitySynonyms(model, config, "IfcSpace");
+  ExtractQuantitySynonyms(model, config, "IfcBldgElement");
   log("   done.");
 
   // 17.
   log("reading QTO-BldgElementClasses.txt");
-  LoadBldgElementClasses(model, exedir);
+  LoadBldgElementClasses(model, config);
 
   // Which sets the quantity values may come from, and which outranks which.
   log(std::string("reading ") + kQuantitySourceRanksFile);
-  LoadQuantitySourceRanks(model, exedir);
+  LoadQuantitySourceRanks(model, config);
 
   // 18. A class listed once per type or style class is read once; each entry's type class is read.
   //     A class that failed fails again at each of its later entries, with the same warning.
@@ -337,12 +339,12 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
   try {
     // 22.
     laterSteps("loading QTO-col-SpaceClassification ...");
-    LoadSinglePropertyClassificationNamesAndCodes(model, exedir, "IfcSpace");
+    LoadSinglePropertyClassificationNamesAndCodes(model, config, "IfcSpace");
     laterSteps("      done.");
 
     // 23.
     laterSteps("loading QTO-col-BldgElementClassification ...");
-    LoadSinglePropertyClassificationNamesAndCodes(model, exedir, "IfcBldgElement");
+    LoadSinglePropertyClassificationNamesAndCodes(model, config, "IfcBldgElement");
     laterSteps("      done.");
 
     // 24.
@@ -352,7 +354,7 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
 
     // 25.
     laterSteps("reading QTO-PSetsToRead.txt");
-    LoadPSetsToRead(model, exedir);
+    LoadPSetsToRead(model, config);
     laterSteps("      done");
 
     // 26.

@@ -43,8 +43,8 @@ void ExtractCommonColumns(TifcHead& head, const std::string& path) {
 
 }  // namespace
 
-void LoadInformationClassificationSystems(ProjectModel& model, const std::string& exedir) {
-  ForEachLine(exedir + "QTO-InformationClasssificationSystemsTables.txt", [&](std::string_view line) {
+void LoadInformationClassificationSystems(ProjectModel& model, const ConfigFolders& config) {
+  ForEachLine(config.PathOf("QTO-InformationClasssificationSystemsTables.txt"), [&](std::string_view line) {
     if (line.empty()) return;
     std::string_view first;
     std::string_view rest;
@@ -72,7 +72,7 @@ void LoadInformationClassificationSystems(ProjectModel& model, const std::string
   });
 }
 
-void ExtractQuantityColumns(ProjectModel& model, const std::string& exedir, std::string_view ifcClass) {
+void ExtractQuantityColumns(ProjectModel& model, const ConfigFolders& config, std::string_view ifcClass) {
   struct QuantityFile {
     std::string_view suffix;
     std::string_view fieldtype;
@@ -91,26 +91,26 @@ void ExtractQuantityColumns(ProjectModel& model, const std::string& exedir, std:
                    : ifcClass == "IfcBldgElement" ? &model.CombBldgElementQuantityHead
                                                   : nullptr;
   for (const QuantityFile& file : kFiles) {
-    const std::string path = exedir + "QTO-col-" + std::string(ifcClass) + std::string(file.suffix);
+    const std::string path = config.PathOf("QTO-col-" + std::string(ifcClass) + std::string(file.suffix));
     ForEachLine(path, [&](std::string_view line) {
       if (head) head->push_back(Column(file.fieldtype, file.prefix, line, file.kind));
     });
   }
 }
 
-void ExtractSpaceCommonColumns(ProjectModel& model, const std::string& exedir) {
-  ExtractCommonColumns(model.SpaceQuantityHead, exedir + "QTO-col-SpaceCommon.txt");
+void ExtractSpaceCommonColumns(ProjectModel& model, const ConfigFolders& config) {
+  ExtractCommonColumns(model.SpaceQuantityHead, config.PathOf("QTO-col-SpaceCommon.txt"));
 }
 
-void ExtractBldgElementCommonColumns(ProjectModel& model, const std::string& exedir) {
-  ExtractCommonColumns(model.CombBldgElementQuantityHead, exedir + "QTO-col-BuildingElementCommon.txt");
+void ExtractBldgElementCommonColumns(ProjectModel& model, const ConfigFolders& config) {
+  ExtractCommonColumns(model.CombBldgElementQuantityHead, config.PathOf("QTO-col-BuildingElementCommon.txt"));
 }
 
-void ExtractQuantitySynonyms(ProjectModel& model, const std::string& exedir, std::string_view ifcClass) {
+void ExtractQuantitySynonyms(ProjectModel& model, const ConfigFolders& config, std::string_view ifcClass) {
   TifcHead* head = ifcClass == "IfcSpace"         ? &model.SpaceQuantityHead
                    : ifcClass == "IfcBldgElement" ? &model.CombBldgElementQuantityHead
                                                   : nullptr;
-  const std::string path = exedir + "QTO-col-" + std::string(ifcClass) + "QuantitySynonyms.txt";
+  const std::string path = config.PathOf("QTO-col-" + std::string(ifcClass) + "QuantitySynonyms.txt");
   ForEachLine(path, [&](std::string_view line) {
     if (!head) return;
     std::string_view name;
@@ -126,9 +126,9 @@ void ExtractQuantitySynonyms(ProjectModel& model, const std::string& exedir, std
   });
 }
 
-void LoadSinglePropertyClassificationNamesAndCodes(ProjectModel& model, const std::string& exedir,
+void LoadSinglePropertyClassificationNamesAndCodes(ProjectModel& model, const ConfigFolders& config,
                                                    std::string_view AppliesTo) {
-  const std::string path = exedir + "QTO-col-" + std::string(AppliesTo) + "Classification.txt";
+  const std::string path = config.PathOf("QTO-col-" + std::string(AppliesTo) + "Classification.txt");
   TifcHead& head = QuantityHeadOf(model, AppliesTo);
   ForEachLine(path, [&](std::string_view line) {
     if (line.empty()) return;
@@ -158,8 +158,8 @@ void LoadSinglePropertyClassificationNamesAndCodes(ProjectModel& model, const st
   });
 }
 
-void LoadBldgElementClasses(ProjectModel& model, const std::string& exedir) {
-  ForEachLine(exedir + "QTO-BldgElementClasses.txt", [&](std::string_view line) {
+void LoadBldgElementClasses(ProjectModel& model, const ConfigFolders& config) {
+  ForEachLine(config.PathOf("QTO-BldgElementClasses.txt"), [&](std::string_view line) {
     TIfcMemberClass& entry = model.BldgElementClasses.emplace_back();
     if (line.find(' ') == std::string_view::npos) {
       entry.IfcClass = line;
@@ -179,12 +179,12 @@ void LoadBldgElementClasses(ProjectModel& model, const std::string& exedir) {
   });
 }
 
-void LoadQuantitySourceRanks(ProjectModel& model, const std::string& exedir) {
-  model.quantitySources.SetRanks(ReadQuantitySourceRanks(exedir + kQuantitySourceRanksFile));
+void LoadQuantitySourceRanks(ProjectModel& model, const ConfigFolders& config) {
+  model.quantitySources.SetRanks(ReadQuantitySourceRanks(config.PathOf(kQuantitySourceRanksFile)));
 }
 
-void LoadPSetsToRead(ProjectModel& model, const std::string& exedir) {
-  ForEachLine(exedir + "QTO-PSetsToRead.txt", [&](std::string_view line) {
+void LoadPSetsToRead(ProjectModel& model, const ConfigFolders& config) {
+  ForEachLine(config.PathOf("QTO-PSetsToRead.txt"), [&](std::string_view line) {
     if (!line.empty()) model.PSets.emplace_back(line);
   });
 }

@@ -1,20 +1,19 @@
-// Both reports are walks over a data table and its quantity table, by row index. The storey of
-// each object, and the aggregate it is part of, come from the model's placement; a line is made
-// field by field, each quoted only when it holds the separator or a quote, so a report stays
-// linear in the number of objects and reads the same as before wherever no value needs quoting.
+// Both reports write the fields of the walks of report_lines.h (which the workbook writes into
+// cells): a line is made field by field, each quoted only when it holds the separator or a quote,
+// so a report stays linear in the number of objects and reads the same as before wherever no value
+// needs quoting.
 #include "report/takeoff_reports.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "model/placement.h"
+#include "report/report_lines.h"
 #include "text/error.h"
 #include "text/files.h"
 #include "text/task_group.h"
@@ -28,10 +27,6 @@ namespace {
 constexpr size_t kRowsForTwoThreads = 4096;
 constexpr size_t kChunkLines = 2048;
 constexpr size_t kLinesToJudge = 64;
-
-std::string_view ValueAt(const TifcRow& row, size_t k) {
-  return k < row.values.size() ? row.values[k].value.view() : std::string_view();
-}
 
 // The report's separator: one character.
 char SeparatorOf(const ProjectModel& model) {
@@ -60,116 +55,42 @@ void AppendField(std::string& line, std::string_view value, char separator) {
   line += '"';
 }
 
-uint32_t At(const std::vector<uint32_t>& rows, size_t i) { return i < rows.size() ? rows[i] : Placement::kNone; }
-
-// The trailing fields of an object's line: the sets its measured values (areas, lengths, volumes,
-// weights, counts) came from, and the GlobalId of the aggregate it is part of.
-class TrailingFields {
- public:
-  TrailingFields(const ProjectModel& model, const TifcHead& quantityHead, const ValueSources& sources,
-                 const TifcHead& dataHead, const TifcData& data)
-      : model_(model), sources_(sources), data_(data) {
-    for (size_t j = 0; j < quantityHead.size(); ++j) {
-      const QuantityKind kind = quantityHead[j].kind;
-      if (kind == QuantityKind::None) continue;
-      measures_.push_back(QuantityValueIndex(j));
-      if (kind == QuantityKind::Area || kind == QuantityKind::Length || kind == QuantityKind::Volume)
-        priced_.push_back(QuantityValueIndex(j));
-    }
-    for (size_t k = 0; k < dataHead.size() && globalId_ == kNoColumn; ++k)
-      if (dataHead[k].fieldname == "GlobalId") globalId_ = k;
-  }
-
-  // Whether row i of the quantity table has a value in some area, length or volume column.
-  bool HasQuantity(const TifcRow& row) const {
-    for (const size_t k : priced_)
-      if (k < row.values.size() && !row.values[k].value.empty()) return true;
-    return false;
-  }
-
-  void Append(size_t i, const TifcRow& quantities, uint32_t partOf, char separator, std::string& line) const {
-    // The sets, highest rank first, then in the order they were first met.
-    std::array<SourceCode, 16> codes{};
-    size_t count = 0;
-    for (const size_t k : measures_) {
-      if (k >= quantities.values.size() || quantities.values[k].value.empty()) continue;
-      const SourceCode code = sources_.At(i, k);
-      if (code == 0 || std::find(codes.begin(), codes.begin() + count, code) != codes.begin() + count) continue;
-      if (count < codes.size()) codes[count++] = code;
-    }
-    std::sort(codes.begin(), codes.begin() + count, [](SourceCode a, SourceCode b) {
-      return RankOf(a) != RankOf(b) ? RankOf(a) > RankOf(b) : SourceNumberOf(a) < SourceNumberOf(b);
-    });
-    std::string names;
-    for (size_t c = 0; c < count; ++c) {
-      if (c > 0) names += "; ";
-      names += model_.quantitySources.NameOf(codes[c]);
-    }
-    line += separator;
-    AppendField(line, names, separator);
-    line += separator;
-    if (partOf != Placement::kNone && globalId_ != kNoColumn && partOf < data_.size())
-      AppendField(line, ValueAt(data_[partOf], globalId_), separator);
-  }
-
- private:
-  static constexpr size_t kNoColumn = static_cast<size_t>(-1);
-  const ProjectModel& model_;
-  const ValueSources& sources_;
-  const TifcData& data_;
-  std::vector<size_t> measures_;  // value indexes of the measured columns (area to count)
-  std::vector<size_t> priced_;    // of the area, length and volume columns
-  size_t globalId_ = kNoColumn;
-};
-
-void AppendTrailingHeader(const ReportOptions& options, char separator, std::string& line) {
-  if (!options.trailingColumns) return;
-  for (const char* name : {"QuantitySource", "PartOf"}) {
-    line += separator;
-    line += name;
-  }
-}
-
-// The storey fields of a line: separator + cell for each shown cell of the storey's row, made once
-// per storey row when the report starts; an object on no storey gets as many empty fields.
+// The storey fields of a line: separator + field for each shown cell of the storey's row, made
+// once per storey row when the report starts; an object on no storey gets as many empty fields.
 class StoreyFields {
  public:
-  explicit StoreyFields(const ProjectModel& model) {
-    const char separator = SeparatorOf(model);
-    for (const TifcCol& col : model.BuildingStoreyHead)
-      if (IsShownColumn(col)) none_ += separator;
-    for (const TifcRow& storey : model.BuildingStoreyData) {
-      std::string& fields = rows_.emplace_back();
-      for (const std::string& cell : ShownCells(model, model.BuildingStoreyHead, storey)) {
-        fields += separator;
-        AppendField(fields, cell, separator);
-      }
-    }
+  StoreyFields(const ProjectModel& model, const ReportLines& lines, char separator)
+      : none_(Join(lines.StoreyCells(Placement::kNone), separator)) {
+    for (size_t r = 0; r < model.BuildingStoreyData.size(); ++r)
+      rows_.push_back(Join(lines.StoreyCells(static_cast<uint32_t>(r)), separator));
   }
 
   // The fields of the storey row, or the empty ones for kNone.
   const std::string& Of(uint32_t storeyRow) const { return storeyRow < rows_.size() ? rows_[storeyRow] : none_; }
 
  private:
+  static std::string Join(const std::vector<std::string>& cells, char separator) {
+    std::string fields;
+    for (const std::string& cell : cells) {
+      fields += separator;
+      AppendField(fields, cell, separator);
+    }
+    return fields;
+  }
+
   std::vector<std::string> rows_;
   std::string none_;
 };
 
-void AppendQuantityFields(const ProjectModel& model, const TifcHead& quantityHead, const TifcData& quantities,
-                          size_t i, std::string& line) {
-  static const TifcRow kNoRow;
-  const TifcRow& row = i < quantities.size() ? quantities[i] : kNoRow;
+void AppendQuantityFields(const TifcRow& row, size_t count, char sep, std::string& line) {
   // Most of a row's many values are empty or short: the fields are measured first, then copied
   // cell by cell into room with some slack at the end, which is dropped.
-  const std::string_view separator = model.oFSep;
-  const size_t count = quantityHead.size();
   const size_t cells = std::min(count, row.values.size() > 0 ? row.values.size() - 1 : 0);
-  size_t size = count * separator.size();
+  size_t size = count;
   for (size_t j = 0; j < cells; ++j) size += row.values[QuantityValueIndex(j)].value.size();
   const size_t start = line.size();
   line.resize(start + size + CellText::kCopySlack);
   char* out = line.data() + start;
-  const char sep = separator.front();
   bool quote = false;
   for (size_t j = 0; j < count; ++j) {
     *out++ = sep;
@@ -188,21 +109,52 @@ void AppendQuantityFields(const ProjectModel& model, const TifcHead& quantityHea
   }
 }
 
-void AppendStoreyHeader(const ProjectModel& model, std::string& line) {
-  const char separator = SeparatorOf(model);
-  for (const TifcCol& col : model.BuildingStoreyHead) {
-    if (!IsShownColumn(col)) continue;
-    line += separator;
-    AppendField(line, "Storey" + col.fieldname, separator);
-  }
-}
+// The sink of the walks (report_lines.h) that makes the report's text: the fields joined by the
+// separator, each line ended by CR LF; it counts the lines, and those without a quantity.
+class CsvLines {
+ public:
+  // `expected` lines are to come: once the first few are made, the text makes room for all of them.
+  CsvLines(const ReportLines& lines, const StoreyFields& storeys, char separator, std::string& text, size_t expected)
+      : lines_(lines), storeys_(storeys), separator_(separator), text_(text), expected_(expected) {}
 
-void AppendQuantityHeader(const ProjectModel& model, const TifcHead& quantityHead, std::string& line) {
-  const char separator = SeparatorOf(model);
-  for (const TifcCol& col : quantityHead) {
-    line += separator;
-    AppendField(line, col.prefix + col.fieldname, separator);
+  void Field(std::string_view value) {
+    if (!first_) text_ += separator_;
+    first_ = false;
+    AppendField(text_, value, separator_);
   }
+  void Quantities(const TifcRow& row, size_t count) { AppendQuantityFields(row, count, separator_, text_); }
+  void Storey(uint32_t storeyRow) { text_ += storeys_.Of(storeyRow); }
+  void EndLine(size_t i) {
+    text_ += "\r\n";
+    first_ = true;
+    if (!lines_.HasQuantity(i)) ++withoutQuantity_;
+    // Room for the rest, judged from the first lines: a text grown by doubling copies itself over
+    // and over into fresh memory.
+    if (++made_ == kLinesToJudge) text_.reserve(text_.size() / kLinesToJudge * expected_ * 9 / 8);
+  }
+
+  size_t made() const { return made_; }
+  size_t withoutQuantity() const { return withoutQuantity_; }
+
+ private:
+  const ReportLines& lines_;
+  const StoreyFields& storeys_;
+  const char separator_;
+  std::string& text_;
+  const size_t expected_;
+  bool first_ = true;
+  size_t made_ = 0;
+  size_t withoutQuantity_ = 0;
+};
+
+// The header line: the columns' names as fields.
+std::string HeaderLine(const ReportLines& lines, char separator) {
+  std::string line;
+  for (size_t c = 0; c < lines.columns().size(); ++c) {
+    if (c > 0) line += separator;
+    AppendField(line, lines.columns()[c].name, separator);
+  }
+  return line;
 }
 
 }  // namespace
@@ -216,47 +168,22 @@ std::string BldgElementQTOPath(const ProjectModel& model) { return model.prjdir 
 
 ReportSummary OutputSpaceQTO(const ProjectModel& model, const ReportOptions& options) {
   SafeFileWriter file(SpaceQTOPath(model));
-  const TifcHead& head = model.SpaceHead;
+  if (options.byteOrderMark) file.Write(kByteOrderMark);
   const char separator = SeparatorOf(model);
+  const SpaceQTOLines lines(model, options);
+  file.WriteLine(HeaderLine(lines, separator));
 
-  std::string line;
-  bool first = true;
-  for (const TifcCol& col : head) {
-    if (!IsShownColumn(col)) continue;
-    if (!first) line += separator;
-    AppendField(line, col.fieldname, separator);
-    first = false;
-  }
-  AppendQuantityHeader(model, model.SpaceQuantityHead, line);
-  AppendStoreyHeader(model, line);
-  AppendTrailingHeader(options, separator, line);
-  file.WriteLine(line);
-
-  const PlacementOf placement(model);
-  const StoreyFields storeyFields(model);
-  const TrailingFields trailing(model, model.SpaceQuantityHead, model.SpaceQuantitySources, head, model.SpaceData);
+  const StoreyFields storeyFields(model, lines, separator);
   ReportSummary summary;
-  for (size_t i = 0; i < model.SpaceQuantity.size(); ++i) {
-    static const TifcRow kNoRow;
-    const TifcRow& space = i < model.SpaceData.size() ? model.SpaceData[i] : kNoRow;
-    const TifcRow& quantities = model.SpaceQuantity[i];
-    line.clear();
-    first = true;
-    // A shown id column is an ordinary field, and then the line takes no storey's fields.
-    bool idShown = false;
-    for (size_t k = 0; k < head.size(); ++k) {
-      if (!IsShownColumn(head[k])) continue;
-      if (!first) line += separator;
-      AppendField(line, ValueAt(space, k), separator);
-      first = false;
-      idShown = idShown || k == 0;
-    }
-    AppendQuantityFields(model, model.SpaceQuantityHead, model.SpaceQuantity, i, line);
-    line += storeyFields.Of(idShown ? Placement::kNone : At(placement->spaceStorey, i));
-    if (options.trailingColumns) trailing.Append(i, quantities, At(placement->spacePartOf, i), separator, line);
-    file.WriteLine(line);
-    ++summary.rows;
-    if (!trailing.HasQuantity(quantities)) ++summary.rowsWithoutQuantity;
+  std::string text;
+  for (size_t from = 0; from < lines.size(); from += kChunkLines) {
+    const size_t to = std::min(lines.size(), from + kChunkLines);
+    text.clear();
+    CsvLines sink(lines, storeyFields, separator, text, to - from);
+    lines.Walk(from, to, sink);
+    file.Write(text);
+    summary.rows += sink.made();
+    summary.rowsWithoutQuantity += sink.withoutQuantity();
   }
   file.Commit();
   return summary;
@@ -264,77 +191,22 @@ ReportSummary OutputSpaceQTO(const ProjectModel& model, const ReportOptions& opt
 
 ReportSummary OutputBldgElementQTO(const ProjectModel& model, const ReportOptions& options) {
   SafeFileWriter file(BldgElementQTOPath(model));
-  const TifcHead& comb = model.CombBldgElementHead;
+  if (options.byteOrderMark) file.Write(kByteOrderMark);
   const char separator = SeparatorOf(model);
-
-  std::string line = "Bldg Element";
-  for (const TifcCol& col : comb) {
-    if (!IsShownColumn(col)) continue;
-    line += separator;
-    AppendField(line, col.fieldname, separator);
-  }
-  AppendQuantityHeader(model, model.CombBldgElementQuantityHead, line);
-  AppendStoreyHeader(model, line);
-  AppendTrailingHeader(options, separator, line);
-  file.WriteLine(line);
-
-  // The first member entry of each class, and which combined columns it has: a class listed
-  // twice uses the columns of its first entry.
-  const std::unordered_map<std::string_view, size_t> memberOfClass = FirstMemberEntries(model.BldgElementClasses);
-  std::vector<std::vector<char>> hasColumn(model.BldgElementClasses.size());
-  for (size_t m = 0; m < model.BldgElementClasses.size(); ++m) {
-    const TIfcMemberClass& member = model.BldgElementClasses[m];
-    hasColumn[m].assign(comb.size(), 0);
-    for (const TifcMemberCol& col : member.cols)
-      if (col.combCol >= 0 && static_cast<size_t>(col.combCol) < comb.size()) hasColumn[m][col.combCol] = 1;
-  }
-
-  std::vector<char> shown(comb.size());
-  for (size_t c = 0; c < comb.size(); ++c) shown[c] = IsShownColumn(comb[c]);
-
   // Lookups only read from here on, on two threads: the placement is worked out first.
-  const PlacementOf placement(model);
-  const StoreyFields fieldsOfStorey(model);
-  const TrailingFields trailing(model, model.CombBldgElementQuantityHead, model.BldgElementQuantitySources, comb,
-                                model.BldgElementData);
+  const BldgElementQTOLines lines(model, options);
+  file.WriteLine(HeaderLine(lines, separator));
+
+  const StoreyFields fieldsOfStorey(model, lines, separator);
   std::atomic<size_t> withoutQuantity{0};
   const auto appendLines = [&](size_t from, size_t to, std::string& text) {
-    // Elements come class by class: the last class's columns are kept for the lines that follow.
-    std::string_view lastClass;
-    const std::vector<char>* has = nullptr;
-    size_t none = 0;
-    for (size_t i = from; i < to; ++i) {
-      // Room for the rest, judged from the first lines: a text grown by doubling copies itself
-      // over and over into fresh memory.
-      if (i == from + kLinesToJudge) text.reserve(text.size() / kLinesToJudge * (to - from) * 9 / 8);
-      const TifcRow& element = model.BldgElementData[i];
-      AppendField(text, element.IfcClass, separator);
-      if (i == from || element.IfcClass != lastClass) {
-        const auto member = memberOfClass.find(element.IfcClass);
-        has = member == memberOfClass.end() ? nullptr : &hasColumn[member->second];
-        lastClass = element.IfcClass;
-      }
-      bool idShown = false;
-      for (size_t c = 0; c < comb.size(); ++c) {
-        if (!shown[c]) continue;
-        text += separator;
-        // A row whose class has no member entry has no columns of its own: empty fields.
-        if (has && (*has)[c]) AppendField(text, ValueAt(element, c), separator);
-        idShown = idShown || c == 0;
-      }
-      AppendQuantityFields(model, model.CombBldgElementQuantityHead, model.BldgElementQuantity, i, text);
-      text += fieldsOfStorey.Of(idShown ? Placement::kNone : At(placement->elementStorey, i));
-      static const TifcRow kNoRow;
-      const TifcRow& quantities = i < model.BldgElementQuantity.size() ? model.BldgElementQuantity[i] : kNoRow;
-      if (options.trailingColumns) trailing.Append(i, quantities, At(placement->elementPartOf, i), separator, text);
-      if (!trailing.HasQuantity(quantities)) ++none;
-      text += "\r\n";
-    }
-    withoutQuantity += none;
+    CsvLines sink(lines, fieldsOfStorey, separator, text, to - from);
+    lines.Walk(from, to, sink);
+    withoutQuantity += sink.withoutQuantity();
   };
   // The lines are made in chunks, each taken by whichever of two threads is free and written as
   // soon as the chunks before it are: writing a chunk into the file overlaps making the next one.
-  const size_t rows = model.BldgElementData.size();
+  const size_t rows = lines.size();
   const size_t chunks = (rows + kChunkLines - 1) / kChunkLines;
   std::mutex mutex;
   std::condition_variable turn;

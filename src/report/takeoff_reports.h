@@ -28,7 +28,11 @@ struct ReportOptions {
   bool trailingColumns = true;
   // The units the values are written in; the load converts them (load/measured_values.h).
   UnitsMode units = UnitsMode::Model;
+  // A UTF-8 byte-order mark first, by which Excel on Windows knows the encoding.
+  bool byteOrderMark = false;
 };
+
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // What a written report holds: its data lines, and how many of them have no value in any area,
 // length or volume column.

@@ -26,7 +26,7 @@ struct FunctionTexts {
   const char* mask;
 };
 constexpr FunctionTexts kFunctionTexts[] = {
-    {"Select IFC File :", "Convert", "*.ifc;"},
+    {"Select IFC File :", "Convert", "*.ifc;*.ifczip;"},
     {"Select Project File ( IfcProject.csv ) :", "Open Project", "IfcProject.csv;"},
 };
 

@@ -160,7 +160,7 @@ TEST_F(Qto, AReadOnlyFolderIsAnErrorAndKeepsTheOldFiles) {
 }
 
 TEST_F(Qto, UsageErrorsExitTwoWithTheUsage) {
-  const char* const cases[] = {"", "bogus", "convert", "convert a.ifc b.ifc", "convert --bogus=1 a.ifc",
+  const char* const cases[] = {"", "bogus", "convert", "takeoff a b", "convert --bogus=1 a.ifc",
                                "convert a.ifc --bogus", "convert -x a.ifc"};
   for (const char* arguments : cases) {
     SCOPED_TRACE(arguments);
@@ -168,7 +168,7 @@ TEST_F(Qto, UsageErrorsExitTwoWithTheUsage) {
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err.substr(0, 5), "qto: ");
-    EXPECT_NE(result.err.find("usage: qto convert FILE.ifc\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("usage: qto convert FILE.ifc... [--out DIR]\n"), std::string::npos) << result.err;
   }
 }
 

@@ -112,7 +112,7 @@ TEST_F(MainFormTest, FunctionSwitchChangesTextsMaskAndDisablesTheButton) {
   EXPECT_EQ(form.LFunction.caption, "Select IFC File :");
   EXPECT_EQ(form.BOpenProject.caption, "Convert");
   EXPECT_FALSE(form.BOpenProject.enabled) << "disabled although a file was selected";
-  EXPECT_EQ(form.FileListBox1.Mask(), "*.ifc;");
+  EXPECT_EQ(form.FileListBox1.Mask(), "*.ifc;*.ifczip;");
   EXPECT_EQ(form.FileListBox1.Items(), (Names{"a.ifc", "b.ifc", "C.IFC"}));
 
   form.OnFileClick(1);
