@@ -277,13 +277,28 @@ std::vector<ModelJob> JobsOf(const ParsedArguments& arguments) {
                      out == arguments.options.end() ? std::nullopt : std::optional<std::string>(out->second));
 }
 
-// The units of --units; the model's own when not given. The parser has checked the value.
+// The words of a table of named values ({name, value} entries), as an option allows them.
+template <typename Table>
+std::vector<std::string_view> NamesOf(const Table& table) {
+  std::vector<std::string_view> names;
+  for (const auto& entry : table) names.push_back(entry.name);
+  return names;
+}
+
+// The value the option's word names in the table, or `fallback` when the option is not given.
+template <typename Table, typename Value>
+Value NamedOption(const ParsedArguments& arguments, const std::string& option, const Table& table,
+                  Value fallback) {
+  const auto given = arguments.options.find(option);
+  if (given == arguments.options.end()) return fallback;
+  for (const auto& entry : table)
+    if (entry.name == given->second) return entry.value;
+  throw UsageError("invalid value '" + given->second + "' for --" + option);
+}
+
+// The units of --units; the model's own when not given.
 UnitsMode UnitsOption(const ParsedArguments& arguments) {
-  const auto option = arguments.options.find("units");
-  if (option == arguments.options.end()) return UnitsMode::Model;
-  for (const UnitsModeName& entry : kUnitsModes)
-    if (entry.name == option->second) return entry.mode;
-  throw UsageError("invalid value '" + option->second + "' for --units");
+  return NamedOption(arguments, "units", kUnitsModes, UnitsMode::Model);
 }
 
 int RunBrowse(const ParsedArguments& arguments, std::ostream& out, std::ostream&, RunLog& log,
@@ -321,13 +336,9 @@ ReportOptions ReportOptionsOf(const ParsedArguments& arguments) {
   return options;
 }
 
-// The format of --format; the CSV reports when not given. The parser has checked the value.
+// The format of --format; the CSV reports when not given.
 ReportFormat FormatOption(const ParsedArguments& arguments) {
-  const auto option = arguments.options.find("format");
-  if (option == arguments.options.end()) return ReportFormat::Csv;
-  for (const ReportFormatName& entry : kReportFormats)
-    if (entry.name == option->second) return entry.format;
-  throw UsageError("invalid value '" + option->second + "' for --format");
+  return NamedOption(arguments, "format", kReportFormats, ReportFormat::Csv);
 }
 
 // The paths of the files written, one per line: the reports, then the workbook.
@@ -449,11 +460,7 @@ const OptionEntry kNoTrailingColumnsOption{
     .meaning = "leave out the reports' last two columns, QuantitySource and PartOf",
     .flag = true};
 const OptionEntry kUnitsOption{.name = "units",
-                                .values = [] {
-                                  std::vector<std::string_view> names;
-                                  for (const UnitsModeName& entry : kUnitsModes) names.push_back(entry.name);
-                                  return names;
-                                }(),
+                                .values = NamesOf(kUnitsModes),
                                 .placeholder = "U",
                                 .meaning = "values in the model's own units (the default) or in m, m², m³ and kg"};
 const OptionEntry kOutOption{.name = "out",
@@ -461,11 +468,7 @@ const OptionEntry kOutOption{.name = "out",
                               .meaning = "write class files and reports into DIR instead of beside the IFC file; with "
                                          "several files, into DIR/<file name without extension>/"};
 const OptionEntry kFormatOption{.name = "format",
-                                 .values = [] {
-                                   std::vector<std::string_view> names;
-                                   for (const ReportFormatName& entry : kReportFormats) names.push_back(entry.name);
-                                   return names;
-                                 }(),
+                                 .values = NamesOf(kReportFormats),
                                  .placeholder = "F",
                                  .meaning = "the two CSV reports (the default), the workbook _QTO.xlsx, or both"};
 const OptionEntry kBomOption{.name = "bom",

@@ -31,7 +31,7 @@ struct TakeoffReports {
 enum class ReportFormat : uint8_t { Csv, Xlsx, Both };
 struct ReportFormatName {
   std::string_view name;
-  ReportFormat format;
+  ReportFormat value;
 };
 inline constexpr std::array<ReportFormatName, 3> kReportFormats{
     {{"csv", ReportFormat::Csv}, {"xlsx", ReportFormat::Xlsx}, {"both", ReportFormat::Both}}};

@@ -18,7 +18,7 @@ enum class UnitsMode : uint8_t { Model, SI };
 // "model" and "si", as the command line names them.
 struct UnitsModeName {
   std::string_view name;
-  UnitsMode mode;
+  UnitsMode value;
 };
 inline constexpr std::array<UnitsModeName, 2> kUnitsModes{{{"model", UnitsMode::Model}, {"si", UnitsMode::SI}}};
 

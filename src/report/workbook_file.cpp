@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "text/error.h"
+#include "text/files.h"
 
 namespace qto::report {
 
@@ -25,8 +26,6 @@ constexpr uint32_t kNarrowest = 6;
 constexpr uint32_t kWidest = 50;
 // Beside a header's name: the filter's button.
 constexpr size_t kFilterButton = 3;
-
-std::string Reason(int err) { return std::strerror(err); }
 
 // The length of the UTF-8 character at text[i], or 0 when the bytes there are none (or NUL, or a
 // code point no XML text holds).
@@ -97,14 +96,8 @@ std::string_view XlsxCellText(std::string_view text, std::string& out) {
 }
 
 WorkbookFile::WorkbookFile(std::string path) : path_(std::move(path)) {
-  struct stat info {};
-  if (::stat(path_.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-    throw FileError(path_, "cannot write: a folder stands in the file's place");
-  tempPath_ = path_ + ".tmp-XXXXXX";
-  const int fd = ::mkstemp(tempPath_.data());
-  if (fd < 0) throw FileError(path_, "cannot create: " + Reason(errno));
-  ::fchmod(fd, 0644);
-  ::close(fd);
+  // The library writes the file by its name: the temporary file is made here and handed over.
+  ::close(CreateTemporaryBeside(path_, tempPath_));
   // The library's own temporary files (unlinked as soon as they are open) go beside the target:
   // a disk that cannot hold them cannot hold the workbook either, so that their failure, which
   // the library does not check, shows as the workbook's.

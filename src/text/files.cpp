@@ -13,11 +13,22 @@ namespace qto::text {
 
 namespace {
 
-std::string Reason(int err) { return std::strerror(err); }
-
 constexpr size_t kWriteBuffer = 1 << 20;
 
 }  // namespace
+
+std::string Reason(int err) { return std::strerror(err); }
+
+int CreateTemporaryBeside(const std::string& path, std::string& tempPath) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    throw FileError(path, "cannot write: a folder stands in the file's place");
+  tempPath = path + ".tmp-XXXXXX";
+  const int fd = ::mkstemp(tempPath.data());
+  if (fd < 0) throw FileError(path, "cannot create: " + Reason(errno));
+  ::fchmod(fd, 0644);
+  return fd;
+}
 
 std::string ReadWholeFile(const std::string& path) {
   // Without O_NONBLOCK, opening a named pipe would wait for a writer that may never come.
@@ -73,13 +84,7 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 SafeFileWriter::SafeFileWriter(std::string path) : path_(std::move(path)) {
-  struct stat info {};
-  if (::stat(path_.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-    throw FileError(path_, "cannot write: a folder stands in the file's place");
-  tempPath_ = path_ + ".tmp-XXXXXX";
-  const int fd = ::mkstemp(tempPath_.data());
-  if (fd < 0) throw FileError(path_, "cannot create: " + Reason(errno));
-  ::fchmod(fd, 0644);
+  const int fd = CreateTemporaryBeside(path_, tempPath_);
   file_ = ::fdopen(fd, "wb");
   if (!file_) {
     const int err = errno;

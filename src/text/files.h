@@ -14,6 +14,15 @@ namespace qto::text {
 // a folder, a pipe or a device, no right to read).
 std::string ReadWholeFile(const std::string& path);
 
+// The system's text for an errno value.
+std::string Reason(int err);
+
+// Makes the temporary file of a writer that renames it over `path` when complete: "<path>.tmp-"
+// and six characters, beside it, readable by all. Returns its open descriptor and sets `tempPath`.
+// Throws a file error naming `path` when a folder stands in the file's place or the file cannot be
+// made.
+int CreateTemporaryBeside(const std::string& path, std::string& tempPath);
+
 // Writes one file through a temporary file in the same folder. Lines written with WriteLine end
 // with CR LF. Commit() flushes, closes and renames over the target; a writer destroyed without
 // Commit() removes its temporary file and leaves any earlier target untouched.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/report_table.h"
 #include "support/test_support.h"
 #include "support/layers.h"
 
@@ -18,48 +19,12 @@ namespace qto::test {
 namespace {
 
 namespace fs = std::filesystem;
-using Lines = std::vector<std::string>;
 
 test::RunResult Qto(const std::string& arguments) {
   return test::Run(test::ShellQuote(test::BinDir() + "qto") + " " + arguments);
 }
 
-Lines SplitLines(const std::string& text) {
-  Lines lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-Lines Split(const std::string& line, char separator) {
-  Lines fields;
-  size_t start = 0;
-  for (size_t at; (at = line.find(separator, start)) != std::string::npos; start = at + 1)
-    fields.push_back(line.substr(start, at - start));
-  fields.push_back(line.substr(start));
-  return fields;
-}
-
-// A report read back: its lines as field lists, and the first column of every header name.
-struct Report {
-  explicit Report(const std::string& text, char separator = ';') {
-    for (const std::string& line : SplitLines(text)) rows.push_back(Split(line, separator));
-    for (size_t i = 0; !rows.empty() && i < rows[0].size(); ++i) column.try_emplace(rows[0][i], i);
-  }
-  // The field under `name` in the line whose field under `keyName` is `key`.
-  std::string Field(const std::string& keyName, const std::string& key, const std::string& name) const {
-    const size_t k = column.at(keyName);
-    const size_t c = column.at(name);
-    for (size_t r = 1; r < rows.size(); ++r)
-      if (k < rows[r].size() && rows[r][k] == key) return c < rows[r].size() ? rows[r][c] : "<missing>";
-    return "<no line " + key + ">";
-  }
-  std::vector<Lines> rows;
-  std::map<std::string, size_t> column;
-};
+using Report = ReportTable;
 
 class TakeoffCli : public ::testing::Test {
  protected:
@@ -149,14 +114,14 @@ TEST_F(TakeoffCli, AValueHoldingTheSeparatorIsQuoted) {
   const test::RunResult run = Qto("run --separator comma " + Ifc());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const Lines lines = SplitLines(ElementReport());
-  const size_t headerFields = Split(lines[0], ',').size();
+  const size_t headerFields = SplitFields(lines[0], ',').size();
   ASSERT_EQ(lines.size(), 10u);
   const std::string& north = lines[1];
   EXPECT_NE(north.find(",\"Brick, 240 mm (plastered)\","), std::string::npos) << north;
   EXPECT_NE(north.find(",\"REI 90 (EN 13501-2, 'tested')\","), std::string::npos) << north;
   EXPECT_NE(north.find(",Exterior wall north,"), std::string::npos) << "a field without a comma stands as it is";
   // Three commas inside quoted values (description, classification name, fire rating).
-  EXPECT_EQ(Split(north, ',').size(), headerFields + 3);
+  EXPECT_EQ(SplitFields(north, ',').size(), headerFields + 3);
 }
 
 TEST_F(TakeoffCli, FailuresAreClearAndLeaveEarlierReports) {
@@ -215,7 +180,7 @@ std::map<std::string, std::string> SpacesWithTheirStorey(const std::string& ifc)
   for (const auto& [id, guid] : guidOfSpace) storeyOfSpace[guid] = "";
   for (const auto& [whole, parts] : aggregates) {
     if (!guidOfStorey.count(whole)) continue;
-    for (std::string part : Split(parts, ',')) {
+    for (std::string part : SplitFields(parts, ',')) {
       part.erase(0, part.find('#') + 1);
       if (guidOfSpace.count(part)) storeyOfSpace[guidOfSpace[part]] = guidOfStorey[whole];
     }
