@@ -33,6 +33,17 @@ STYLE = ROOT + [
 ]
 TYPE_PRODUCT = STYLE + ["ElementType text"]
 QUANTITY = ["Name text", "Description text", "Unit id"]
+# A reinforcing mesh's sizes and bars, the same in the element and its type.
+MESH = [
+    "MeshLength numeric",
+    "MeshWidth numeric",
+    "LongitudinalBarNominalDiameter numeric",
+    "TransverseBarNominalDiameter numeric",
+    "LongitudinalBarCrossSectionArea numeric",
+    "TransverseBarCrossSectionArea numeric",
+    "LongitudinalBarSpacing numeric",
+    "TransverseBarSpacing numeric",
+]
 
 # General class -> fields, in attribute order.
 GENERAL_CLASSES = {
@@ -150,18 +161,7 @@ GENERAL_CLASSES = {
         "PredefinedType enumeration",
         "BarSurface enumeration",
     ],
-    "IfcReinforcingMesh": ELEMENT + [
-        "SteelGrade text",
-        "MeshLength numeric",
-        "MeshWidth numeric",
-        "LongitudinalBarNominalDiameter numeric",
-        "TransverseBarNominalDiameter numeric",
-        "LongitudinalBarCrossSectionArea numeric",
-        "TransverseBarCrossSectionArea numeric",
-        "LongitudinalBarSpacing numeric",
-        "TransverseBarSpacing numeric",
-        "PredefinedType enumeration",
-    ],
+    "IfcReinforcingMesh": ELEMENT + ["SteelGrade text"] + MESH + ["PredefinedType enumeration"],
     "IfcTendon": ELEMENT + [
         "SteelGrade text",
         "PredefinedType enumeration",
@@ -195,16 +195,7 @@ GENERAL_CLASSES = {
         "BendingShapeCode text",
         "BendingParameters latlon",
     ],
-    "IfcReinforcingMeshType": TYPE_PRODUCT + [
-        "PredefinedType enumeration",
-        "MeshLength numeric",
-        "MeshWidth numeric",
-        "LongitudinalBarNominalDiameter numeric",
-        "TransverseBarNominalDiameter numeric",
-        "LongitudinalBarCrossSectionArea numeric",
-        "TransverseBarCrossSectionArea numeric",
-        "LongitudinalBarSpacing numeric",
-        "TransverseBarSpacing numeric",
+    "IfcReinforcingMeshType": TYPE_PRODUCT + ["PredefinedType enumeration"] + MESH + [
         "BendingShapeCode text",
         "BendingParameters latlon",
     ],

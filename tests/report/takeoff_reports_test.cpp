@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "model/relationship_store.h"
+#include "support/model_rows.h"
 #include "support/test_support.h"
 #include "text/error.h"
 #include "report/takeoff_reports.h"
@@ -20,13 +21,6 @@ namespace qto::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-TifcRow MakeRow(std::string cls, std::vector<std::string> values) {
-  TifcRow row;
-  row.IfcClass = std::move(cls);
-  for (std::string& v : values) row.values.push_back(TifcValue{std::move(v)});
-  return row;
-}
 
 class TakeoffReports : public ::testing::Test {
  protected:

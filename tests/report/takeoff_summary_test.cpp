@@ -9,17 +9,11 @@
 
 #include "model/relationship_store.h"
 #include "report/takeoff_summary.h"
+#include "support/model_rows.h"
 #include "support/layers.h"
 
 namespace qto::test {
 namespace {
-
-TifcRow MakeRow(std::string cls, std::vector<std::string> values) {
-  TifcRow row;
-  row.IfcClass = std::move(cls);
-  for (std::string& v : values) row.values.push_back(TifcValue{std::move(v)});
-  return row;
-}
 
 class TakeoffSummaryTest : public ::testing::Test {
  protected:

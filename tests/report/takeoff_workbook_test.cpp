@@ -24,6 +24,7 @@
 #include "model/relationship_store.h"
 #include "report/takeoff_reports.h"
 #include "report/takeoff_workbook.h"
+#include "support/model_rows.h"
 #include "support/report_table.h"
 #include "support/test_support.h"
 #include "text/error.h"
@@ -272,13 +273,6 @@ void ExpectSameSums(const Sums& actual, const Sums& expected) {
 }
 
 // ---- A project built by hand ----
-
-TifcRow MakeRow(std::string cls, std::vector<std::string> values) {
-  TifcRow row;
-  row.IfcClass = std::move(cls);
-  for (std::string& v : values) row.values.push_back(TifcValue{std::move(v)});
-  return row;
-}
 
 // Two storeys, the upper one first in the table; walls, a stair that is an aggregate of two
 // flights (one standing on the other storey), a slab on no storey; three spaces.

@@ -6,19 +6,15 @@
 
 #include "model/relationship_store.h"
 #include "support/grid_rows.h"
+#include "support/model_rows.h"
 #include "ui/storey_navigation.h"
 
 namespace qto::ui {
 namespace {
 
-int TextWidth(std::string_view text) { return 7 * static_cast<int>(text.size()); }
+using test::MakeRow;
 
-TifcRow MakeRow(std::string cls, std::vector<std::string> values) {
-  TifcRow row;
-  row.IfcClass = std::move(cls);
-  for (std::string& v : values) row.values.push_back(TifcValue{std::move(v)});
-  return row;
-}
+int TextWidth(std::string_view text) { return 7 * static_cast<int>(text.size()); }
 
 class StoreyNavigation : public ::testing::Test {
  protected:
