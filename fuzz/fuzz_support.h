@@ -114,7 +114,7 @@ inline void LoadProject(const std::string& exedir, const std::string& prjdir) {
   } nothing;
   std::ostream out(&nothing);
   try {
-    BrowseProject(exedir, prjdir, 0, out, Quiet);
+    BrowseProject(exedir, prjdir, 0, UnitsMode::Model, out, Quiet);
   } catch (const Error&) {
   }
 }
