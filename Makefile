@@ -1,7 +1,8 @@
 # The project's front door: `make` builds, `make test` builds and runs every test on a fresh
 # machine, `make demo` converts and takes off our sample model (all three install missing Debian
 # packages first), `make bench` runs the benchmarks and times the conversion and the take-off of
-# synthetic models of 25, 100 and 400 MB beside a measuring peer.
+# synthetic models of 25, 100 and 400 MB and of real-derived ones of 100 and 400 MB beside a
+# measuring peer.
 BUILD      ?= build
 BENCH_BUILD ?= build-bench
 # `make test` also runs the tests under AddressSanitizer (ASAN_BUILD) and ThreadSanitizer
@@ -31,7 +32,7 @@ TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:exitcode=86
 # What starts threads of its own, and the tests that drive it; the rest would only add build time.
 TSAN_TARGETS = qto test_text test_convert test_load test_report test_ui test_app test_cli
 
-FUZZERS = convert cell_readers configuration accents load
+FUZZERS = convert cell_readers configuration accents load geometry
 FUZZ_SECONDS ?= 60
 # `make test` gives each fuzz target this long: enough to run its seeds and mutate them a while.
 FUZZ_SMOKE_SECONDS ?= 10
@@ -44,15 +45,21 @@ timed = start=$$(date +%s); $(2); rc=$$?; echo "$(1) $$(($$(date +%s) - start))"
 	if [ $$rc -ne 0 ]; then $(MAKE) --no-print-directory stage-times; exit $$rc; fi
 
 DEMO_MODEL = samples/demo-house.ifc
+GEOMETRY_MODEL = samples/geometry-mm.ifc
 # The sizes (MB) of the synthetic models `make bench` times; each is generated once under
 # $(BENCH_DATA)/models/ and kept until the generator changes. BENCH_ARGS=--no-peer leaves the
 # peer out.
 BENCH_DATA ?= $(BUILD)/bench
 BENCH_SIZES ?= 25 100 400
+# Beside them, models of BENCH_REAL_SIZES (MB) made by repeating a real export of the shared samples
+# with fresh ids: BENCH_REAL names the sample by the start of its file name, `all` takes the three,
+# `none` none.
+BENCH_REAL ?= Schependomlaan
+BENCH_REAL_SIZES ?= 100 400
 BENCH_RUNS ?= 3
 BENCH_ARGS ?=
 
-.PHONY: all build configure deps test test-asan test-tsan fuzz demo bench bench-scale install clean \
+.PHONY: all build configure deps test test-asan test-tsan fuzz demo bench bench-scale install clean screenshots \
 	stage-times
 
 all: build
@@ -139,7 +146,8 @@ bench: deps
 # Conversion and take-off at scale, with `wc -l` as the floor and web-ifc as the peer (installed
 # into bench/peer/ on first use); the table goes to the terminal and to $(BENCH_DATA)/results.json.
 bench-scale:
-	python3 bench/run_bench.py $(BENCH_BUILD)/bin $(BENCH_DATA) --sizes $(BENCH_SIZES) --runs $(BENCH_RUNS) $(BENCH_ARGS)
+	python3 bench/run_bench.py $(BENCH_BUILD)/bin $(BENCH_DATA) --sizes $(BENCH_SIZES) --runs $(BENCH_RUNS) \
+	  --real $(BENCH_REAL) --real-sizes $(BENCH_REAL_SIZES) $(BENCH_ARGS)
 
 # Converts our sample model into a fresh folder, lists the class files written, then takes it off:
 # the two reports are written beside the class files and their first lines shown.
@@ -158,6 +166,19 @@ demo: build
 	    NR <= 4 { line = ""; for (i = 1; i <= NF; i++) if ($$i != "") line = line (line == "" ? "" : " | ") name[i] "=" $$i; \
 	              print "  " line }'; \
 	done < $(BUILD)/demo/reports.txt
+	@mkdir -p $(BUILD)/demo/geometry && cp $(GEOMETRY_MODEL) $(BUILD)/demo/geometry/
+	@$(BUILD)/bin/qto run $(BUILD)/demo/geometry/$(notdir $(GEOMETRY_MODEL)) >/dev/null 2>$(BUILD)/demo/geometry/run.log \
+	  || { cat $(BUILD)/demo/geometry/run.log; exit 1; }
+	@echo "quantities measured on the bodies of $(GEOMETRY_MODEL), which writes none ($(BUILD)/demo/geometry/):"
+	@tr -d '\r' < $(BUILD)/demo/geometry/_BldgElement_QTO.csv | awk -F';' 'NR == 1 { for (i = 1; i <= NF; i++) name[i] = $$i; next } \
+	  { line = ""; for (i = 1; i <= NF; i++) if ($$i != "" && name[i] ~ /^(Length|Width|Height|GrossArea|NetArea|NetSideArea|CrossSectionArea|GrossVolume|NetVolume)$$/) \
+	      line = line " " name[i] "=" $$i; print "  " $$1 " \"" $$3 "\":" line }'
+
+# Pictures of the window with our sample converted and opened, drawn off screen at 1280 x 720 and
+# 1920 x 1080 into docs/ (the README shows them); not part of `make test`.
+screenshots: configure
+	cmake --build $(BUILD) -j $(JOBS) --target gui_screenshots
+	$(BUILD)/bin/gui_screenshots . docs
 
 install: build
 	cmake --install $(BUILD)

@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
-"""Times the conversion and the take-off of synthetic models at scale, beside a measuring peer.
+"""Times the conversion and the take-off of synthetic and real-derived models at scale, beside a
+measuring peer.
 
   python3 bench/run_bench.py BIN_DIR OUT_DIR [--sizes 25 100 400] [--runs 3] [--no-peer]
+                             [--real NAME|all|none] [--real-sizes 100 400] [--samples DIR]
 
-For every size it generates the model once (OUT_DIR/models/<size>mb/, again only when the generator
-changes), then runs on it: `wc -l` (the floor of reading the file line by line), `qto convert`,
-the take-off (`qto takeoff` when the executable has it, else the load of `qto browse`) and the
-peer (web-ifc under Node.js, installed into bench/peer/ on demand). Each of ours runs `--runs`
-times; the best wall time counts, and the largest resident set. It prints a table and the targets,
-and writes the same as OUT_DIR/results.json.
+For every size it generates the synthetic model once (OUT_DIR/models/<size>mb/, again only when the
+generator changes); beside them, models of --real-sizes made by repeating a real export of the
+shared samples with fresh ids (gen_real_model.py; --real names the sample by the start of its file
+name, `all` takes every sample, `none` none; the rows say they are skipped when the samples folder
+is missing). On each model it runs `wc -l` (the floor of reading the file line by line),
+`qto convert`, the take-off (`qto takeoff` when the executable has it, else the load of
+`qto browse`) and the peer (web-ifc under Node.js, installed into bench/peer/ on demand). Each of
+ours runs `--runs` times; the best wall time counts, and the largest resident set. It prints a
+table and the targets, and writes the same as OUT_DIR/results.json.
 """
 import argparse
 import json
@@ -20,6 +25,10 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 GENERATOR = os.path.join(HERE, "gen_model.py")
+REAL_GENERATOR = os.path.join(HERE, "gen_real_model.py")
+# The shared samples, as the tests find them.
+DEFAULT_SAMPLES = os.environ.get("QTO_SHARED_SAMPLES") or os.path.join(HERE, "..", "..", "shared", "samples")
+DEFAULT_REAL = "Schependomlaan"
 PEER_DIR = os.path.join(HERE, "peer")
 
 
@@ -53,24 +62,57 @@ def best_of(runs, argv, cwd=None, cpu_times=None):
 
 
 def model_for(size, models_dir):
-    """The model of about `size` MB and its instance count, generated when missing or outdated."""
-    folder = os.path.join(models_dir, f"{size}mb")
-    path = os.path.join(folder, f"synthetic-{size}mb.ifc")
+    """The synthetic model of about `size` MB and its instance count."""
+    path = os.path.join(models_dir, f"{size}mb", f"synthetic-{size}mb.ifc")
+    return generated(path, [GENERATOR], [GENERATOR], [str(size), path])
+
+
+def real_model_for(sample, size, models_dir):
+    """The model of about `size` MB made of copies of `sample`, and its instance count."""
+    stem = os.path.splitext(os.path.basename(sample))[0]
+    path = os.path.join(models_dir, f"real-{stem}-{size}mb", f"{stem}-{size}mb.ifc")
+    return generated(path, [REAL_GENERATOR], [REAL_GENERATOR, sample], [sample, str(size), path])
+
+
+def generated(path, generator, sources, args):
+    """`path` and its instance count, written by the generator when missing or older than a source.
+    Each model has a folder of its own, as the class files and reports are written beside it."""
     meta_path = path + ".json"
-    if not os.path.exists(path) or os.path.getmtime(path) < os.path.getmtime(GENERATOR):
-        os.makedirs(folder, exist_ok=True)
+    newest = max(os.path.getmtime(source) for source in sources)
+    if not os.path.exists(path) or os.path.getmtime(path) < newest:
+        os.makedirs(os.path.dirname(path), exist_ok=True)
         print(f"generating {path} ...", flush=True)
-        subprocess.run([sys.executable, GENERATOR, str(size), path], check=True)
+        subprocess.run([sys.executable] + generator + args, check=True, stdout=subprocess.DEVNULL)
     if not os.path.exists(meta_path) or os.path.getmtime(meta_path) < os.path.getmtime(path):
-        instances = 0
-        with open(path, "rb") as model:
-            for line in model:
-                if line.startswith(b"#"):
-                    instances += 1
         with open(meta_path, "w") as meta:
-            json.dump({"instances": instances}, meta)
+            json.dump({"instances": count_instances(path)}, meta)
     with open(meta_path) as meta:
         return path, json.load(meta)["instances"]
+
+
+def count_instances(path):
+    """Statements "#id=" at the start of a line: one per instance, also when instances are wrapped
+    (a continuation line holds references, never "=" after one)."""
+    instances = 0
+    with open(path, "rb") as model:
+        for line in model:
+            if line.startswith(b"#") and line.split(b"(", 1)[0].find(b"=") > 0:
+                instances += 1
+    return instances
+
+
+def real_samples(spec, folder):
+    """The shared samples that --real asks for, or the reason they are skipped."""
+    if spec == "none":
+        return [], None
+    if not os.path.isdir(folder):
+        return [], f"real-derived models skipped: the samples folder {os.path.abspath(folder)} is missing"
+    samples = sorted(os.path.join(folder, name) for name in os.listdir(folder) if name.lower().endswith(".ifc"))
+    if spec != "all":
+        samples = [s for s in samples if os.path.basename(s).lower().startswith(spec.lower())]
+    if not samples:
+        return [], f"real-derived models skipped: no sample {spec!r} in {os.path.abspath(folder)}"
+    return samples, None
 
 
 def peer_ready():
@@ -108,6 +150,10 @@ def main():
     parser.add_argument("--sizes", type=int, nargs="+", default=[25, 100, 400])
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--no-peer", action="store_true")
+    parser.add_argument("--real", default=DEFAULT_REAL,
+                        help="the shared sample to repeat (the start of its file name), all or none")
+    parser.add_argument("--real-sizes", type=int, nargs="+", default=[100, 400])
+    parser.add_argument("--samples", default=DEFAULT_SAMPLES)
     args = parser.parse_args()
 
     qto = os.path.join(args.bin_dir, "qto")
@@ -118,11 +164,22 @@ def main():
     print(f"load average {os.getloadavg()[0]:.2f}; best of {args.runs} runs; take-off: qto {load_command}",
           flush=True)
 
+    models_dir = os.path.join(args.out_dir, "models")
+    models = [("synthetic", lambda size=size: model_for(size, models_dir)) for size in args.sizes]
+    samples, skipped = real_samples(args.real, args.samples)
+    for sample in samples:
+        family = "real " + os.path.splitext(os.path.basename(sample))[0]
+        models += [(family, lambda sample=sample, size=size: real_model_for(sample, size, models_dir))
+                   for size in args.real_sizes]
+    if skipped:
+        print(skipped, flush=True)
+
     rows = []
-    for size in args.sizes:
-        model, instances = model_for(size, os.path.join(args.out_dir, "models"))
+    for family, make in models:
+        model, instances = make()
         folder = os.path.dirname(model) + "/"
-        row = {"model": os.path.basename(model), "bytes": os.path.getsize(model), "instances": instances}
+        row = {"model": os.path.basename(model), "family": family, "bytes": os.path.getsize(model),
+               "instances": instances}
         row["wc_seconds"], _ = best_of(args.runs, ["wc", "-l", model])
         cpu = []
         row["convert_seconds"], row["convert_peak_bytes"] = best_of(args.runs, [qto, "convert", model], cpu_times=cpu)
@@ -136,9 +193,9 @@ def main():
         print(f"  {row['model']}: convert {row['convert_seconds']:.2f} s (CPU {row['convert_cpu_seconds']:.2f} s), "
               f"{load_command} {row['takeoff_seconds']:.2f} s (CPU {row['takeoff_cpu_seconds']:.2f} s)", flush=True)
 
-    print_table(rows, load_command)
+    print_table(rows, load_command, skipped)
     results = {"load_average": os.getloadavg()[0], "runs": args.runs, "models": rows,
-               "targets": targets(rows)}
+               "targets": targets(rows), "skipped": skipped}
     os.makedirs(args.out_dir, exist_ok=True)
     out = os.path.join(args.out_dir, "results.json")
     with open(out, "w") as f:
@@ -150,10 +207,11 @@ def mb(n):
     return n / 1e6
 
 
-def print_table(rows, load_command):
+def print_table(rows, load_command, skipped=None):
+    width = max([22] + [len(r["model"]) + 1 for r in rows])
     print()
-    print(f"{'model':<22}{'MB':>7}{'instances':>11} | {'wc -l s':>8} | {'convert s':>9}{'MB/s':>7}"
-          f"{'peak MB':>9}{'x file':>7} | {load_command + ' s':>10}{'MB/s':>7}{'peak MB':>9} | "
+    print(f"{'model':<{width}}{'MB':>7}{'instances':>11} | {'wc -l s':>8} | {'convert s':>9}{'MB/s':>7}"
+          f"{'peak MB':>9}{'x file':>7} | {load_command + ' s':>10}{'MB/s':>7}{'peak MB':>9}{'x file':>7} | "
           f"{'peer s':>7}{'peer/ours':>10}")
     for r in rows:
         peer = r.get("peer")
@@ -163,47 +221,68 @@ def print_table(rows, load_command):
             peer_text = f"{peer['seconds']:>7.2f}{peer['seconds'] / r['convert_seconds']:>9.1f}x"
         else:
             peer_text = f"  failed: {peer.get('error', '?')[:60]}"
-        print(f"{r['model']:<22}{mb(r['bytes']):>7.1f}{r['instances']:>11} | {r['wc_seconds']:>8.3f} | "
+        print(f"{r['model']:<{width}}{mb(r['bytes']):>7.1f}{r['instances']:>11} | {r['wc_seconds']:>8.3f} | "
               f"{r['convert_seconds']:>9.3f}{mb(r['bytes']) / r['convert_seconds']:>7.0f}"
               f"{mb(r['convert_peak_bytes']):>9.0f}{r['convert_peak_bytes'] / r['bytes']:>7.2f} | "
               f"{r['takeoff_seconds']:>10.3f}{mb(r['bytes']) / r['takeoff_seconds']:>7.0f}"
-              f"{mb(r['takeoff_peak_bytes']):>9.0f} | {peer_text}")
+              f"{mb(r['takeoff_peak_bytes']):>9.0f}{r['takeoff_peak_bytes'] / r['bytes']:>7.2f} | {peer_text}")
+    if skipped:
+        print(skipped)
     print()
     for line in targets(rows)["lines"]:
         print(line)
 
 
+# The targets per kind of model: the most memory of the conversion and of the take-off, as a multiple
+# of the file's size, and the least conversion rate (MB/s), checked on the models near 100 MB (all
+# sizes: None); a kind's take-off is always to be faster than its conversion, and both to grow
+# linearly from the model near 100 MB to the one near 400 MB (at most 4.4x the time for 4x the size).
+TARGETS = {
+    "synthetic": {"convert_memory": 2.0, "takeoff_memory": None, "rate": 300, "rate_sizes": [100], "peer": 10},
+    "real": {"convert_memory": 1.5, "takeoff_memory": 1.5, "rate": 500, "rate_sizes": None, "peer": None},
+}
+
+
 def targets(rows):
-    """The targets of the benchmark, checked on the models near 100 and 400 MB."""
+    """The targets of the benchmark, per family of models."""
     lines = []
     checks = {}
-    by_size = {round(mb(r["bytes"]) / 25) * 25: r for r in rows}
-    mid, big = by_size.get(100), by_size.get(400)
 
     def check(name, ok, text):
         checks[name] = ok
         lines.append(f"{'ok  ' if ok else 'MISS'} {text}")
 
-    for r in rows:
-        rate = mb(r["bytes"]) / r["convert_seconds"]
-        check(f"memory {r['model']}", r["convert_peak_bytes"] < 2 * r["bytes"],
-              f"convert peak memory {r['convert_peak_bytes'] / r['bytes']:.2f} x the file size "
-              f"(< 2) on {r['model']}")
-        check(f"takeoff {r['model']}", r["takeoff_seconds"] < r["convert_seconds"],
-              f"take-off {r['takeoff_seconds']:.2f} s < convert {r['convert_seconds']:.2f} s on {r['model']}")
-        if r is mid:
-            check("rate", rate >= 300, f"convert {rate:.0f} MB/s (>= 300) on {r['model']}")
+    for family in dict.fromkeys(r["family"] for r in rows):
+        limits = TARGETS["synthetic" if family == "synthetic" else "real"]
+        members = [r for r in rows if r["family"] == family]
+        by_size = {round(mb(r["bytes"]) / 25) * 25: r for r in members}
+        mid, big = by_size.get(100), by_size.get(400)
+        for r in members:
+            for stage in ("convert", "takeoff"):
+                limit = limits[f"{stage}_memory"]
+                if limit is None:
+                    continue
+                peak = r[f"{stage}_peak_bytes"]
+                check(f"{stage} memory {r['model']}", peak < limit * r["bytes"],
+                      f"{stage} peak memory {peak / r['bytes']:.2f} x the file size (< {limit:g}) on {r['model']}")
+            check(f"takeoff {r['model']}", r["takeoff_seconds"] < r["convert_seconds"],
+                  f"take-off {r['takeoff_seconds']:.2f} s < convert {r['convert_seconds']:.2f} s on {r['model']}")
+            if limits["rate_sizes"] is None or any(by_size.get(size) is r for size in limits["rate_sizes"]):
+                rate = mb(r["bytes"]) / r["convert_seconds"]
+                check(f"rate {r['model']}", rate >= limits["rate"],
+                      f"convert {rate:.0f} MB/s (>= {limits['rate']}) on {r['model']}")
             peer = r.get("peer")
-            if peer and peer.get("ok"):
+            if r is mid and limits["peer"] and peer and peer.get("ok"):
                 ratio = peer["seconds"] / r["convert_seconds"]
-                check("peer", ratio >= 10, f"peer/ours {ratio:.1f}x (>= 10) on {r['model']}")
-    if mid and big:
-        size_ratio = big["bytes"] / mid["bytes"]
-        for key, name in (("convert_seconds", "convert"), ("takeoff_seconds", "take-off")):
-            ratio = big[key] / mid[key]
-            check(f"linear {name}", ratio <= 4.4 * size_ratio / 4,
-                  f"{name} {big['model']} / {mid['model']}: {ratio:.2f}x the time for {size_ratio:.2f}x the "
-                  f"bytes (<= {4.4 * size_ratio / 4:.2f})")
+                check(f"peer {r['model']}", ratio >= limits["peer"],
+                      f"peer/ours {ratio:.1f}x (>= {limits['peer']}) on {r['model']}")
+        if mid and big:
+            size_ratio = big["bytes"] / mid["bytes"]
+            for key, name in (("convert_seconds", "convert"), ("takeoff_seconds", "take-off")):
+                ratio = big[key] / mid[key]
+                check(f"linear {name} {family}", ratio <= 4.4 * size_ratio / 4,
+                      f"{name} {big['model']} / {mid['model']}: {ratio:.2f}x the time for {size_ratio:.2f}x "
+                      f"the bytes (<= {4.4 * size_ratio / 4:.2f})")
     return {"checks": checks, "lines": lines}
 
 

@@ -1,5 +1,6 @@
 // `qto browse`: the load, then the grids the window would show, filled by the ui layer from the
-// model and printed.
+// model and printed; the space and element lists are the window's report tables, every column of
+// the reports, in list order and without totals.
 #include "app/browse.h"
 
 #include "load/quantity_takeoff.h"
@@ -19,6 +20,18 @@ void PrintGrid(std::ostream& out, const StringGrid& grid) {
   }
 }
 
+// A report table under its grid's name: the column titles, then a line per row.
+void PrintTable(std::ostream& out, const StringGrid& grid, const ReportTable& table) {
+  out << "== " << grid.layout.name << '\n';
+  for (size_t col = 0; col < table.ColumnCount(); ++col) out << (col ? "\t" : "") << table.ColumnTitle(col);
+  out << '\n';
+  for (size_t row = 0; row < table.RowCount(); ++row) {
+    const std::vector<std::string> fields = table.Line(row);
+    for (size_t col = 0; col < fields.size(); ++col) out << (col ? "\t" : "") << fields[col];
+    out << '\n';
+  }
+}
+
 }  // namespace
 
 void BrowseProject(const std::string& exedir, const std::string& prjdir, int storey, UnitsMode units,
@@ -27,7 +40,7 @@ void BrowseProject(const std::string& exedir, const std::string& prjdir, int sto
   options.units = units;
   const ProjectModel model = QuantityTakeOff(prjdir, exedir, options, log);
   ProjectGrids grids;
-  const TakeoffGrids view = grids.View();
+  const TakeoffGrids view = grids.TableView();
   ShowProject(model, view);
 
   if (storey > 0) {
@@ -40,7 +53,10 @@ void BrowseProject(const std::string& exedir, const std::string& prjdir, int sto
     bool canSelect = true;
     SGBuildingStoreySelectCell(model, view, 0, storey, canSelect);
   }
-  for (const StringGrid* grid : view.All()) PrintGrid(out, *grid);
+  for (const StringGrid* grid : {&view.SGProject, &view.SGSite, &view.SGBuilding, &view.SGBuildingStorey})
+    PrintGrid(out, *grid);
+  PrintTable(out, view.SGSpace, grids.spaceTable);
+  PrintTable(out, view.SGBldgElement, grids.elementTable);
 }
 
 }  // namespace qto::app

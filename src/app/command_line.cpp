@@ -18,6 +18,7 @@
 #include "convert/conversion_run.h"
 #include "app/browse.h"
 #include "app/model_jobs.h"
+#include "app/quantity_check.h"
 #include "app/takeoff_run.h"
 #include "model/project_model.h"
 #include "text/error.h"
@@ -250,8 +251,8 @@ class ProgressLine {
 
 // Converts the model's file into class files in its folder, made when missing. `log` takes the
 // conversion's lines.
-void ConvertModel(const ModelJob& job, std::ostream& err, RunLog& runLog, const Log& log,
-                  const CommandLineContext& context) {
+void ConvertModel(const ModelJob& job, const ConversionOptions& options, std::ostream& err, RunLog& runLog,
+                  const Log& log, const CommandLineContext& context) {
   std::error_code made;
   std::filesystem::create_directories(job.folder, made);
   if (made) throw FileError(job.folder, "cannot make the folder: " + made.message());
@@ -268,7 +269,7 @@ void ConvertModel(const ModelJob& job, std::ostream& err, RunLog& runLog, const 
   if (showProgress) progress = [&](std::uint64_t done, std::uint64_t total) { progressLine.Show(done, total); };
 
   ConversionTables tables;
-  ConvertsIfcFileToCsv(tables, context.exedir, job.source, job.name, job.folder, clearing, progress);
+  ConvertsIfcFileToCsv(tables, context.exedir, job.source, job.name, job.folder, clearing, progress, options);
 }
 
 std::vector<ModelJob> JobsOf(const ParsedArguments& arguments) {
@@ -328,11 +329,25 @@ ReportSeparator SeparatorOption(const ParsedArguments& arguments) {
   throw UsageError("invalid value '" + option->second + "' for --separator");
 }
 
+// Where the quantities come from, by --quantities; the file's sets filled from the geometry when
+// not given.
+QuantitiesMode QuantitiesOption(const ParsedArguments& arguments) {
+  return NamedOption(arguments, "quantities", kQuantitiesModes, QuantitiesMode::Fill);
+}
+
+// The geometry is measured unless --no-geometry or --quantities file says that nothing will use it.
+ConversionOptions ConversionOptionsOf(const ParsedArguments& arguments) {
+  ConversionOptions options;
+  options.geometry = !arguments.options.contains("no-geometry") && QuantitiesOption(arguments) != QuantitiesMode::File;
+  return options;
+}
+
 ReportOptions ReportOptionsOf(const ParsedArguments& arguments) {
   ReportOptions options;
   options.trailingColumns = !arguments.options.contains("no-trailing-columns");
   options.units = UnitsOption(arguments);
   options.byteOrderMark = arguments.options.contains("bom");
+  options.quantities = QuantitiesOption(arguments);
   return options;
 }
 
@@ -413,7 +428,7 @@ int RunModels(const std::vector<ModelJob>& jobs, bool takeOff, const ParsedArgum
     ModelOutcome outcome{job.name, std::nullopt, ""};
     const Log log = [&](std::string_view line) { runLog.Write(job.name + ": " + std::string(line)); };
     try {
-      ConvertModel(job, err, runLog, log, context);
+      ConvertModel(job, ConversionOptionsOf(arguments), err, runLog, log, context);
       if (takeOff) {
         ProjectModel model;
         outcome.reports = TakeOffProject(model, context.exedir, job.folder, SeparatorOption(arguments),
@@ -437,7 +452,7 @@ int RunConvert(const ParsedArguments& arguments, std::ostream& out, std::ostream
                const CommandLineContext& context) {
   const std::vector<ModelJob> jobs = JobsOf(arguments);
   if (jobs.size() > 1) return RunModels(jobs, false, arguments, out, err, log, context);
-  ConvertModel(jobs.front(), err, log, log.Sink(), context);
+  ConvertModel(jobs.front(), ConversionOptionsOf(arguments), err, log, log.Sink(), context);
   return 0;
 }
 
@@ -447,8 +462,24 @@ int RunConvertAndTakeoff(const ParsedArguments& arguments, std::ostream& out, st
   SeparatorOption(arguments);
   const std::vector<ModelJob> jobs = JobsOf(arguments);
   if (jobs.size() > 1) return RunModels(jobs, true, arguments, out, err, log, context);
-  ConvertModel(jobs.front(), err, log, log.Sink(), context);
+  ConvertModel(jobs.front(), ConversionOptionsOf(arguments), err, log, log.Sink(), context);
   return TakeOffAndPrint(jobs.front().folder, arguments, out, err, log, context);
+}
+
+// Converts the file with the geometry and checks the file's quantities against the geometry's:
+// a summary line per class and quantity on standard output, then the check file's path.
+// Differences are findings, not failures.
+int RunCheckQuantities(const ParsedArguments& arguments, std::ostream& out, std::ostream& err, RunLog& log,
+                       const CommandLineContext& context) {
+  const ReportSeparator separator = SeparatorOption(arguments);
+  const ModelJob job = JobsOf(arguments).front();
+  ConvertModel(job, ConversionOptions{.geometry = true}, err, log, log.Sink(), context);
+  const QuantityCheckRun run = CheckQuantities(context.exedir, job.folder, separator, log.Sink());
+  log.Finish();
+  err << CheckSummaryLine(run) << '\n' << UnitsLine(run.units) << '\n' << std::flush;
+  for (const std::string& line : CheckOutputLines(run)) out << line << '\n';
+  out << std::flush;
+  return 0;
 }
 
 const OptionEntry kSeparatorOption{.name = "separator",
@@ -474,6 +505,16 @@ const OptionEntry kFormatOption{.name = "format",
 const OptionEntry kBomOption{.name = "bom",
                              .meaning = "begin each report with a UTF-8 byte-order mark, for Excel on Windows",
                              .flag = true};
+const OptionEntry kQuantitiesOption{
+    .name = "quantities",
+    .values = NamesOf(kQuantitiesModes),
+    .placeholder = "Q",
+    .meaning = "quantities from the file's sets alone, filled from the geometry where they say nothing (the "
+               "default), or from the geometry alone"};
+const OptionEntry kNoGeometryOption{.name = "no-geometry",
+                                    .meaning = "measure no quantities on the geometry (faster; the take-off then "
+                                               "has the file's quantities only)",
+                                    .flag = true};
 const OptionEntry kStoreyOption{.name = "storey",
                                 .placeholder = "N",
                                 .meaning = "print the spaces and elements of storey N, from 1 (the first by default)"};
@@ -492,10 +533,11 @@ const OptionEntry kProcessOptions[] = {
 // The table of subcommands. Later jobs slot in as entries.
 const std::vector<Subcommand>& Subcommands() {
   static const std::vector<Subcommand> table = {
-      {"convert", "FILE.ifc...", {kOutOption}, "convert IFC files (.ifc or .ifczip) into class files in their folders", RunConvert, true},
+      {"convert", "FILE.ifc...", {kOutOption, kNoGeometryOption}, "convert IFC files (.ifc or .ifczip) into class files in their folders", RunConvert, true},
       {"browse", "FOLDER", {kStoreyOption, kUnitsOption}, "load the converted project in FOLDER and print its grids, with the spaces and elements of storey N (the first by default)", RunBrowse},
-      {"takeoff", "FOLDER", {kSeparatorOption, kNoTrailingColumnsOption, kUnitsOption, kFormatOption, kBomOption}, "load the converted project in FOLDER and write its two take-off reports there", RunTakeoff},
-      {"run", "FILE.ifc...", {kSeparatorOption, kNoTrailingColumnsOption, kUnitsOption, kFormatOption, kBomOption, kOutOption}, "convert IFC files, then write each one's two take-off reports in its folder", RunConvertAndTakeoff, true},
+      {"takeoff", "FOLDER", {kSeparatorOption, kNoTrailingColumnsOption, kUnitsOption, kQuantitiesOption, kFormatOption, kBomOption}, "load the converted project in FOLDER and write its two take-off reports there", RunTakeoff},
+      {"run", "FILE.ifc...", {kSeparatorOption, kNoTrailingColumnsOption, kUnitsOption, kQuantitiesOption, kFormatOption, kBomOption, kOutOption}, "convert IFC files, then write each one's two take-off reports in its folder", RunConvertAndTakeoff, true},
+      {"check-quantities", "FILE.ifc", {kSeparatorOption, kOutOption}, "convert an IFC file, then compare the quantities its sets give with those measured on its geometry, in _QuantityCheck.csv", RunCheckQuantities},
   };
   return table;
 }

@@ -37,6 +37,7 @@ TakeoffReports TakeOffProject(ProjectModel& model, const std::string& exedir, co
   LoadOptions loadOptions;
   loadOptions.separator = separator;
   loadOptions.units = options.units;
+  loadOptions.quantities = options.quantities;
   model = QuantityTakeOff(prjdir, exedir, loadOptions, log);
   TakeoffReports reports;
   if (format != ReportFormat::Xlsx) {

@@ -1,7 +1,12 @@
 #include "convert/attribute_encoding.h"
 
+#include <bit>
 #include <charconv>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qto::convert {
 
@@ -160,6 +165,77 @@ void SubstituteAndDecode(std::string_view piece, AttributeEncoder& encoder, std:
   DecodeEscapes(encoder.piece, out);
 }
 
+// The first quote, blank or line break from `at` on, or the end of the text.
+size_t QuoteOrBlank(std::string_view raw, size_t at) {
+#if defined(__SSE2__)
+  for (; at + 16 <= raw.size(); at += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw.data() + at));
+    const __m128i found = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\'')), _mm_cmpeq_epi8(block, _mm_set1_epi8(' '))),
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\r'))),
+                     _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(found));
+    if (mask != 0) return at + static_cast<size_t>(std::countr_zero(mask));
+  }
+#endif
+  while (at < raw.size() && !kQuoteOrBlank[static_cast<unsigned char>(raw[at])]) ++at;
+  return at;
+}
+
+// The closing quote of a string whose content starts at `from` (npos when it is cut off), and
+// whether the content needs more than a copy: a doubled quote or a byte the encoder asks for.
+size_t StringClose(std::string_view raw, size_t from, const AttributeEncoder& encoder, bool& needs) {
+  size_t at = from;
+#if defined(__SSE2__)
+  if (encoder.askedAscii <= encoder.askedBytes.size()) {
+    const __m128i quotes = _mm_set1_epi8('\'');
+    const std::array<char, 6>& b = encoder.askedBytes;
+    const __m128i a0 = _mm_set1_epi8(b[0]), a1 = _mm_set1_epi8(b[1]), a2 = _mm_set1_epi8(b[2]);
+    const __m128i a3 = _mm_set1_epi8(b[3]), a4 = _mm_set1_epi8(b[4]), a5 = _mm_set1_epi8(b[5]);
+    const __m128i high = _mm_set1_epi8(encoder.askedHigh ? static_cast<char>(0x80) : 0);
+    while (at + 16 <= raw.size()) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw.data() + at));
+      // A quote among the asked bytes (an unused one) lies at or after the first quote, which the
+      // mask below leaves out.
+      const __m128i any = _mm_or_si128(
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, a0), _mm_cmpeq_epi8(block, a1)),
+                       _mm_or_si128(_mm_cmpeq_epi8(block, a2), _mm_cmpeq_epi8(block, a3))),
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, a4), _mm_cmpeq_epi8(block, a5)), _mm_and_si128(block, high)));
+      const auto asked = static_cast<unsigned>(_mm_movemask_epi8(any));
+      const unsigned quote = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, quotes)));
+      if (quote == 0) {
+        needs = needs || asked != 0;
+        at += 16;
+        continue;
+      }
+      const auto first = static_cast<size_t>(std::countr_zero(quote));
+      needs = needs || (asked & ((1u << first) - 1)) != 0;
+      at += first;
+      if (at + 1 < raw.size() && raw[at + 1] == '\'') {  // a doubled quote: part of the text
+        needs = true;
+        at += 2;
+        continue;
+      }
+      return at;
+    }
+  }
+#endif
+  for (; at < raw.size(); ++at) {
+    const std::uint8_t kind = encoder.stringBytes[static_cast<unsigned char>(raw[at])];
+    if (!(kind & AttributeEncoder::kQuote)) {
+      needs = needs || kind != 0;
+      continue;
+    }
+    if (at + 1 < raw.size() && raw[at + 1] == '\'') {
+      needs = true;
+      ++at;
+      continue;
+    }
+    return at;
+  }
+  return npos;
+}
+
 // The end of the first attribute of a plain attribute text: the position of the "," after it, or
 // of the entity's closing ")" (or the end of the text) when it is the last; `more` tells which.
 size_t AttributeEnd(std::string_view text, bool& more) {
@@ -248,6 +324,36 @@ void AppendCvalue(std::string_view attribute, std::string& out) {
   AppendNumber(value, out);
 }
 
+// Appends the plain form of `raw` from `i` on, which must stand outside any string.
+void AppendPlain(std::string_view raw, size_t i, AttributeEncoder& encoder, std::string& out) {
+  while (i < raw.size()) {
+    const size_t run = QuoteOrBlank(raw, i);
+    out.append(raw.data() + i, run - i);
+    i = run;
+    if (i == raw.size()) break;
+    if (raw[i] != '\'') {
+      ++i;
+      continue;
+    }
+    bool needs = false;
+    const size_t close = StringClose(raw, i + 1, encoder, needs);
+    out += '\'';
+    if (close == npos) {  // cut off inside the string
+      DecodeStepString(raw.substr(i + 1), encoder, out);
+      return;
+    }
+    if (!needs) {
+      out.append(raw.data() + i + 1, close - i - 1);
+      out += '\'';
+      i = close + 1;
+      continue;
+    }
+    DecodeStepString(raw.substr(i + 1, close - i - 1), encoder, out);
+    out += '\'';
+    i = close + 1;
+  }
+}
+
 }  // namespace
 
 void DecodeStepString(std::string_view content, AttributeEncoder& encoder, std::string& out) {
@@ -264,52 +370,31 @@ void DecodeStepString(std::string_view content, AttributeEncoder& encoder, std::
 
 void PlainAttributeText(std::string_view raw, AttributeEncoder& encoder, std::string& out) {
   out.clear();
-  size_t i = 0;
-  while (i < raw.size()) {
-    size_t run = i;
-    while (run < raw.size() && !kQuoteOrBlank[static_cast<unsigned char>(raw[run])]) ++run;
-    out.append(raw.data() + i, run - i);
-    i = run;
-    if (i == raw.size()) break;
-    if (raw[i] != '\'') {
-      ++i;
-      continue;
-    }
-    // One pass finds the closing quote and tells whether the content needs more than a copy.
-    size_t close = i + 1;
-    std::uint8_t needs = 0;
-    for (;; ++close) {
-      if (close == raw.size()) {
-        close = npos;
-        break;
-      }
-      const std::uint8_t kind = encoder.stringBytes[static_cast<unsigned char>(raw[close])];
-      if (!(kind & AttributeEncoder::kQuote)) {
-        needs |= kind;
-        continue;
-      }
-      if (close + 1 < raw.size() && raw[close + 1] == '\'') {
-        needs |= AttributeEncoder::kQuote;
-        ++close;
-        continue;
-      }
+  AppendPlain(raw, 0, encoder, out);
+}
+
+std::string_view PlainAttributes(std::string_view raw, AttributeEncoder& encoder) {
+  // Most instances are written without blanks and with strings that need nothing: their text is
+  // plain as it stands, and is not copied.
+  size_t plain = 0;  // the text before it is plain
+  for (;;) {
+    const size_t stop = QuoteOrBlank(raw, plain);
+    if (stop == raw.size()) return raw;
+    if (raw[stop] != '\'') {
+      plain = stop;
       break;
     }
-    out += '\'';
-    if (close == npos) {  // cut off inside the string
-      DecodeStepString(raw.substr(i + 1), encoder, out);
-      return;
+    bool needs = false;
+    const size_t close = StringClose(raw, stop + 1, encoder, needs);
+    if (close == npos || needs) {
+      plain = stop;
+      break;
     }
-    if (needs == 0) {
-      out.append(raw.data() + i + 1, close - i - 1);
-      out += '\'';
-      i = close + 1;
-      continue;
-    }
-    DecodeStepString(raw.substr(i + 1, close - i - 1), encoder, out);
-    out += '\'';
-    i = close + 1;
+    plain = close + 1;
   }
+  encoder.attributes.assign(raw.data(), plain);
+  AppendPlain(raw, plain, encoder, encoder.attributes);
+  return encoder.attributes;
 }
 
 void BuildClassAndIdSet(std::string_view ifcinput, AttributeEncoder& encoder, std::string& csvoutput) {

@@ -42,6 +42,13 @@ struct AttributeEncoder {
     }
     for (unsigned char c : {'\\', '\t', '\r', '\n'}) stringBytes[c] |= kDecoded;
     stringBytes['\''] |= kQuote;
+    for (size_t c = 0; c < 0x80; ++c) {
+      if (stringBytes[c] & (kSubstituted | kDecoded)) {
+        if (askedAscii < askedBytes.size()) askedBytes[askedAscii] = static_cast<char>(c);
+        ++askedAscii;
+      }
+    }
+    for (size_t c = 0x80; c < stringBytes.size(); ++c) askedHigh = askedHigh || stringBytes[c] != 0;
   }
 
   const std::vector<TifcClassItem>& ifcClassItemList;
@@ -50,6 +57,11 @@ struct AttributeEncoder {
   // What a byte of a string may need: a string holding none of these bytes is copied as it is.
   enum : std::uint8_t { kSubstituted = 1, kDecoded = 2, kQuote = 4 };
   std::array<std::uint8_t, 256> stringBytes{};
+  // The ASCII bytes that strings may need more than a copy for, when they are few (a string is then
+  // searched sixteen bytes at a time), and whether any byte from 0x80 on is one.
+  std::array<char, 6> askedBytes{'\'', '\'', '\'', '\'', '\'', '\''};  // unused ones: a quote, which ends the search
+  size_t askedAscii = 0;
+  bool askedHigh = false;
   std::string attributes;  // the attribute text of the instance being encoded, made plain
   std::string piece;       // a piece of a string under substitution
   std::vector<TifcClassAndIds> groups;
@@ -59,6 +71,8 @@ struct AttributeEncoder {
 // The attribute text made plain: blanks and line breaks outside strings removed, every string
 // content substituted, decoded and made safe (see above). Strings keep their quotes.
 void PlainAttributeText(std::string_view raw, AttributeEncoder& encoder, std::string& out);
+// The same, as `raw` itself when it is plain already, else as the encoder's `attributes`.
+std::string_view PlainAttributes(std::string_view raw, AttributeEncoder& encoder);
 
 // Appends the decoded UTF-8 form of a string's content (the text between its quotes, as read) to
 // `out`, after the substitution tables.

@@ -10,6 +10,7 @@
 #include <thread>
 #include <unordered_set>
 
+#include "convert/computed_quantities.h"
 #include "convert/project_units.h"
 #include "text/error.h"
 #include "text/files.h"
@@ -29,6 +30,7 @@ void ConversionTables::ReleaseIfcFile() {
     item.instances.shrink_to_fit();
   }
   ifcIdAndClassList.Clear();
+  everyInstance.Clear();
   ifcText.Release();
 }
 
@@ -40,8 +42,7 @@ void ConvertIfcContentToCSV(const TifcClassItem& item, const TifcInstance& insta
   for (size_t i = 0; i < row.size(); ++i)
     if (row[i] == '\t' || row[i] == '\r' || row[i] == '\n') row[i] = ' ';
   if (item.fields.empty()) return;
-  PlainAttributeText(instance.Instance_rec, encoder, encoder.attributes);
-  std::string_view text = encoder.attributes;
+  std::string_view text = PlainAttributes(instance.Instance_rec, encoder);
   for (const TifcField& field : item.fields) {
     row += '\t';
     FetchIfcField(text, field.encoding, encoder, row, text);
@@ -172,7 +173,7 @@ void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir,
 
 void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir, const std::string& folder,
                           const std::string& ifcFileName, const std::string& outFolder, const Log& log,
-                          const Progress& progress) {
+                          const Progress& progress, const ConversionOptions& options) {
   tables.Clear();
   // The file's text and the views into it are not needed once the files are written.
   struct Release {
@@ -195,7 +196,7 @@ void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir, c
     reading = [&progress](std::uint64_t done, std::uint64_t total) { progress(total / 2 + (done + 1) / 2, total); };
   UnlistedInstances unlisted;
   ReadIfcText(tables.ifcText.text(), path, tables.ifcClassItemList, tables.ifcIdAndClassList, reading, {},
-              &unlisted);
+              &unlisted, &tables.everyInstance);
   tables.ifcText.CheckUnchanged(path);
   log("done.");
   if (!unlisted.classes.empty()) {
@@ -215,6 +216,16 @@ void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir, c
   tables.ifcText.CheckUnchanged(path);
   log("done.");
   log(UnitsLogLine(units));
+
+  RemoveComputedQuantities(outFolder);
+  if (!options.geometry) return;
+  log("Computing quantities from the geometry...");
+  const ComputedQuantitiesOutcome computed = WriteComputedQuantities(tables, units, outFolder);
+  tables.ifcText.CheckUnchanged(path);
+  log("done.");
+  log("computed quantities: " + std::to_string(computed.measured) + " of " + std::to_string(computed.products) +
+      " spaces and elements");
+  for (const std::string& warning : computed.warnings) log("   > Warning : " + warning);
 }
 
 }  // namespace qto::convert

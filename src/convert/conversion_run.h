@@ -10,6 +10,7 @@
 #include "convert/conversion_schema.h"
 #include "convert/ifc_file.h"
 #include "convert/step_reader.h"
+#include "geometry/step_instances.h"
 #include "text/accents.h"
 #include "text/log.h"
 #include "convert/layer.h"
@@ -17,10 +18,12 @@
 namespace qto::convert {
 
 // The tables of a run, emptied at its start. The IFC file's text is held only while the run needs
-// it: the instances are views into it, so both are released when the run ends.
+// it: the instances and the index of every instance point into it, so all are released when the
+// run ends.
 struct ConversionTables {
   std::vector<TifcClassItem> ifcClassItemList;
   TifcIdAndClassList ifcIdAndClassList;
+  geometry::StepInstances everyInstance;  // every instance of the file by id, of any class
   SubstitutionTables substitution;
   IfcFileText ifcText;
 
@@ -44,9 +47,17 @@ void WriteClassFiles(const ConversionTables& tables, const std::string& folder);
 void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir,
                           const std::string& folder, const std::string& ifcFileName,
                           const Log& log, const Progress& progress = {});
+
+// What a conversion writes besides the class files and the units file.
+struct ConversionOptions {
+  // The quantities measured on the geometry (computed_quantities.h). Without them an earlier
+  // conversion's file is removed, so that no stale values are loaded.
+  bool geometry = true;
+};
+
 // The same with the class files written into `outFolder` (trailing "/") instead.
 void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir, const std::string& folder,
                           const std::string& ifcFileName, const std::string& outFolder, const Log& log,
-                          const Progress& progress = {});
+                          const Progress& progress = {}, const ConversionOptions& options = {});
 
 }  // namespace qto::convert

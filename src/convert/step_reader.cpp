@@ -63,35 +63,7 @@ size_t SkipSeparators(std::string_view text, size_t pos) {
   return pos;
 }
 
-// The position of the ";" that ends the statement starting at `pos`, outside any string (a quote
-// inside a string is doubled); the end of the text for a statement cut off.
-size_t StatementEnd(std::string_view text, size_t pos) {
-  // An empty file's text has no storage at all, and memchr must not be given a null pointer.
-  if (pos >= text.size()) return text.size();
-  const char* const begin = text.data();
-  const char* const end = begin + text.size();
-  const char* p = begin + pos;
-  // The next ";" is searched again only once a string has run past it, so that a statement of many
-  // strings costs one pass.
-  const char* semicolon = static_cast<const char*>(std::memchr(p, ';', end - p));
-  for (;;) {
-    const char* limit = semicolon ? semicolon : end;
-    const char* quote = static_cast<const char*>(std::memchr(p, '\'', limit - p));
-    if (!quote) return semicolon ? semicolon - begin : text.size();
-    p = quote + 1;
-    for (;;) {
-      const char* close = static_cast<const char*>(std::memchr(p, '\'', end - p));
-      if (!close) return text.size();
-      p = close + 1;
-      if (p < end && *p == '\'') {
-        ++p;
-        continue;
-      }
-      break;
-    }
-    if (semicolon && semicolon < p) semicolon = static_cast<const char*>(std::memchr(p, ';', end - p));
-  }
-}
+using geometry::StatementEnd;
 
 // The keyword a non-instance statement begins with (DATA, ENDSEC, FILE_NAME, ...).
 std::string_view Keyword(std::string_view statement) {
@@ -104,19 +76,40 @@ std::string_view Keyword(std::string_view statement) {
   return statement.substr(0, n);
 }
 
+// An instance's id as written, and its number when it is a whole number (ReadWholeNumber).
+struct InstanceId {
+  std::string_view text;
+  bool whole = false;
+  std::int64_t number = 0;
+};
+
 // "#", the id, "=", the entity name, "(" and the attributes, handed to `add` (entity, id,
-// attributes); anything else is passed over.
+// attributes, where the "#" stands); anything else is passed over.
 template <class Add>
 void ReadInstance(std::string_view statement, Add&& add) {
-  // Both stand a few bytes in: a plain loop beats a library search here.
+  // Both stand a few bytes in: a plain loop beats a library search here. The id is read on the way
+  // when it is digits alone, as exporters write it.
+  constexpr size_t kSafeDigits = 18;
   size_t equals = 1;
-  while (equals < statement.size() && statement[equals] != '=') ++equals;
+  std::uint64_t value = 0;
+  bool digits = true;
+  for (; equals < statement.size() && statement[equals] != '='; ++equals) {
+    const unsigned digit = static_cast<unsigned char>(statement[equals]) - unsigned{'0'};
+    digits = digits && digit <= 9;
+    value = value * 10 + digit;
+  }
   if (equals == statement.size()) return;
   size_t paren = equals + 1;
   while (paren < statement.size() && statement[paren] != '(') ++paren;
   if (paren == statement.size()) return;
-  add(TrimBlanks(statement.substr(equals + 1, paren - equals - 1)), TrimBlanks(statement.substr(1, equals - 1)),
-      statement.substr(paren + 1));
+  InstanceId id{TrimBlanks(statement.substr(1, equals - 1))};
+  if (digits && equals > 1 && equals - 1 <= kSafeDigits) {
+    id.whole = true;
+    id.number = static_cast<std::int64_t>(value);
+  } else {
+    id.whole = ReadWholeNumber(id.text, id.number);
+  }
+  add(TrimBlanks(statement.substr(equals + 1, paren - equals - 1)), id, statement.substr(paren + 1), statement.data());
 }
 
 // Where the reading stands between statements.
@@ -157,32 +150,63 @@ size_t ReadStatements(std::string_view text, size_t pos, size_t stop, ReadState&
   return std::min(pos, text.size());
 }
 
+// An instance with a whole-number id read by a piece: its id, where its "#" stands and the listed
+// class it belongs to, so that one list in file order feeds both indexes. 16 bytes, as an instance
+// of an unlisted class is kept for the index of every instance alone.
+struct InstanceAt {
+  static constexpr unsigned kOffsetBits = 40;  // texts up to 1 TB (ReadIfcText checks it)
+  std::int64_t id;
+  std::uint64_t offset : kOffsetBits;
+  std::uint64_t classPlusOne : 64 - kOffsetBits;  // 0: not of a listed class
+};
+static_assert(sizeof(InstanceAt) == 16);
+
+// Stores an instance of a listed class, and indexes its id when it is a whole number; instances of
+// unlisted classes are dropped, those of watched classes counted.
+void AddInstance(std::vector<TifcClassItem>& ifcClassItemList, const ClassNameIndex& classNames,
+                 TifcIdAndClassList& ifcIdAndClassList, std::string_view entity, const InstanceId& id,
+                 std::string_view content, std::vector<size_t>* watchedCounts) {
+  const std::int64_t target = classNames.Find(entity);
+  if (target < 0) {
+    if (watchedCounts && ClassNameIndex::IsWatched(target)) ++(*watchedCounts)[ClassNameIndex::WatchedIndex(target)];
+    return;
+  }
+  ifcClassItemList[static_cast<size_t>(target)].instances.push_back({id.text, content});
+  if (id.whole) ifcIdAndClassList.Add(id.number, static_cast<std::uint32_t>(target));
+}
+
 // A piece of the text read on a thread of its own, as if a DATA section were open where it starts:
-// its instances by class and the ids to index, both in file order.
+// its instances by class and the ids to index (those of every instance when asked for, else those
+// of the listed ones), all in file order.
 struct Part {
   size_t begin = 0;
   size_t stop = 0;     // where the next piece starts, or the end of the text
   size_t reached = 0;  // where its reading ended
   ReadState state;
   std::vector<std::vector<TifcInstance>> instances;
-  std::vector<TifcIdAndClass> ids;
+  std::vector<InstanceAt> ids;
   std::vector<size_t> watchedCounts;
 
-  void Read(std::string_view text, const ClassNameIndex& classNames, size_t classCount, size_t watchedCount) {
+  void Read(std::string_view text, const ClassNameIndex& classNames, size_t classCount, size_t watchedCount,
+            bool indexEveryInstance) {
     instances.resize(classCount);
     watchedCounts.assign(watchedCount, 0);
+    // Room for an instance every 32 bytes, more than real exports write: the list is not copied
+    // as it grows, and room never written takes no memory.
+    ids.reserve((stop - begin) / 32);
     state.inData = true;
     reached = ReadStatements(
         text, begin, stop, state,
-        [&](std::string_view entity, std::string_view id, std::string_view content) {
+        [&](std::string_view entity, const InstanceId& id, std::string_view content, const char* at) {
           const std::int64_t target = classNames.Find(entity);
+          const auto offset = static_cast<std::uint64_t>(at - text.data());
           if (target < 0) {
             if (ClassNameIndex::IsWatched(target)) ++watchedCounts[ClassNameIndex::WatchedIndex(target)];
+            if (indexEveryInstance && id.whole) ids.push_back({id.number, offset, 0});
             return;
           }
-          instances[static_cast<size_t>(target)].push_back({id, content});
-          std::int64_t number = 0;
-          if (ReadWholeNumber(id, number)) ids.push_back({number, static_cast<std::uint32_t>(target)});
+          instances[static_cast<size_t>(target)].push_back({id.text, content});
+          if (id.whole) ids.push_back({id.number, offset, static_cast<std::uint64_t>(target) + 1});
         },
         [](size_t) {});
   }
@@ -231,7 +255,7 @@ std::optional<TifcIdAndClass> TifcIdAndClassList::Find(std::int64_t NId) const {
 void TifcIdAndClassList::Add(std::int64_t NId, std::uint32_t classIndex) {
   if (NId >= 0 && NId < directLimit) {
     const auto at = static_cast<size_t>(NId);
-    if (at >= direct.size()) direct.resize(std::min<size_t>(std::max(at + 1, direct.size() * 2), directLimit));
+    if (at >= direct.size()) direct.resize(at + 1);
     if (direct[at] != 0) return;  // the first entry read stays
     direct[at] = classIndex + 1;
     ++count;
@@ -304,12 +328,16 @@ bool ReadWholeNumber(std::string_view text, std::int64_t& number) {
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   if (i == text.size()) return false;
+  // Every id is read here, the references of the class files' rows too: eighteen digits cannot
+  // overflow, so only longer numbers check each step.
+  constexpr size_t kSafeDigits = 18;
   std::uint64_t value = 0;
+  const bool safe = text.size() - i <= kSafeDigits;
   for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c < '0' || c > '9') return false;
-    if (value > (static_cast<std::uint64_t>(INT64_MAX) - 9) / 10) return false;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+    if (digit > 9) return false;
+    if (!safe && value > (static_cast<std::uint64_t>(INT64_MAX) - 9) / 10) return false;
+    value = value * 10 + digit;
   }
   number = negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
   return true;
@@ -320,19 +348,15 @@ void IfcItemClassItemInstancesAdd(std::vector<TifcClassItem>& ifcClassItemList,
                                   TifcIdAndClassList& ifcIdAndClassList, std::string_view rec_IfcClass,
                                   std::string_view rec_ID, std::string_view rec_content,
                                   std::vector<size_t>* watchedCounts) {
-  const std::int64_t target = classNames.Find(rec_IfcClass);
-  if (target < 0) {
-    if (watchedCounts && ClassNameIndex::IsWatched(target)) ++(*watchedCounts)[ClassNameIndex::WatchedIndex(target)];
-    return;
-  }
-  ifcClassItemList[static_cast<size_t>(target)].instances.push_back({rec_ID, rec_content});
-  std::int64_t id = 0;
-  if (ReadWholeNumber(rec_ID, id)) ifcIdAndClassList.Add(id, static_cast<std::uint32_t>(target));
+  InstanceId id{rec_ID};
+  id.whole = ReadWholeNumber(rec_ID, id.number);
+  AddInstance(ifcClassItemList, classNames, ifcIdAndClassList, rec_IfcClass, id, rec_content, watchedCounts);
 }
 
 void ReadIfcText(std::string_view text, const std::string& path,
                  std::vector<TifcClassItem>& ifcClassItemList, TifcIdAndClassList& ifcIdAndClassList,
-                 const Progress& progress, const ReadSplit& split, UnlistedInstances* unlisted) {
+                 const Progress& progress, const ReadSplit& split, UnlistedInstances* unlisted,
+                 geometry::StepInstances* everyInstance) {
   size_t pos = 0;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;  // a byte-order mark some tools write
   pos = SkipSeparators(text, pos);
@@ -353,7 +377,10 @@ void ReadIfcText(std::string_view text, const std::string& path,
   const ClassNameIndex classNames(ifcClassItemList, watched);
   // An instance takes at least eight bytes, so the ids of a file numbered from 1 stay below a
   // tenth of its size; the plain table then costs at most 40% of it.
-  ifcIdAndClassList.SetDirectLimit(std::max<std::int64_t>(1 << 20, static_cast<std::int64_t>(text.size() / 10)));
+  const std::int64_t directLimit = std::max<std::int64_t>(1 << 20, static_cast<std::int64_t>(text.size() / 10));
+  ifcIdAndClassList.SetDirectLimit(directLimit);
+  if (everyInstance) everyInstance->SetText(text, static_cast<size_t>(directLimit));
+  if (text.size() >> InstanceAt::kOffsetBits != 0) throw FileError(path, "too large to read: over 1 TB");
 
   // The pieces after the first are read on threads of their own while this thread reads the first.
   std::vector<Part> parts;
@@ -366,12 +393,12 @@ void ReadIfcText(std::string_view text, const std::string& path,
   // Task k reads part k.
   TaskGroup readers;
   for (Part& part : parts)
-    readers.Run([&part, text, &classNames, count = ifcClassItemList.size(), watchedCount = watched.size()] {
-      part.Read(text, classNames, count, watchedCount);
-    });
+    readers.Run([&part, text, &classNames, count = ifcClassItemList.size(), watchedCount = watched.size(),
+                 indexEvery = everyInstance != nullptr] { part.Read(text, classNames, count, watchedCount, indexEvery); });
 
-  const auto add = [&](std::string_view entity, std::string_view id, std::string_view content) {
-    IfcItemClassItemInstancesAdd(ifcClassItemList, classNames, ifcIdAndClassList, entity, id, content, &watchedCounts);
+  const auto add = [&](std::string_view entity, const InstanceId& id, std::string_view content, const char* at) {
+    if (everyInstance && id.whole) everyInstance->Add(id.number, static_cast<std::uint64_t>(at - text.data()));
+    AddInstance(ifcClassItemList, classNames, ifcIdAndClassList, entity, id, content, &watchedCounts);
   };
   std::uint64_t reported = 0;
   const auto report = [&](size_t at) {
@@ -382,8 +409,15 @@ void ReadIfcText(std::string_view text, const std::string& path,
   };
   ReadState state;
   pos = ReadStatements(text, pos, parts.empty() ? text.size() : parts.front().begin, state, add, report);
+  // Each class's list takes its final size once, so that the pieces are copied into it without
+  // moving it; each piece's list goes as soon as it is copied.
+  readers.Wait();
+  for (size_t c = 0; c < ifcClassItemList.size() && !parts.empty(); ++c) {
+    size_t total = ifcClassItemList[c].instances.size();
+    for (const Part& part : parts) total += part.instances[c].size();
+    ifcClassItemList[c].instances.reserve(total);
+  }
   for (size_t k = 0; k < parts.size(); ++k) {
-    readers.Wait(k);
     Part& part = parts[k];
     if (state.ended) break;
     if (pos == part.begin && state.inData) {
@@ -391,8 +425,13 @@ void ReadIfcText(std::string_view text, const std::string& path,
       for (size_t c = 0; c < part.instances.size(); ++c) {
         std::vector<TifcInstance>& into = ifcClassItemList[c].instances;
         into.insert(into.end(), part.instances[c].begin(), part.instances[c].end());
+        std::vector<TifcInstance>().swap(part.instances[c]);
       }
-      for (const TifcIdAndClass& entry : part.ids) ifcIdAndClassList.Add(entry.NId, entry.classIndex);
+      for (const InstanceAt& instance : part.ids) {
+        if (instance.classPlusOne != 0)
+          ifcIdAndClassList.Add(instance.id, static_cast<std::uint32_t>(instance.classPlusOne - 1));
+        if (everyInstance) everyInstance->Add(instance.id, instance.offset);
+      }
       for (size_t w = 0; w < watchedCounts.size(); ++w) watchedCounts[w] += part.watchedCounts[w];
       state.inData = part.state.inData;
       state.sawData = state.sawData || part.state.sawData;

@@ -8,6 +8,7 @@
 // instances; a file without the "ISO-10303-21;" header or without a DATA section is not a STEP file.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -17,6 +18,7 @@
 
 #include "convert/conversion_schema.h"
 #include "convert/layer.h"
+#include "geometry/step_instances.h"
 
 namespace qto::convert {
 
@@ -37,8 +39,11 @@ struct TifcIdAndClassList {
   void Clear();
   // Ids below the limit use the plain table (4 bytes per id up to the highest one indexed). Set
   // while the index is empty: ids already indexed stay where they are looked for.
+  // The table's room is taken at once and never moved: only the pages that ids reach are touched.
   void SetDirectLimit(std::int64_t limit) {
-    if (count == 0) directLimit = limit;
+    if (count != 0) return;
+    directLimit = limit;
+    direct.reserve(static_cast<size_t>(std::max<std::int64_t>(limit, 0)));
   }
   void Add(std::int64_t NId, std::uint32_t classIndex);  // no effect when NId is indexed already
   std::optional<TifcIdAndClass> Find(std::int64_t NId) const;
@@ -105,9 +110,12 @@ struct ReadSplit {
 
 // Reads the instances of a STEP file's text into the class table and the id index. The instances
 // are views into `text`, which must outlive them. `path` names the file in the error thrown for a
-// text that is not a STEP file.
+// text that is not a STEP file. With `everyInstance`, every instance of the DATA sections, of any
+// class, is also indexed by its id (a whole number) with the offset of its "#" in `text`, the
+// first of a repeated id kept; the index is set to `text` first.
 void ReadIfcText(std::string_view text, const std::string& path,
                  std::vector<TifcClassItem>& ifcClassItemList, TifcIdAndClassList& ifcIdAndClassList,
-                 const Progress& progress = {}, const ReadSplit& split = {}, UnlistedInstances* unlisted = nullptr);
+                 const Progress& progress = {}, const ReadSplit& split = {}, UnlistedInstances* unlisted = nullptr,
+                 geometry::StepInstances* everyInstance = nullptr);
 
 }  // namespace qto::convert

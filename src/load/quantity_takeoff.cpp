@@ -16,6 +16,7 @@
 #include "load/cell_handlers.h"
 #include "load/class_data_loader.h"
 #include "load/class_preload.h"
+#include "load/computed_values.h"
 #include "load/measured_values.h"
 #include "model/takeoff_config.h"
 #include "text/error.h"
@@ -236,6 +237,7 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
   // Which sets the quantity values may come from, and which outranks which.
   log(std::string("reading ") + kQuantitySourceRanksFile);
   LoadQuantitySourceRanks(model, config);
+  if (options.quantities == QuantitiesMode::Geometry) KeepGeometryQuantitiesOnly(model);
 
   // 18. A class listed once per type or style class is read once; each entry's type class is read.
   //     A class that failed fails again at each of its later entries, with the same warning.
@@ -406,6 +408,9 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
   // The workers read the substitution tables in the model: they end before it is handed over.
   ahead.reset();
   ctx.quantitySetCodes = nullptr;
+
+  // 28. What no set of the file gave, the geometry may.
+  if (options.quantities != QuantitiesMode::File) LoadComputedQuantities(model, prjdir, options.quantities, log);
 
   model.placement = PlaceObjects(model);
   ApplyUnits(model, options.units);

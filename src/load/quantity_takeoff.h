@@ -24,6 +24,7 @@ struct LoadOptions {
   unsigned threads = 0;
   // The units the values are written in: the project's own, or SI.
   UnitsMode units = UnitsMode::Model;
+  QuantitiesMode quantities = QuantitiesMode::Fill;
 };
 
 // Loads the converted project in `prjdir` (with a trailing "/") with the data files of `exedir`

@@ -76,7 +76,11 @@ SourceCode QuantitySources::Register(SourceKind kind, std::string_view name) {
   key += name;
   if (const auto found = codes_.find(key); found != codes_.end()) return found->second;
   SourceCode code = 0;
-  for (size_t r = 0; r < ranks_.size() && code == 0; ++r) {
+  if (kind == SourceKind::Geometry) {
+    if (names_.size() < kMostSources) names_.emplace_back(name);
+    code = static_cast<SourceCode>(names_.size());
+  }
+  for (size_t r = 0; r < ranks_.size() && code == 0 && kind != SourceKind::Geometry; ++r) {
     if (ranks_[r].kind != kind) continue;
     for (const std::string& pattern : ranks_[r].patterns) {
       if (!MatchesPattern(pattern, name)) continue;

@@ -6,6 +6,7 @@
 // its value, so that the reports can say where the values came from.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,8 +19,9 @@
 namespace qto::model {
 
 // TypeProperties: a property set a type object holds, which passes its values on to the elements
-// of that type.
-enum class SourceKind : uint8_t { Quantities, Properties, TypeProperties };
+// of that type. Geometry: the quantities measured on the model's geometry, which rank below every
+// line of the ranks file and so fill only what no set gave.
+enum class SourceKind : uint8_t { Quantities, Properties, TypeProperties, Geometry };
 
 // The kind's word in the ranks file, and back (false when the word is none).
 std::string_view SourceKindName(SourceKind kind);
@@ -44,6 +46,16 @@ constexpr size_t kMostSources = (size_t{1} << kSourceRankShift) - 1;
 constexpr unsigned RankOf(SourceCode code) { return code >> kSourceRankShift; }
 constexpr size_t SourceNumberOf(SourceCode code) { return code & ((1u << kSourceRankShift) - 1); }
 
+// Where the quantities come from: the file's sets alone, the file's sets with the values measured
+// on the geometry filling what they leave empty, or the geometry alone (to check an exporter).
+enum class QuantitiesMode { File, Fill, Geometry };
+struct QuantitiesModeName {
+  std::string_view name;
+  QuantitiesMode value;
+};
+inline constexpr std::array<QuantitiesModeName, 3> kQuantitiesModes{
+    {{"file", QuantitiesMode::File}, {"fill", QuantitiesMode::Fill}, {"geometry", QuantitiesMode::Geometry}}};
+
 class QuantitySources {
  public:
   // The ranks, highest first; at most kMostSourceRanks.
@@ -51,7 +63,8 @@ class QuantitySources {
   const std::vector<SourceRank>& ranks() const { return ranks_; }
 
   // The code of the set of that kind and name, numbered at its first call; 0 when no rank takes
-  // the set, whose values are then not read. Sets past kMostSources share the last number.
+  // the set, whose values are then not read. Sets past kMostSources share the last number. A
+  // Geometry source always has a code, of rank 0: below every rank of the file.
   SourceCode Register(SourceKind kind, std::string_view name);
   // The set's name; empty for code 0.
   std::string_view NameOf(SourceCode code) const;
@@ -75,6 +88,11 @@ class ValueSources {
   // Code 0 always may and changes nothing. A cell beyond the room made is grown into on one
   // thread only: the callers that write on two make room first.
   bool Take(size_t row, size_t k, SourceCode code);
+  // The cell's value is gone: it takes a value of any source again.
+  void Forget(size_t row, size_t k) {
+    const size_t i = row * width_ + k;
+    if (k < width_ && i < cells_.size()) cells_[i] = 0;
+  }
   void Clear() { *this = ValueSources{}; }
 
  private:

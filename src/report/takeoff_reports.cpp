@@ -40,8 +40,8 @@ bool NeedsQuotes(std::string_view value, char separator) {
   return false;
 }
 
-// Appends the value as one field: in double quotes, its quotes doubled, when it holds the
-// separator or a quote (as spreadsheet programs read it); as it stands otherwise.
+}  // namespace
+
 void AppendField(std::string& line, std::string_view value, char separator) {
   if (!NeedsQuotes(value, separator)) {
     line += value;
@@ -54,6 +54,8 @@ void AppendField(std::string& line, std::string_view value, char separator) {
   }
   line += '"';
 }
+
+namespace {
 
 // The storey fields of a line: separator + field for each shown cell of the storey's row, made
 // once per storey row when the report starts; an object on no storey gets as many empty fields.

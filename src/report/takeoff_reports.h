@@ -30,9 +30,16 @@ struct ReportOptions {
   UnitsMode units = UnitsMode::Model;
   // A UTF-8 byte-order mark first, by which Excel on Windows knows the encoding.
   bool byteOrderMark = false;
+  // Where the quantities come from; the load takes them so (load/computed_values.h).
+  QuantitiesMode quantities = QuantitiesMode::Fill;
 };
 
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Appends the value as one field: in double quotes, its quotes doubled, when it holds the
+// separator or a quote (as spreadsheet programs read it); as it stands otherwise. Every file the
+// reports write quotes its fields so.
+void AppendField(std::string& line, std::string_view value, char separator);
 
 // What a written report holds: its data lines, and how many of them have no value in any area,
 // length or volume column.

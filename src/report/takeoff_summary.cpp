@@ -56,7 +56,8 @@ struct SummarySource {
 
 class Summarizer {
  public:
-  Summarizer(const ProjectModel& model, const SummarySource& source) : model_(model), source_(source) {
+  Summarizer(const ProjectModel& model, const SummarySource& source)
+      : model_(model), source_(source), counted_(source.quantities, source.partOf) {
     const TifcHead& head = source.quantityHead;
     for (size_t j = 0; j < head.size(); ++j) {
       if (head[j].kind != QuantityKind::None) measured_.push_back(j);
@@ -81,7 +82,7 @@ class Summarizer {
         line.typeName = type;
         line.sums.resize(measured_.size());
       }
-      CountedValues(i, values);
+      counted_.Of(i, measured_, values);
       for (size_t m = 0; m < measured_.size(); ++m) {
         if (!values[m]) continue;
         line.sums[m] = line.sums[m].value_or(0) + *values[m];
@@ -130,26 +131,6 @@ class Summarizer {
     return i < source_.quantities.size() ? source_.quantities[i] : kNoRow;
   }
 
-  std::optional<double> Value(size_t i, size_t column) const {
-    double value = 0;
-    if (!ParseMeasure(CellOf(QuantityRow(i), QuantityValueIndex(column)), value)) return std::nullopt;
-    return value;
-  }
-
-  // Row i's value in each measured column, unless an aggregate above it has one of its own there.
-  // Aggregates that form a cycle are none above another: the object's own values count.
-  void CountedValues(size_t i, std::vector<std::optional<double>>& values) {
-    for (size_t m = 0; m < measured_.size(); ++m) values[m] = Value(i, measured_[m]);
-    wholes_.clear();
-    for (uint32_t whole = At(source_.partOf, i); whole != Placement::kNone; whole = At(source_.partOf, whole)) {
-      if (whole == i || wholes_.size() == kMostLevels) return;
-      wholes_.push_back(whole);
-    }
-    for (const uint32_t whole : wholes_)
-      for (size_t m = 0; m < measured_.size(); ++m)
-        if (values[m] && Value(whole, measured_[m])) values[m].reset();
-  }
-
   static void Add(const SummaryLine& line, SummaryLine& total) {
     total.objects += line.objects;
     for (size_t m = 0; m < line.sums.size(); ++m)
@@ -179,10 +160,31 @@ class Summarizer {
   const SummarySource& source_;
   std::vector<size_t> measured_;  // the quantity head's measured columns
   size_t typeColumn_ = kNoColumn;
-  std::vector<uint32_t> wholes_;  // the aggregates above the row at hand
+  CountedValues counted_;
 };
 
 }  // namespace
+
+std::optional<double> CountedValues::Value(size_t i, size_t column) const {
+  if (i >= quantities_.size()) return std::nullopt;
+  double value = 0;
+  if (!ParseMeasure(CellOf(quantities_[i], QuantityValueIndex(column)), value)) return std::nullopt;
+  return value;
+}
+
+void CountedValues::Of(size_t i, const std::vector<size_t>& columns, std::vector<std::optional<double>>& values) {
+  values.resize(columns.size());
+  for (size_t m = 0; m < columns.size(); ++m) values[m] = Value(i, columns[m]);
+  wholes_.clear();
+  const auto partOf = [&](size_t row) { return row < partOf_.size() ? partOf_[row] : Placement::kNone; };
+  for (uint32_t whole = partOf(i); whole != Placement::kNone; whole = partOf(whole)) {
+    if (whole == i || wholes_.size() == kMostLevels) return;
+    wholes_.push_back(whole);
+  }
+  for (const uint32_t whole : wholes_)
+    for (size_t m = 0; m < columns.size(); ++m)
+      if (values[m] && Value(whole, columns[m])) values[m].reset();
+}
 
 TakeoffSummary SummarizeBldgElements(const ProjectModel& model) {
   const PlacementOf placement(model);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,27 @@ struct TakeoffSummary {
   std::vector<SummaryMeasure> measures;  // in the report's column order
   std::vector<SummaryStorey> storeys;  // by elevation (those without one in table order), off-storey last
   SummaryLine building;
+};
+
+// The rule above for one table, so that every sum of the take-off (the summary, the window's
+// totals) leaves out the same values: row i's value in a quantity column counts unless an
+// aggregate above the object has a value of its own in that column. Aggregates that form a cycle
+// are none above another: the object's own values count.
+class CountedValues {
+ public:
+  // The quantity rows (row i belongs to object i) and the aggregate row of each object (kNone:
+  // none); both must outlive this.
+  CountedValues(const TifcData& quantities, const std::vector<uint32_t>& partOf)
+      : quantities_(quantities), partOf_(partOf) {}
+  // Row i's counted value in each of `columns` (quantity head indexes), none where it has no
+  // number or an aggregate above it has one.
+  void Of(size_t i, const std::vector<size_t>& columns, std::vector<std::optional<double>>& values);
+
+ private:
+  std::optional<double> Value(size_t i, size_t column) const;
+  const TifcData& quantities_;
+  const std::vector<uint32_t>& partOf_;
+  std::vector<uint32_t> wholes_;  // the aggregates above the row at hand
 };
 
 TakeoffSummary SummarizeBldgElements(const ProjectModel& model);

@@ -32,4 +32,9 @@ namespace qto::text {
 // the title, the header "ID UnitType Symbol FactorToSI Use" and one row per unit.
 inline constexpr std::string_view kUnitsFileName = "_Units.csv";
 
+// The quantities the conversion measured on the geometry, in the class-file format: the title,
+// the header "ID Name Kind Value" and one row per quantity of a space or element, its value in the
+// project's units.
+inline constexpr std::string_view kComputedQuantityFileName = "IfcComputedQuantity.csv";
+
 }  // namespace qto::text

@@ -48,6 +48,11 @@ struct Picture : Control {
   std::string hint;
 };
 
+struct CheckBox : Control {
+  std::string caption;
+  bool checked = false;
+};
+
 // The log memo: lines are only ever appended.
 struct Memo : Control {
   std::vector<std::string> lines;

@@ -2,6 +2,7 @@
 #include "ui/main_form.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -9,6 +10,7 @@
 #include "load/quantity_takeoff.h"
 #include "model/report_separator.h"
 #include "report/takeoff_reports.h"
+#include "report/takeoff_workbook.h"
 #include "text/error.h"
 #include "ui/project_view.h"
 #include "ui/storey_navigation.h"
@@ -37,6 +39,45 @@ ControlLayout Place(const char* name, int left, int top, int width, int height, 
 const Font kRegular13{"Tahoma", 13, false};
 const Font kRegular16{"Tahoma", 16, false};
 const Font kBold11{"Tahoma", 11, true};
+
+constexpr const char* kCaption = "Quantity Takeoff";
+// The window's title names the project and its folder: "Quantity Takeoff — Demo House — /work/x".
+constexpr const char* kTitleDash = " \u2014 ";
+
+// The items of "Quantities", in the order of kQuantitiesModes.
+constexpr std::array<const char*, 3> kQuantitiesItems{"from the file", "fill from geometry", "geometry only"};
+static_assert(kQuantitiesItems.size() == kQuantitiesModes.size());
+// The items of "Units", in the order of kUnitsModes.
+constexpr std::array<const char*, 2> kUnitsItems{"model", "SI"};
+static_assert(kUnitsItems.size() == kUnitsModes.size());
+
+// The project's name as its grid shows it: Name, else LongName, else the folder's name.
+std::string ProjectName(const ProjectModel& model) {
+  if (!model.ProjectData.empty()) {
+    const std::vector<std::string> cells = ShownCells(model, model.ProjectHead, model.ProjectData[0]);
+    for (const std::string_view wanted : {"Name", "LongName"}) {
+      size_t shown = 0;
+      for (const TifcCol& col : model.ProjectHead) {
+        if (!IsShownColumn(col)) continue;
+        if (col.fieldname == wanted && shown < cells.size() && !cells[shown].empty()) return cells[shown];
+        ++shown;
+      }
+    }
+  }
+  const std::string folder = model.prjdir.substr(0, model.prjdir.size() - 1);
+  return folder.substr(folder.rfind('/') + 1);
+}
+
+std::string ProjectFolder(const ProjectModel& model) {
+  return model.prjdir.size() > 1 ? model.prjdir.substr(0, model.prjdir.size() - 1) : model.prjdir;
+}
+
+std::string CountsOf(const ProjectModel& model) {
+  return std::to_string(model.BuildingStoreyData.size()) + " storeys, " + std::to_string(model.SpaceData.size()) +
+         " spaces, " + std::to_string(model.BldgElementData.size()) + " building elements; " + UnitsLine(model.units);
+}
+
+std::string FileNameOf(std::string_view path) { return std::string(path.substr(path.rfind('/') + 1)); }
 
 }  // namespace
 
@@ -87,6 +128,10 @@ MainForm::MainForm(ErrorSink showError, TextWidth textWidth)
   ISpaces.layout = Place("ISpaces", 905, 345, 62, 62);
   IBldgElement.layout = Place("IBldgElement", 395, 585, 62, 62);
   Label1.layout = Place("Label1", 1637, 504, 146, 48);
+  RGUnits.layout = Place("RGUnits", 906, 154, 120, 60, kBold11);
+  RGQuantities.layout = Place("RGQuantities", 906, 154, 160, 80, kBold11);
+  CBByteOrderMark.layout = Place("CBByteOrderMark", 906, 154, 140, 22);
+  BWorkbook.layout = Place("BWorkbook", 1112, 130, 148, 38);
 
   // Start-up shows function 1, the load.
   RGFunction.caption = "Function";
@@ -99,6 +144,16 @@ MainForm::MainForm(ErrorSink showError, TextWidth textWidth)
   RGoFSep.SetItemIndex(static_cast<int>(kDefaultReportSeparator));
   BSpaceQTO.caption = "Space QTO";
   BBldgElementsQTO.caption = "Bldg Elements QTO";
+  BWorkbook.caption = "Excel workbook";
+  RGUnits.caption = "Units";
+  for (const char* item : kUnitsItems) RGUnits.items.emplace_back(item);
+  RGUnits.SetItemIndex(static_cast<int>(LoadOptions{}.units));
+  RGQuantities.caption = "Quantities";
+  for (const char* item : kQuantitiesItems) RGQuantities.items.emplace_back(item);
+  RGQuantities.SetItemIndex(static_cast<int>(LoadOptions{}.quantities));
+  CBByteOrderMark.caption = "Byte-order mark";
+  takeoff.grids.spaceTable = &spaceTable;
+  takeoff.grids.elementTable = &elementTable;
 
   IProject.icon = "project";
   IProject.hint = "Project";
@@ -139,12 +194,14 @@ MainForm::MainForm(ErrorSink showError, TextWidth textWidth)
 std::vector<Control*> MainForm::TabOrder() {
   return {&DriveComboBox1, &DirectoryListBox1, &FileListBox1, &BOpenProject, &SGProject,
           &SGSite,         &SGBuilding,        &Memo1,        &SGBuildingStorey, &SGSpace,
-          &RGoFSep,        &BSpaceQTO,         &SGBldgElement, &BBldgElementsQTO, &RGFunction};
+          &RGoFSep,        &RGUnits,           &RGQuantities, &CBByteOrderMark,  &BSpaceQTO,
+          &SGBldgElement,  &BBldgElementsQTO,  &BWorkbook,    &RGFunction};
 }
 
 std::vector<Control*> MainForm::Controls() {
   return {&LFunction, &RGFunction, &DriveComboBox1, &DirectoryListBox1, &FileListBox1, &BOpenProject,
-          &RGoFSep,   &BSpaceQTO,  &BBldgElementsQTO, &SGProject,       &SGSite,       &SGBuilding,
+          &RGoFSep,   &RGUnits,    &RGQuantities, &CBByteOrderMark, &BSpaceQTO,  &BBldgElementsQTO, &BWorkbook,
+          &SGProject, &SGSite,     &SGBuilding,
           &SGBuildingStorey, &SGSpace, &SGBldgElement, &Memo1,          &IProject,     &ISite,
           &IBuilding, &IBuildingStorey, &ISpaces, &IBldgElement, &Label1};
 }
@@ -156,6 +213,7 @@ void MainForm::FormActivate() {
   }
   BSpaceQTO.enabled = false;
   BBldgElementsQTO.enabled = false;
+  BWorkbook.enabled = false;
   exedir = RunningExeDir();
   BOpenProject.enabled = FileListBox1.HasCurrentFile();
 }
@@ -182,24 +240,76 @@ void MainForm::BOpenProjectClick() {
   }
 }
 
+ReportOptions MainForm::CurrentReportOptions() const {
+  ReportOptions options;
+  options.units = kUnitsModes[static_cast<size_t>(std::clamp(RGUnits.ItemIndex(), 0, 1))].value;
+  options.byteOrderMark = CBByteOrderMark.checked;
+  return options;
+}
+
+void MainForm::ReportWritten(const std::string& path, const std::string& what) {
+  lastReport = path;
+  AppendLog("wrote " + path + " (" + what + ")");
+  status = "Wrote " + path;
+}
+
+// Each report takes the separator chosen now; the button is off while it writes and back after,
+// also when writing failed, so that it can be tried again.
 void MainForm::BSpaceQTOClick() {
   BSpaceQTO.enabled = false;
-  WarnIfEmpty(OutputSpaceQTO(model), kSpaceQTOFileName, log());
+  struct Back { Button& button; ~Back() { button.enabled = true; } } back{BSpaceQTO};
+  model.oFSep = SeparatorText(SeparatorAt(RGoFSep.ItemIndex()).value_or(kDefaultReportSeparator));
+  const ReportSummary summary = OutputSpaceQTO(model, CurrentReportOptions());
+  WarnIfEmpty(summary, kSpaceQTOFileName, log());
+  ReportWritten(SpaceQTOPath(model), std::to_string(summary.rows) + " spaces");
 }
 
 void MainForm::BBldgElementsQTOClick() {
   BBldgElementsQTO.enabled = false;
-  WarnIfEmpty(OutputBldgElementQTO(model), kBldgElementQTOFileName, log());
+  struct Back { Button& button; ~Back() { button.enabled = true; } } back{BBldgElementsQTO};
+  model.oFSep = SeparatorText(SeparatorAt(RGoFSep.ItemIndex()).value_or(kDefaultReportSeparator));
+  const ReportSummary summary = OutputBldgElementQTO(model, CurrentReportOptions());
+  WarnIfEmpty(summary, kBldgElementQTOFileName, log());
+  ReportWritten(BldgElementQTOPath(model), std::to_string(summary.rows) + " building elements");
+}
+
+void MainForm::BWorkbookClick() {
+  BWorkbook.enabled = false;
+  struct Back { Button& button; ~Back() { button.enabled = true; } } back{BWorkbook};
+  const std::string path = TakeoffWorkbookPath(model);
+  const WorkbookSummary sheets = WriteTakeoffWorkbook(model, CurrentReportOptions(), path);
+  const std::string name = FileNameOf(path);
+  WarnIfEmpty(sheets.spaces, name + " " + kSpaceSheetName, log());
+  WarnIfEmpty(sheets.bldgElements, name + " " + kBldgElementSheetName, log());
+  ReportWritten(path, std::to_string(sheets.spaces.rows) + " spaces, " + std::to_string(sheets.bldgElements.rows) +
+                          " building elements");
+}
+
+// The load clears the model first: the folder is copied out of it.
+void MainForm::RGUnitsClick() {
+  if (ProjectLoaded()) RunLoad(std::string(model.prjdir));
+}
+
+void MainForm::RGQuantitiesClick() {
+  if (ProjectLoaded()) RunLoad(std::string(model.prjdir));
 }
 
 void MainForm::RunConversion(const std::string& folder, const std::string& fileName) {
   RunJob([&](const Log& jobLog, const Progress& progress) {
     ConvertsIfcFileToCsv(conversion, exedir, folder, fileName, jobLog, progress);
   });
+  status = "Converted " + fileName + ": choose \"Quantity Takeoff from csv\" and open IfcProject.csv to take it off";
 }
 
 void MainForm::RunLoad(const std::string& folder) {
-  const LoadOptions options = BeginLoad(takeoff, model.oFSep);
+  LoadOptions options = BeginLoad(takeoff, model.oFSep);
+  options.units = kUnitsModes[static_cast<size_t>(std::clamp(RGUnits.ItemIndex(), 0, 1))].value;
+  options.quantities = kQuantitiesModes[static_cast<size_t>(std::clamp(RGQuantities.ItemIndex(), 0, 2))].value;
+  BWorkbook.enabled = false;
+  caption = kCaption;
+  status.clear();
+  // However the load ends, the separator can be chosen again: it applies to the next reports.
+  struct Reenable { RadioGroup& group; ~Reenable() { group.enabled = true; } } reenable{RGoFSep};
   // The previous project goes as the load starts; a failed load leaves none, only its separator
   // for the next load to fall back on.
   model.Clear();
@@ -208,6 +318,16 @@ void MainForm::RunLoad(const std::string& folder) {
   RunJob([&](const Log& jobLog, const Progress&) { loaded = QuantityTakeOff(folder, exedir, options, jobLog); });
   model = std::move(loaded);
   FinishLoad(model, takeoff);
+  BWorkbook.enabled = true;
+  caption = std::string(kCaption) + kTitleDash + ProjectName(model) + kTitleDash + ProjectFolder(model);
+  status = CountsOf(model);
+}
+
+void MainForm::FolderChanged() {
+  if (!ProjectLoaded() || FileListBox1.Folder() == model.prjdir || !spaceTable.attached()) return;
+  // The reports of the loaded project can still be written into its own folder.
+  ClearProjectView(takeoff.grids);
+  status = "Left the folder of " + ProjectName(model) + ": open its IfcProject.csv again to show it";
 }
 
 void MainForm::RunJob(const JobWork& work) {
@@ -271,14 +391,69 @@ bool MainForm::OnBldgElementsQTOClick() {
   return Dispatch([this] { BBldgElementsQTOClick(); });
 }
 
+bool MainForm::OnWorkbookClick() {
+  if (!BWorkbook.enabled) return true;
+  return Dispatch([this] { BWorkbookClick(); });
+}
+
+bool MainForm::OnUnitsClick(int index) {
+  if (!RGUnits.enabled || index == RGUnits.ItemIndex()) return true;
+  return Dispatch([&] {
+    RGUnits.SetItemIndex(index);
+    RGUnitsClick();
+  });
+}
+
+bool MainForm::OnQuantitiesClick(int index) {
+  if (!RGQuantities.enabled || index == RGQuantities.ItemIndex()) return true;
+  return Dispatch([&] {
+    RGQuantities.SetItemIndex(index);
+    RGQuantitiesClick();
+  });
+}
+
+bool MainForm::OnByteOrderMarkClick(bool checked) {
+  if (!CBByteOrderMark.enabled) return true;
+  CBByteOrderMark.checked = checked;
+  return true;
+}
+
+bool MainForm::OnPickFile(int function, const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  bool picked = false;
+  const bool done = Dispatch([&] {
+    DirectoryListBox1.OpenFolder(folder);
+    FolderChanged();
+    if (RGFunction.ItemIndex() != function) {
+      RGFunction.SetItemIndex(function);
+      RGFunctionClick();
+    }
+    const std::vector<std::string>& items = FileListBox1.Items();
+    const auto at = std::find(items.begin(), items.end(), name);
+    if (at == items.end()) throw FileError(path, "not in the file list of its folder");
+    FileListBox1.Click(static_cast<int>(at - items.begin()));
+    FileListBox1Click();
+    picked = BOpenProject.enabled;
+  });
+  return done && picked;
+}
+
 bool MainForm::OnDriveSelect(const std::string& drive) {
   if (!DriveComboBox1.enabled) return true;
-  return Dispatch([&] { DriveComboBox1.SelectDrive(drive); });
+  return Dispatch([&] {
+    DriveComboBox1.SelectDrive(drive);
+    FolderChanged();
+  });
 }
 
 bool MainForm::OnFolderOpen(const std::string& folder) {
   if (!DirectoryListBox1.enabled) return true;
-  return Dispatch([&] { DirectoryListBox1.OpenFolder(folder); });
+  return Dispatch([&] {
+    DirectoryListBox1.OpenFolder(folder);
+    FolderChanged();
+  });
 }
 
 bool MainForm::OnGridSelectCell(StringGrid& grid, int col, int row) {

@@ -13,7 +13,9 @@
 #include "convert/conversion_run.h"
 #include "model/project_model.h"
 #include "text/log.h"
+#include "report/takeoff_reports.h"
 #include "ui/controls.h"
+#include "ui/report_table.h"
 #include "ui/takeoff_controls.h"
 #include "ui/layer.h"
 
@@ -50,6 +52,12 @@ class MainForm {
   RadioGroup RGoFSep;
   Button BSpaceQTO;
   Button BBldgElementsQTO;
+  // Beside the separator: the units and the quantities of the next load (a change reloads a
+  // loaded project), the byte-order mark of the next reports, and the workbook.
+  RadioGroup RGUnits;
+  RadioGroup RGQuantities;
+  CheckBox CBByteOrderMark;
+  Button BWorkbook;
   StringGrid SGProject{5, 5, 1};
   StringGrid SGSite{5, 5, 1};
   StringGrid SGBuilding{5, 5, 1};
@@ -72,8 +80,18 @@ class MainForm {
   // The window owns them for as long as it lives.
   ConversionTables conversion;
   ProjectModel model;
+  // The space and element lists: the reports' lines of the selected storey's objects, read from
+  // the model (SGSpace and SGBldgElement keep their names, titles and enabling).
+  ReportTable spaceTable{ReportKind::Spaces};
+  ReportTable elementTable{ReportKind::Elements};
   // The controls a load steers and the grids it and the storey navigation fill.
   TakeoffControls takeoff;
+
+  // What a status bar shows: the loaded project's counts, or what the last action did and what
+  // to do next.
+  std::string status;
+  // The path of the last file a report button wrote, "" before the first.
+  std::string lastReport;
 
   // Keyboard focus order.
   std::vector<Control*> TabOrder();
@@ -85,9 +103,19 @@ class MainForm {
   void RGFunctionClick();
   void FileListBox1Click();
   void BOpenProjectClick();
-  // The report buttons disable themselves before writing; the next completed load enables them.
+  // The report buttons write into the loaded project's folder with the separator, units and
+  // byte-order mark chosen now, log and state the file written, and stay enabled.
   void BSpaceQTOClick();
   void BBldgElementsQTOClick();
+  void BWorkbookClick();
+  // A change of units or quantities loads a loaded project again.
+  void RGUnitsClick();
+  void RGQuantitiesClick();
+
+  // Whether a project is loaded (its grids may have been cleared by a change of folder).
+  bool ProjectLoaded() const { return !model.prjdir.empty(); }
+  // The options the next reports are written with.
+  ReportOptions CurrentReportOptions() const;
 
   // What a front end hears of a running job, to keep a progress display painted: every log line
   // as it is appended, and the bytes read of the IFC file during a conversion.
@@ -126,6 +154,13 @@ class MainForm {
   bool OnOpenClick();
   bool OnSpaceQTOClick();
   bool OnBldgElementsQTOClick();
+  bool OnWorkbookClick();
+  bool OnUnitsClick(int index);
+  bool OnQuantitiesClick(int index);
+  bool OnByteOrderMarkClick(bool checked);
+  // Opens the folder of `path`, switches to `function` (0 convert, 1 load) and picks the file, as
+  // a person would in the lists; the open button then works on it. Returns whether it is picked.
+  bool OnPickFile(int function, const std::string& path);
   bool OnDriveSelect(const std::string& drive);
   bool OnFolderOpen(const std::string& folder);
   bool OnGridSelectCell(StringGrid& grid, int col, int row);
@@ -136,6 +171,10 @@ class MainForm {
   void RunConversion(const std::string& folder, const std::string& fileName);
   void RunLoad(const std::string& folder);
   void RunJob(const JobWork& work);
+  // After a report was written: the log line and the status that name the file.
+  void ReportWritten(const std::string& path, const std::string& what);
+  // A change of folder away from the loaded project's empties its grids.
+  void FolderChanged();
 
   ErrorSink showError_;
   TextWidth textWidth_;

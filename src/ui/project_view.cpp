@@ -55,8 +55,16 @@ void ResetGrid(StringGrid& grid) {
   grid.enabled = false;
 }
 
-void ShowProject(const ProjectModel& model, const TakeoffGrids& grids) {
+void ClearProjectView(const TakeoffGrids& grids) {
   for (StringGrid* grid : grids.All()) ResetGrid(*grid);
+  for (ReportTable* table : {grids.spaceTable, grids.elementTable})
+    if (table) table->Detach();
+}
+
+void ShowProject(const ProjectModel& model, const TakeoffGrids& grids) {
+  ClearProjectView(grids);
+  for (ReportTable* table : {grids.spaceTable, grids.elementTable})
+    if (table) table->Attach(model);
 
   ShowLevel(model, model.ProjectHead, model.ProjectData, grids, grids.SGProject);
   OpenGrid(grids.SGProject);
@@ -93,7 +101,7 @@ LoadOptions BeginLoad(TakeoffControls& ui, std::string_view previous) {
   ui.BOpenProject.enabled = false;
   ui.BSpaceQTO.enabled = false;
   ui.BBldgElementsQTO.enabled = false;
-  for (StringGrid* grid : ui.grids.All()) ResetGrid(*grid);
+  ClearProjectView(ui.grids);
   LoadOptions options;
   options.separator = SeparatorAt(ui.RGoFSep.ItemIndex())
                           .value_or(SeparatorWithText(previous).value_or(kDefaultReportSeparator));

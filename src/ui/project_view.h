@@ -20,7 +20,10 @@ namespace qto::ui {
 // first empty cell of a column, so the previous project's must go.
 void ResetGrid(StringGrid& grid);
 
-// Fills the grids from the model.
+// Empties every grid and detaches the report tables: no project on show.
+void ClearProjectView(const TakeoffGrids& grids);
+
+// Fills the grids from the model; the report tables read it from now on.
 void ShowProject(const ProjectModel& model, const TakeoffGrids& grids);
 
 // The start of a load job: disables the open button, the separator group and the report buttons,

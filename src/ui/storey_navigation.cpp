@@ -138,11 +138,20 @@ TRelIds IdsOf(const TifcData& table, const std::vector<size_t>& rows) {
   return ids;
 }
 
+// A report table lists the rows itself; its grid keeps the title row.
+void ShowInTable(ReportTable& table, StringGrid& grid, std::vector<size_t> rows) {
+  grid.SetRowCount(1);
+  grid.SetTopRow(0);
+  if (!rows.empty()) grid.enabled = true;
+  table.SetRows(std::move(rows));
+}
+
 }  // namespace
 
 void SGSpaceRefresh(const ProjectModel& model, const TakeoffGrids& grids, std::string_view StoreyId) {
   const PlacementOf placement(model);
-  const std::vector<size_t> rows = RowsOn(model.SpaceData, placement->spaceStorey, StoreyRowOf(model, StoreyId));
+  std::vector<size_t> rows = RowsOn(model.SpaceData, placement->spaceStorey, StoreyRowOf(model, StoreyId));
+  if (grids.spaceTable && grids.spaceTable->attached()) return ShowInTable(*grids.spaceTable, grids.SGSpace, std::move(rows));
   ViewSpaces(model, grids, IdsOf(model.SpaceData, rows));
   if (grids.SGSpace.RowCount() > 1) grids.SGSpace.enabled = true;
 }
@@ -159,6 +168,8 @@ void SGBldgElementRefresh(const ProjectModel& model, const TakeoffGrids& grids, 
     return found == memberOfClass.end() ? memberOfClass.size() + model.BldgElementClasses.size() : found->second;
   };
   std::stable_sort(rows.begin(), rows.end(), [&](size_t a, size_t b) { return memberOf(a) < memberOf(b); });
+  if (grids.elementTable && grids.elementTable->attached())
+    return ShowInTable(*grids.elementTable, grids.SGBldgElement, std::move(rows));
   ViewBldgElements(model, grids, IdsOf(model.BldgElementData, rows));
   if (grids.SGBldgElement.RowCount() > 1) grids.SGBldgElement.enabled = true;
 }

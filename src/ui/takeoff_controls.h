@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "ui/controls.h"
+#include "ui/report_table.h"
 #include "ui/layer.h"
 
 namespace qto::ui {
@@ -22,6 +23,11 @@ struct TakeoffGrids {
   // Sizes one column of a grid to its widest text; the window measures in the grid's font. None:
   // widths stay as they are.
   std::function<void(StringGrid&, int)> Autosizecol;
+  // The report tables that list a storey's spaces and elements with every column of the reports
+  // (the window, `qto browse`). None: SGSpace and SGBldgElement list them with their shown
+  // attributes, cell by cell. With a table, its grid keeps only its title row and its enabling.
+  ReportTable* spaceTable = nullptr;
+  ReportTable* elementTable = nullptr;
 
   void AutosizeAll(StringGrid& grid) const {
     if (!Autosizecol) return;
@@ -51,6 +57,8 @@ struct ProjectGrids {
   StringGrid SGBuildingStorey{5, 1, 0};
   StringGrid SGSpace{5, 1, 0};
   StringGrid SGBldgElement{5, 1, 0};
+  ReportTable spaceTable{ReportKind::Spaces};
+  ReportTable elementTable{ReportKind::Elements};
 
   ProjectGrids() {
     SGProject.layout.name = "SGProject";
@@ -65,6 +73,13 @@ struct ProjectGrids {
 
   TakeoffGrids View(std::function<void(StringGrid&, int)> autosize = {}) {
     return {SGProject, SGSite, SGBuilding, SGBuildingStorey, SGSpace, SGBldgElement, std::move(autosize)};
+  }
+  // The same with the space and element lists as report tables.
+  TakeoffGrids TableView(std::function<void(StringGrid&, int)> autosize = {}) {
+    TakeoffGrids grids = View(std::move(autosize));
+    grids.spaceTable = &spaceTable;
+    grids.elementTable = &elementTable;
+    return grids;
   }
 };
 

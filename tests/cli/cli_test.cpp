@@ -51,7 +51,8 @@ TEST_F(Qto, ConvertWritesTheClassFilesAndLogsToStandardErrorWhenVerbose) {
   test::WriteFile(project / "model.ifc", test::StepFile(kModel));
   std::string log = "reading QTO-accents.txt\ndone\nreading IfcClassList\n";
   for (const test::SchemaClass& entry : test::SmallSchema()) log += "   reading fields from " + entry.line + "\n   done\n";
-  log += "done\nreading model.ifc\ndone.\nConverting from IFC to CSV...\ndone.\nGenerating CSV files...\ndone.\nunits: none stated\n";
+  log += "done\nreading model.ifc\ndone.\nConverting from IFC to CSV...\ndone.\nGenerating CSV files...\ndone.\nunits: none stated\n"
+         "Computing quantities from the geometry...\ndone.\ncomputed quantities: 0 of 1 spaces and elements\n";
   test::RunResult result;
   for (const auto& [options, err] : {std::pair<std::string, std::string>{"", ""}, {"--verbose", log}, {"-v", log}}) {
     result = Convert(project / "model.ifc", options);
@@ -63,8 +64,8 @@ TEST_F(Qto, ConvertWritesTheClassFilesAndLogsToStandardErrorWhenVerbose) {
             "IfcSpace(1)\r\nID\tGlobalId\tOwnerHistory\tName\tCompositionType\tElevation\r\n"
             "10\t'1s'\t\t'Raum (1)'\tELEMENT\t3.0\r\n");
   EXPECT_NE(test::ReadFile(project / "IfcRelAggregates.csv").find("\tIfcProject 1\t(1) IfcSpace 10\r\n"), std::string::npos);
-  // A class file per listed class, and the units file.
-  EXPECT_EQ(ClassFiles().size(), test::SmallSchema().size() + 1);
+  // A class file per listed class, the units file and the computed quantities.
+  EXPECT_EQ(ClassFiles().size(), test::SmallSchema().size() + 2);
 }
 
 TEST_F(Qto, ConvertsAFileNamedWithoutAFolderIntoTheCurrentFolder) {
@@ -168,7 +169,7 @@ TEST_F(Qto, UsageErrorsExitTwoWithTheUsage) {
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err.substr(0, 5), "qto: ");
-    EXPECT_NE(result.err.find("usage: qto convert FILE.ifc... [--out DIR]\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("usage: qto convert FILE.ifc... [--out DIR] [--no-geometry]\n"), std::string::npos) << result.err;
   }
 }
 

@@ -4,6 +4,8 @@
 // quantities as the IFC file states them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -120,8 +122,10 @@ TEST_F(TakeoffCli, AValueHoldingTheSeparatorIsQuoted) {
   EXPECT_NE(north.find(",\"Brick, 240 mm (plastered)\","), std::string::npos) << north;
   EXPECT_NE(north.find(",\"REI 90 (EN 13501-2, 'tested')\","), std::string::npos) << north;
   EXPECT_NE(north.find(",Exterior wall north,"), std::string::npos) << "a field without a comma stands as it is";
-  // Three commas inside quoted values (description, classification name, fire rating).
-  EXPECT_EQ(SplitFields(north, ',').size(), headerFields + 3);
+  // Three commas stand inside quoted values (description, classification name, fire rating): read
+  // as a spreadsheet reads them, the line has its header's fields.
+  EXPECT_EQ(std::count(north.begin(), north.end(), ','), std::count(lines[0].begin(), lines[0].end(), ',') + 3);
+  EXPECT_EQ(SplitFields(north, ',').size(), headerFields);
 }
 
 TEST_F(TakeoffCli, FailuresAreClearAndLeaveEarlierReports) {

@@ -73,7 +73,9 @@ TEST_F(ConversionRun, LogsEveryStep) {
     expected.push_back("   done");
   }
   for (const char* line : {"done", "reading m.ifc", "done.", "Converting from IFC to CSV...", "done.",
-                           "Generating CSV files...", "done.", "units: none stated"})
+                           "Generating CSV files...", "done.", "units: none stated",
+                           "Computing quantities from the geometry...", "done.",
+                           "computed quantities: 0 of 2 spaces and elements"})
     expected.push_back(line);
   EXPECT_EQ(log.lines, expected);
 }

@@ -33,7 +33,10 @@ std::vector<std::string> ConvertAndDigest(const std::string& source) {
   fs::copy_file(source, project / name);
   ConversionTables tables;
   LogLines log;
-  ConvertsIfcFileToCsv(tables, test::BinDir(), project.dir(), name, log.sink());
+  // The class files and the units file alone: the quantities measured on the geometry have tests
+  // of their own.
+  ConvertsIfcFileToCsv(tables, test::BinDir(), project.dir(), name, project.dir(), log.sink(), {},
+                       ConversionOptions{.geometry = false});
   std::vector<std::string> files;
   for (const auto& entry : fs::directory_iterator(project.path()))
     if (entry.path().extension() == ".csv") files.push_back(entry.path().filename());

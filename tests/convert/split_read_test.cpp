@@ -1,15 +1,17 @@
 // Reading a text in pieces on several threads must give exactly what one pass gives: the same
 // instances in the same order, the same id index (the first entry of a repeated id), the same
-// error. The pieces are cut at lines that begin with "#", which is not always where a statement
+// index of every instance (ids and offsets), the same error. The pieces are cut at lines that begin with "#", which is not always where a statement
 // begins; these texts put strings, wrapped instances, comments and section ends across the cuts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "convert/convert_fixture.h"
 #include "convert/step_reader.h"
+#include "geometry/step_instances.h"
 #include "text/error.h"
 #include "support/layers.h"
 
@@ -20,16 +22,34 @@ struct Outcome {
   std::vector<std::vector<std::pair<std::string, std::string>>> instances;  // by class: id, attributes
   std::vector<std::pair<std::int64_t, std::int64_t>> index;                 // id, class (-1: none)
   size_t indexed = 0;
+  std::vector<std::pair<std::int64_t, std::int64_t>> every;  // id, offset (-1: none)
+  size_t everyIndexed = 0;
   std::string error;
 };
 
-Outcome ReadWith(const std::string& text, const ReadSplit& split) {
+// Every number written after a "#" anywhere in the text, as the ids the index of every instance is
+// asked for: those of instances, of references, of strings and comments.
+std::vector<std::int64_t> IdsWritten(const std::string& text) {
+  std::vector<std::int64_t> ids;
+  for (size_t hash = text.find('#'); hash != std::string::npos; hash = text.find('#', hash + 1)) {
+    size_t end = hash + 1;
+    if (end < text.size() && text[end] == '-') ++end;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    std::int64_t id = 0;
+    if (ReadWholeNumber(text.substr(hash + 1, end - hash - 1), id)) ids.push_back(id);
+  }
+  return ids;
+}
+
+// Reads `text` in the pieces `split` asks for, with the index of every instance when `every`.
+Outcome ReadWith(const std::string& text, const ReadSplit& split, bool every = false) {
   std::vector<TifcClassItem> classes;
   for (const char* name : {"IfcSpace", "IfcWall", "IfcSpace", "IfcZone"}) classes.emplace_back().IfcClass = name;
   TifcIdAndClassList ids;
+  geometry::StepInstances everyInstance;
   Outcome outcome;
   try {
-    ReadIfcText(text, "m.ifc", classes, ids, {}, split);
+    ReadIfcText(text, "m.ifc", classes, ids, {}, split, nullptr, every ? &everyInstance : nullptr);
   } catch (const Error& error) {
     outcome.error = error.what();
   }
@@ -43,6 +63,11 @@ Outcome ReadWith(const std::string& text, const ReadSplit& split) {
     outcome.index.emplace_back(id, entry ? static_cast<std::int64_t>(entry->classIndex) : -1);
   }
   outcome.indexed = ids.size();
+  for (const std::int64_t id : IdsWritten(text)) {
+    const std::optional<std::uint64_t> offset = everyInstance.OffsetOf(id);
+    outcome.every.emplace_back(id, offset ? static_cast<std::int64_t>(*offset) : -1);
+  }
+  outcome.everyIndexed = everyInstance.size();
   return outcome;
 }
 
@@ -76,19 +101,27 @@ std::vector<SplitCase> Cases() {
        "ISO-10303-21;\nHEADER;\n#1=IFCSPACE('a');\n#2=IFCWALL('b');\n#3=IFCZONE('c');\nENDSEC;\nEND-ISO-10303-21;\n"},
       {"instances before DATA",
        "ISO-10303-21;\nHEADER;\n#1=IFCSPACE('h');\n#2=IFCWALL('h');\nENDSEC;\nDATA;\n" + many + "ENDSEC;\n"},
+      {"large and negative ids, repeated",
+       test::StepFile(many + "#5000000=IFCSPACE('a');\n#-7=IFCWALL('b');\n#5000000=IFCZONE('c');\n#-7=X(1);\n" +
+                      "#5000001=IFCCARTESIANPOINT((1.,2.,3.));\n" + many)},
   };
 }
 
 TEST(SplitRead, GivesWhatOnePassGives) {
   for (const SplitCase& c : Cases()) {
     const Outcome one = ReadWith(c.text, ReadSplit{1, 1});
-    for (unsigned parts : {2u, 3u, 4u, 7u, 16u, 64u}) {
-      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(parts) + " parts");
-      const Outcome split = ReadWith(c.text, ReadSplit{1, parts});
-      EXPECT_EQ(split.error, one.error);
-      EXPECT_EQ(split.instances, one.instances);
-      EXPECT_EQ(split.index, one.index);
-      EXPECT_EQ(split.indexed, one.indexed);
+    const Outcome oneEvery = ReadWith(c.text, ReadSplit{1, 1}, true);
+    for (unsigned parts : {1u, 2u, 3u, 4u, 7u, 16u, 64u}) {
+      for (const bool every : {false, true}) {
+        SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(parts) + " parts" + (every ? ", every instance" : ""));
+        const Outcome split = ReadWith(c.text, ReadSplit{1, parts}, every);
+        EXPECT_EQ(split.error, one.error);
+        EXPECT_EQ(split.instances, one.instances);
+        EXPECT_EQ(split.index, one.index);
+        EXPECT_EQ(split.indexed, one.indexed);
+        EXPECT_EQ(split.every, every ? oneEvery.every : one.every);
+        EXPECT_EQ(split.everyIndexed, every ? oneEvery.everyIndexed : 0u);
+      }
     }
   }
 }
@@ -100,6 +133,18 @@ TEST(SplitRead, CasesReadSomething) {
   EXPECT_EQ(plain.instances[1].size(), 4u);
   EXPECT_EQ(plain.instances[3].size(), 4u);
   EXPECT_EQ(plain.indexed, 7u);
+  // Every instance: ids 1 to 8, each at its first statement.
+  const Outcome every = ReadWith(Cases().front().text, ReadSplit{1, 1}, true);
+  EXPECT_EQ(every.everyIndexed, 8u);
+  EXPECT_EQ(every.every.front(), (std::pair<std::int64_t, std::int64_t>{1, static_cast<std::int64_t>(
+                                                                               Cases().front().text.find("#1=IFCSPACE('a'"))}));
+  // The repeated large id keeps its first statement.
+  const std::vector<SplitCase> cases = Cases();
+  const SplitCase& large = cases.back();
+  const Outcome repeated = ReadWith(large.text, ReadSplit{1, 1}, true);
+  const auto at = std::find_if(repeated.every.begin(), repeated.every.end(), [](const auto& e) { return e.first == 5000000; });
+  ASSERT_NE(at, repeated.every.end());
+  EXPECT_EQ(at->second, static_cast<std::int64_t>(large.text.find("#5000000=IFCSPACE")));
 }
 
 }  // namespace

@@ -119,6 +119,61 @@ TEST(StepReader, AFileCutInAnInstanceKeepsWhatItHas) {
   ASSERT_EQ(classes[0].instances.size(), 1u);
 }
 
+// Every instance of the DATA sections, listed or not, by its id with the offset of its "#"; the
+// first statement of a repeated id stays. What is not an instance statement of DATA is not indexed:
+// the header's strings, comments, strings of instances, a section outside DATA, an id that is not a
+// whole number.
+TEST(StepReader, IndexesEveryInstanceWhereItsStatementStarts) {
+  const std::string text = test::StepFile(
+      "#1=IFCSPACE('a;#7=IFCWALL(x);',$);\r\n"
+      "#2=IFCCARTESIANPOINT((0.,0.,0.));\r\n"
+      "#3=\r\nIFCPOLYLOOP((#1,\r\n#2,\r\n#4));\r\n"
+      "/* #8=IFCWALL('no'); */\r\n"
+      "#4 = IFCWALL('w');\r\n"
+      "#2=IFCSPACE('repeated');\r\n"
+      "x #5=IFCSLAB('s');\r\n"
+      "#1x=IFCSPACE('x');\r\n"
+      "#3000000=IFCDIRECTION((1.,0.,0.));\r\n"
+      "#-6=IFCDIRECTION((0.,1.,0.));\r\n"
+      "ENDSEC;\r\n#10=IFCWALL('outside');\r\nDATA;\r\n"
+      "#9=IFCWALL('again');\r\n");
+  const std::pair<std::int64_t, const char*> indexed[] = {
+      {1, "#1=IFCSPACE('a;"}, {2, "#2=IFCCARTESIANPOINT"}, {3, "#3=\r\nIFCPOLYLOOP"}, {4, "#4 = IFCWALL"},
+      {5, "#5=IFCSLAB"},      {3000000, "#3000000="},      {-6, "#-6="},                 {9, "#9=IFCWALL"}};
+  std::vector<TifcClassItem> classes = Classes({"IfcSpace", "IfcWall"});
+  TifcIdAndClassList ids;
+  geometry::StepInstances every;
+  ReadIfcText(text, "m.ifc", classes, ids, {}, {}, nullptr, &every);
+  EXPECT_EQ(every.text().data(), text.data());
+  EXPECT_EQ(every.size(), std::size(indexed));
+  for (const auto& [id, statement] : indexed) {
+    SCOPED_TRACE(id);
+    ASSERT_TRUE(every.OffsetOf(id).has_value());
+    EXPECT_EQ(*every.OffsetOf(id), text.find(statement));
+  }
+  for (const std::int64_t id : {0, 6, 7, 8, 10}) EXPECT_FALSE(every.OffsetOf(id).has_value()) << id;
+  EXPECT_EQ(every.Find(3)->entity, "IFCPOLYLOOP");
+  EXPECT_EQ(every.Find(2)->entity, "IFCCARTESIANPOINT");
+
+  // The instances of the listed classes are read as without the index.
+  std::vector<TifcClassItem> plain = Classes({"IfcSpace", "IfcWall"});
+  TifcIdAndClassList plainIds;
+  ReadIfcText(text, "m.ifc", plain, plainIds);
+  for (size_t c = 0; c < plain.size(); ++c) {
+    ASSERT_EQ(classes[c].instances.size(), plain[c].instances.size());
+    for (size_t i = 0; i < plain[c].instances.size(); ++i)
+      EXPECT_EQ(classes[c].instances[i].Instance_rec, plain[c].instances[i].Instance_rec);
+  }
+  EXPECT_EQ(ids.size(), plainIds.size());
+
+  // A second file read into the same index replaces the first's entries.
+  const std::string second = test::StepFile("#7=IFCWALL('w');\r\n");
+  ReadIfcText(second, "n.ifc", classes, ids, {}, {}, nullptr, &every);
+  EXPECT_EQ(every.size(), 1u);
+  EXPECT_EQ(every.OffsetOf(7), second.find("#7="));
+  EXPECT_FALSE(every.OffsetOf(1).has_value());
+}
+
 struct BadFileCase {
   std::string text;
   const char* reason;
@@ -164,7 +219,9 @@ TEST(StepReader, ReportsProgressUpToTheWholeFile) {
 TEST(StepReader, WholeNumbers) {
   const std::pair<const char*, bool> cases[] = {{"12", true}, {"  12", true}, {"-3", true}, {"+3", true},
                                                 {"12 ", false}, {"1x", false}, {"", false}, {"-", false},
-                                                {"99999999999999999999", false}};
+                                                {"99999999999999999999", false}, {"999999999999999999", true},
+                                                {"9223372036854775799", true}, {"9223372036854775808", false},
+                                                {"-0000000000000000000012", true}};
   for (const auto& [text, whole] : cases) {
     std::int64_t n = 0;
     EXPECT_EQ(ReadWholeNumber(text, n), whole) << text;

@@ -1,5 +1,11 @@
 #include "gui/gui_support.h"
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
 #include <QHeaderView>
 #include <QListWidget>
 #include <QRadioButton>
@@ -14,10 +20,20 @@ QApplication& App() {
   static int argc = 1;
   static char name[] = "test_gui";
   static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Off screen on a screen of 1920 x 1080 at 96 dpi, the size the layout tests resize within.
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (platform.isEmpty() || platform == "offscreen") {
+    const std::string config = (std::filesystem::temp_directory_path() / ("qto-test-gui-screen-" + std::to_string(::getpid()) + ".json")).string();
+    std::ofstream(config) << R"({"screens": [{"name": "test", "x": 0, "y": 0, "width": 1920, "height": 1080,)"
+                          << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QByteArray::fromStdString(config));
+  }
   // Never destroyed: Qt tears its input devices down with the application, which must happen
   // before main returns, and gtest's main gives us no place for that.
   static QApplication* app = new QApplication(argc, argv);
+  // As the executable names them; the window's tests point QSettings at a folder of their own.
+  QCoreApplication::setOrganizationName(QStringLiteral("QuantityTakeoff"));
+  QCoreApplication::setApplicationName(QStringLiteral("qto-gui-test"));
   return *app;
 }
 

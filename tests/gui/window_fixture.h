@@ -11,12 +11,14 @@
 
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTest>
 
 #include "app/qt/file_controls.h"
 #include "app/qt/grid_view.h"
 #include "app/qt/main_window.h"
 #include "app/qt/radio_group_box.h"
+#include "app/qt/report_table_view.h"
 #include "gui/gui_support.h"
 #include "support/test_support.h"
 #include "support/layers.h"
@@ -29,6 +31,9 @@ class WindowTest : public ::testing::Test {
     App();
     fs::copy_file(fs::path(QTO_SOURCE_DIR) / "samples" / "demo-house.ifc", dir_ / "demo-house.ifc");
     folder_ = fs::canonical(dir_.path()).string() + "/";
+    // The window's settings (its place, the recent folders) go to a folder of the test's own.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(settings_.dir()));
+    QSettings().clear();
     // The window's lists open at the folder the program starts in.
     fs::current_path(dir_.path());
   }
@@ -56,6 +61,7 @@ class WindowTest : public ::testing::Test {
   FileListView& Files() { return Find<FileListView>("FileListBox1"); }
   QRadioButton& FunctionItem(int index) { return *Find<RadioGroupBox>("RGFunction").Buttons().at(index); }
   GridView& View(const StringGrid& grid) { return *Window().ViewOf(grid); }
+  ReportTableView& Table(const StringGrid& grid) { return *Window().TableOf(grid); }
 
   // "Convert Ifc to csv", our sample in the file list, "Convert".
   void Convert() {
@@ -77,6 +83,7 @@ class WindowTest : public ::testing::Test {
   }
 
   fs::path startDir_;
+  TempDir settings_;
   TempDir dir_;
   std::string folder_;
   std::unique_ptr<MainWindow> window_;

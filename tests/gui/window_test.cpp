@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QTextBrowser>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTreeWidget>
 
@@ -51,15 +53,30 @@ TEST_F(WindowTest, StartsOnTheLoadWithEverythingToComeDisabled) {
   EXPECT_EQ(Button("BBldgElementsQTO").text(), "Bldg Elements QTO");
   EXPECT_FALSE(Button("BSpaceQTO").isEnabled());
   EXPECT_FALSE(Button("BBldgElementsQTO").isEnabled());
+  EXPECT_EQ(Button("BWorkbook").text(), "Excel workbook");
+  EXPECT_FALSE(Button("BWorkbook").isEnabled());
+  Names units;
+  for (QRadioButton* button : Find<RadioGroupBox>("RGUnits").Buttons()) units.push_back(button->text().toStdString());
+  EXPECT_EQ(units, (Names{"model", "SI"}));
+  EXPECT_EQ(Find<RadioGroupBox>("RGUnits").title(), "Units");
+  Names quantities;
+  for (QRadioButton* button : Find<RadioGroupBox>("RGQuantities").Buttons())
+    quantities.push_back(button->text().toStdString());
+  EXPECT_EQ(quantities, (Names{"from the file", "fill from geometry", "geometry only"}));
+  EXPECT_EQ(Find<QCheckBox>("CBByteOrderMark").text(), "Byte-order mark");
+  EXPECT_FALSE(Find<QCheckBox>("CBByteOrderMark").isChecked());
 
   MainForm& form = Form();
-  for (StringGrid* grid : {&form.SGProject, &form.SGSite, &form.SGBuilding, &form.SGBuildingStorey, &form.SGSpace,
-                           &form.SGBldgElement}) {
+  for (StringGrid* grid : {&form.SGProject, &form.SGSite, &form.SGBuilding, &form.SGBuildingStorey}) {
     GridView& view = View(*grid);
     EXPECT_FALSE(view.isEnabled()) << grid->layout.name;
     EXPECT_EQ(view.model()->rowCount(), 1) << grid->layout.name << ": one ordinary row, no title";
     EXPECT_TRUE(view.horizontalHeader()->isHidden()) << grid->layout.name;
     EXPECT_EQ(view.model()->columnCount(), 5) << grid->layout.name;
+  }
+  for (StringGrid* grid : {&form.SGSpace, &form.SGBldgElement}) {
+    EXPECT_FALSE(Table(*grid).isEnabled()) << grid->layout.name;
+    EXPECT_EQ(Table(*grid).View().model()->rowCount(), 0) << grid->layout.name;
   }
   EXPECT_TRUE(Find<QPlainTextEdit>("Memo1").toPlainText().isEmpty());
   EXPECT_FALSE(form.exedir.empty()) << "FormActivate ran when the window first showed";
@@ -72,42 +89,112 @@ TEST_F(WindowTest, StartsOnTheLoadWithEverythingToComeDisabled) {
   EXPECT_EQ(Find<DriveBox>("DriveComboBox1").currentText().toStdString(), form.DriveComboBox1.Drive());
 }
 
-TEST_F(WindowTest, EveryControlSitsWhereItsLayoutSaysInItsFont) {
+TEST_F(WindowTest, EveryControlIsShownInsideTheWindowInItsFont) {
   MainWindow& window = Window();
-  EXPECT_EQ(window.Canvas()->size(), QSize(1920, 1080));
   for (Control* control : Form().Controls()) {
     const ControlLayout& at = control->layout;
     auto* widget = window.Canvas()->findChild<QWidget*>(QString::fromStdString(at.name));
     ASSERT_NE(widget, nullptr) << at.name;
-    EXPECT_EQ(widget->parentWidget(), window.Canvas()) << at.name;
-    EXPECT_EQ(widget->geometry(), QRect(at.left, at.top, at.width, at.height)) << at.name;
+    EXPECT_TRUE(widget->isVisible()) << at.name;
+    const QRect inCanvas(widget->mapTo(window.Canvas(), QPoint(0, 0)), widget->size());
+    EXPECT_TRUE(window.Canvas()->rect().contains(inCanvas)) << at.name << " is cut by the window's border";
+    if (dynamic_cast<QAbstractItemView*>(widget)) continue;  // the grids keep the toolkit's font
     EXPECT_EQ(widget->font().pixelSize(), at.font.pixelSize) << at.name;
     EXPECT_EQ(widget->font().bold(), at.font.bold) << at.name;
-    EXPECT_TRUE(widget->isVisible()) << at.name;
   }
-  // A few places straight from the window table.
-  EXPECT_EQ(View(Form().SGBldgElement).geometry(), QRect(463, 585, 1290, 379));
   EXPECT_EQ(Find<QLabel>("LFunction").font().pixelSize(), 16);
   EXPECT_FALSE(Find<QLabel>("LFunction").font().bold());
   EXPECT_EQ(Find<RadioGroupBox>("RGoFSep").font().pixelSize(), 11);
-  EXPECT_EQ(Button("BOpenProject").font().pixelSize(), 13);
   EXPECT_TRUE(Button("BOpenProject").font().bold());
 }
 
-TEST_F(WindowTest, FillsTheWorkAreaWithAFixedBorderAndScrollsALayoutTooLargeForIt) {
+// Layouts instead of fixed places: the window fits a small screen, and the room a larger window
+// has goes to the lists.
+TEST_F(WindowTest, FitsTheScreenAndGivesTheListsTheRoom) {
   MainWindow& window = Window();
+  EXPECT_LE(window.minimumSize().width(), 1280);
+  EXPECT_LE(window.minimumSize().height(), 720);
+  EXPECT_NE(window.minimumSize(), window.maximumSize()) << "the border can be dragged";
   const QRect area = window.screen()->availableGeometry();
-  EXPECT_EQ(window.frameGeometry().size(), area.size());
-  EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "the border is fixed";
-  // Whatever of the layout does not fit scrolls (the off-screen work area is 800 x 600).
-  QScrollArea* scroll = window.ScrollArea();
-  EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), std::max(0, 1920 - scroll->viewport()->width()));
-  EXPECT_EQ(scroll->verticalScrollBar()->maximum(), std::max(0, 1080 - scroll->viewport()->height()));
-  if (area.width() < 1920) {
-    scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
-    EXPECT_EQ(window.Canvas()->mapTo(&window, QPoint(1920, 0)).x(), scroll->viewport()->width())
-        << "scrolled fully, the layout's right edge meets the window's";
+  EXPECT_TRUE(area.contains(window.frameGeometry())) << "opens within the screen";
+
+  struct Size {
+    int width;
+    int height;
+  };
+  std::vector<QSize> lists;
+  for (const Size size : {Size{1280, 720}, Size{1920, 1080}}) {
+    window.resize(size.width, size.height);
+    QApplication::processEvents();
+    EXPECT_EQ(window.size(), QSize(size.width, size.height));
+    for (Control* control : Form().Controls()) {
+      auto* widget = window.Canvas()->findChild<QWidget*>(QString::fromStdString(control->layout.name));
+      const QRect inCanvas(widget->mapTo(window.Canvas(), QPoint(0, 0)), widget->size());
+      EXPECT_TRUE(window.Canvas()->rect().contains(inCanvas)) << control->layout.name << " at " << size.width;
+      EXPECT_GT(widget->width(), 0) << control->layout.name;
+    }
+    lists.push_back(Table(Form().SGBldgElement).View().size());
   }
+  EXPECT_GT(lists[1].width(), lists[0].width() + 400) << "the element list takes the extra width";
+  EXPECT_GT(lists[1].height(), lists[0].height() + 150) << "and the extra height";
+}
+
+TEST_F(WindowTest, RemembersItsPlaceAndTheFoldersWorkedIn) {
+  MainWindow& window = Window();
+  window.resize(1100, 700);
+  window.move(20, 10);
+  QApplication::processEvents();
+  const QRect place = window.geometry();
+  TempDir other;
+  window.OpenFolder(QString::fromStdString(other.dir()));
+  EXPECT_EQ(window.RecentFolders().front().toStdString() + "/", fs::canonical(other.path()).string() + "/");
+  window.OpenFolder(QString::fromStdString(folder_));
+  ASSERT_GE(window.RecentFolders().size(), 2);
+  EXPECT_EQ(window.RecentFolders().front().toStdString() + "/", folder_) << "newest first";
+  QMenu* recent = window.findChild<QMenu*>("menuRecentFolders");
+  ASSERT_NE(recent, nullptr);
+  EXPECT_EQ(recent->actions().size(), 2);
+  // A recent folder reopens from the menu.
+  for (QAction* action : recent->actions())
+    if (action->text() != QString::fromStdString(folder_).chopped(1)) action->trigger();
+  EXPECT_EQ(Form().FileListBox1.Folder(), fs::canonical(other.path()).string() + "/");
+  window.close();
+  window_.reset();
+
+  // The next start opens the last folder, where the window was.
+  fs::current_path(startDir_);
+  MainWindow& again = Window();
+  EXPECT_EQ(Form().FileListBox1.Folder(), fs::canonical(other.path()).string() + "/");
+  EXPECT_EQ(again.size(), place.size());
+  fs::current_path(dir_.path());
+}
+
+TEST_F(WindowTest, MenusHoldTheActionsWithTheirKeysAndF1ShowsTheGuide) {
+  MainWindow& window = Window();
+  struct Expected {
+    const char* name;
+    QKeySequence keys;
+  };
+  for (const Expected& e : {Expected{"actionOpenFolder", QKeySequence(Qt::CTRL | Qt::Key_O)},
+                            Expected{"actionQuit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+                            Expected{"actionHelp", QKeySequence(Qt::Key_F1)}, Expected{"actionConvertFile", {}},
+                            Expected{"actionSpaceQTO", {}}, Expected{"actionBldgElementsQTO", {}},
+                            Expected{"actionWorkbook", {}}, Expected{"actionAbout", {}},
+                            Expected{"actionShowReport", {}}}) {
+    QAction* action = window.Action(e.name);
+    ASSERT_NE(action, nullptr) << e.name;
+    if (!e.keys.isEmpty()) {
+      EXPECT_EQ(action->shortcut(), e.keys) << e.name;
+    }
+  }
+  EXPECT_EQ(window.Action("actionWorkbook")->text(), "Excel workbook");
+  EXPECT_FALSE(window.Action("actionSpaceQTO")->isEnabled()) << "no project yet";
+  window.Action("actionHelp")->trigger();
+  auto* text = window.findChild<QTextBrowser*>("HelpText");
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(text->isVisible());
+  EXPECT_TRUE(text->toPlainText().contains("The window")) << "the README's part for users";
+  EXPECT_FALSE(text->toPlainText().contains("Data files")) << "not its part for developers";
 }
 
 TEST_F(WindowTest, KeyboardFocusMovesInTheOrderOfTheLayout) {
@@ -123,8 +210,9 @@ TEST_F(WindowTest, KeyboardFocusMovesInTheOrderOfTheLayout) {
     widget = widget->nextInFocusChain();
   } while (widget != first);
   EXPECT_EQ(order, (Names{"DriveComboBox1", "DirectoryListBox1", "FileListBox1", "BOpenProject", "SGProject", "SGSite",
-                          "SGBuilding", "Memo1", "SGBuildingStorey", "SGSpace", "RGoFSep", "BSpaceQTO", "SGBldgElement",
-                          "BBldgElementsQTO", "RGFunction"}));
+                          "SGBuilding", "Memo1", "SGBuildingStorey", "SGSpace", "RGoFSep", "RGUnits", "RGQuantities",
+                          "CBByteOrderMark", "BSpaceQTO", "SGBldgElement", "BBldgElementsQTO", "BWorkbook",
+                          "RGFunction"}));
   // Tab leaves the grids and the log instead of moving inside them.
   EXPECT_FALSE(View(Form().SGProject).tabKeyNavigation());
   EXPECT_TRUE(Find<QPlainTextEdit>("Memo1").tabChangesFocus());
@@ -180,8 +268,9 @@ TEST_F(WindowTest, TheFunctionSwitchChangesCaptionsAndMaskAndDisablesTheButton) 
 
 TEST_F(WindowTest, TheExecutableStartsIntoItsWindowAndKeepsRunning) {
   // It runs until the window is closed; the time limit ends it (status 124) unless it fails first.
-  const RunResult run = test::Run("cd " + ShellQuote(dir_.path().string()) + " && QT_QPA_PLATFORM=offscreen timeout 2 " +
-                            ShellQuote(BinDir() + "qto-gui"));
+  const RunResult run = test::Run("cd " + ShellQuote(dir_.path().string()) + " && XDG_CONFIG_HOME=" +
+                                  ShellQuote(settings_.dir()) + " QT_QPA_PLATFORM=offscreen timeout 2 " +
+                                  ShellQuote(BinDir() + "qto-gui"));
   EXPECT_EQ(run.exitCode, 124) << run.err;
 }
 

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <QCheckBox>
 #include <QCursor>
+#include <QLabel>
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -49,11 +51,10 @@ void ExpectShowsGrid(GridView& view, const StringGrid& grid) {
   }
 }
 
-bool Shows(GridView& view, const std::string& text) { return ViewText(view).find(text) != std::string::npos; }
+bool Shows(QAbstractItemView& view, const std::string& text) { return ViewText(view).find(text) != std::string::npos; }
 
-std::vector<StringGrid*> AllGrids(MainForm& f) {
-  return {&f.SGProject, &f.SGSite, &f.SGBuilding, &f.SGBuildingStorey, &f.SGSpace, &f.SGBldgElement};
-}
+// The four grids above the lists; the space and element lists are report tables.
+std::vector<StringGrid*> AllGrids(MainForm& f) { return {&f.SGProject, &f.SGSite, &f.SGBuilding, &f.SGBuildingStorey}; }
 
 TEST_F(WindowTest, ConvertsOurSampleAndOpensItIntoTheGrids) {
   ASSERT_NO_FATAL_FAILURE(Convert());
@@ -76,17 +77,21 @@ TEST_F(WindowTest, ConvertsOurSampleAndOpensItIntoTheGrids) {
   EXPECT_TRUE(Shows(storeys, "Ground floor"));
   EXPECT_TRUE(Shows(storeys, "Upper floor"));
   // The first storey's spaces and elements; texts stay UTF-8 all the way ("Küche").
-  EXPECT_TRUE(Shows(View(form.SGSpace), "K\xC3\xBC" "che"));
-  EXPECT_TRUE(Shows(View(form.SGSpace), "Living room"));
-  EXPECT_FALSE(Shows(View(form.SGSpace), "Bedroom"));
-  EXPECT_TRUE(Shows(View(form.SGBldgElement), "Exterior wall north"));
-  EXPECT_TRUE(View(form.SGSpace).isEnabled());
-  EXPECT_TRUE(View(form.SGBldgElement).isEnabled());
+  EXPECT_TRUE(Shows(Table(form.SGSpace).View(), "K\xC3\xBC" "che"));
+  EXPECT_TRUE(Shows(Table(form.SGSpace).View(), "Living room"));
+  EXPECT_FALSE(Shows(Table(form.SGSpace).View(), "Bedroom"));
+  EXPECT_TRUE(Shows(Table(form.SGBldgElement).View(), "Exterior wall north"));
+  EXPECT_TRUE(Table(form.SGSpace).View().isEnabled());
+  EXPECT_TRUE(Table(form.SGBldgElement).View().isEnabled());
 
   EXPECT_TRUE(Button("BSpaceQTO").isEnabled());
   EXPECT_TRUE(Button("BBldgElementsQTO").isEnabled());
   EXPECT_FALSE(Button("BOpenProject").isEnabled());
-  EXPECT_FALSE(Find<RadioGroupBox>("RGoFSep").isEnabled());
+  EXPECT_TRUE(Find<RadioGroupBox>("RGoFSep").isEnabled()) << "the separator applies to the next reports";
+  EXPECT_TRUE(Button("BWorkbook").isEnabled());
+  EXPECT_EQ(Window().windowTitle().toStdString(),
+            "Quantity Takeoff \u2014 Demo House \u2014 " + folder_.substr(0, folder_.size() - 1));
+  EXPECT_TRUE(Window().findChild<QLabel*>("StatusText")->text().contains("2 storeys"));
   EXPECT_EQ(memo.document()->blockCount(), static_cast<int>(form.Memo1.lines.size()));
 }
 
@@ -98,46 +103,59 @@ TEST_F(WindowTest, ArrowKeysAndClicksInTheStoreyGridChangeTheLists) {
 
   QTest::keyClick(&storeys, Qt::Key_Down);
   EXPECT_EQ(form.SGBuildingStorey.Row(), 2);
-  EXPECT_TRUE(Shows(View(form.SGSpace), "Bedroom"));
-  EXPECT_FALSE(Shows(View(form.SGSpace), "Living room"));
-  EXPECT_TRUE(Shows(View(form.SGBldgElement), "Partition bedroom"));
-  EXPECT_FALSE(Shows(View(form.SGBldgElement), "Exterior wall north"));
+  EXPECT_TRUE(Shows(Table(form.SGSpace).View(), "Bedroom"));
+  EXPECT_FALSE(Shows(Table(form.SGSpace).View(), "Living room"));
+  EXPECT_TRUE(Shows(Table(form.SGBldgElement).View(), "Partition bedroom"));
+  EXPECT_FALSE(Shows(Table(form.SGBldgElement).View(), "Exterior wall north"));
   for (StringGrid* grid : AllGrids(form)) ExpectShowsGrid(View(*grid), *grid);
 
   QTest::keyClick(&storeys, Qt::Key_Up);
   EXPECT_EQ(form.SGBuildingStorey.Row(), 1);
-  EXPECT_TRUE(Shows(View(form.SGSpace), "Living room"));
+  EXPECT_TRUE(Shows(Table(form.SGSpace).View(), "Living room"));
 
   ClickCell(storeys, 2, 2);
   EXPECT_EQ(form.SGBuildingStorey.Row(), 2);
-  EXPECT_TRUE(Shows(View(form.SGSpace), "Bedroom"));
+  EXPECT_TRUE(Shows(Table(form.SGSpace).View(), "Bedroom"));
   for (StringGrid* grid : AllGrids(form)) ExpectShowsGrid(View(*grid), *grid);
 
   // A click in an upper grid only selects its row.
-  const std::string spaces = ViewText(View(form.SGSpace));
+  const std::string spaces = ViewText(Table(form.SGSpace).View());
   ClickCell(View(form.SGProject), 1, 1);
-  EXPECT_EQ(ViewText(View(form.SGSpace)), spaces);
+  EXPECT_EQ(ViewText(Table(form.SGSpace).View()), spaces);
 }
 
-TEST_F(WindowTest, ReportButtonsWriteTheirFilesAndDisableThemselves) {
+TEST_F(WindowTest, ReportButtonsWriteTheirFilesSayWhereAndComeBack) {
   ASSERT_NO_FATAL_FAILURE(ConvertAndOpen());
+  auto& status = *Window().findChild<QLabel*>("StatusText");
+  QAction* showFolder = Window().Action("actionShowReport");
+  ASSERT_NE(showFolder, nullptr);
+  EXPECT_FALSE(showFolder->isEnabled()) << "no report yet";
   // The separator is the default one, ";".
   QTest::mouseClick(&Button("BSpaceQTO"), Qt::LeftButton);
   ASSERT_TRUE(fs::exists(dir_ / "_Space_QTO.csv"));
-  EXPECT_FALSE(Button("BSpaceQTO").isEnabled());
+  EXPECT_TRUE(Button("BSpaceQTO").isEnabled());
+  EXPECT_EQ(status.text().toStdString(), "Wrote " + folder_ + "_Space_QTO.csv");
+  EXPECT_TRUE(showFolder->isEnabled()) << "the action that opens the report's folder";
+  EXPECT_EQ(Form().Memo1.lines.back().rfind("wrote " + folder_ + "_Space_QTO.csv", 0), 0u);
   const std::string spaces = ReadFile(dir_ / "_Space_QTO.csv");
   EXPECT_NE(spaces.find("Bedroom"), std::string::npos);
   EXPECT_NE(spaces.find(';'), std::string::npos);
 
   QTest::mouseClick(&Button("BBldgElementsQTO"), Qt::LeftButton);
   ASSERT_TRUE(fs::exists(dir_ / "_BldgElement_QTO.csv"));
-  EXPECT_FALSE(Button("BBldgElementsQTO").isEnabled());
+  EXPECT_TRUE(Button("BBldgElementsQTO").isEnabled());
   EXPECT_EQ(ReadFile(dir_ / "_BldgElement_QTO.csv").rfind("Bldg Element;", 0), 0u);
+  EXPECT_EQ(status.text().toStdString(), "Wrote " + folder_ + "_BldgElement_QTO.csv");
 
-  // Pressed again while disabled, they write nothing.
+  // The workbook, from the menu.
+  Window().Action("actionWorkbook")->trigger();
+  ASSERT_TRUE(fs::exists(dir_ / "_QTO.xlsx"));
+  EXPECT_EQ(status.text().toStdString(), "Wrote " + folder_ + "_QTO.xlsx");
+
+  // Pressed again, they write again.
   fs::remove(dir_ / "_Space_QTO.csv");
   QTest::mouseClick(&Button("BSpaceQTO"), Qt::LeftButton);
-  EXPECT_FALSE(fs::exists(dir_ / "_Space_QTO.csv"));
+  EXPECT_TRUE(fs::exists(dir_ / "_Space_QTO.csv"));
 }
 
 TEST_F(WindowTest, TheSeparatorPickedInTheWindowReachesTheReports) {
@@ -147,12 +165,19 @@ TEST_F(WindowTest, TheSeparatorPickedInTheWindowReachesTheReports) {
   ASSERT_NO_FATAL_FAILURE(Open());
   QTest::mouseClick(&Button("BBldgElementsQTO"), Qt::LeftButton);
   EXPECT_EQ(ReadFile(dir_ / "_BldgElement_QTO.csv").rfind("Bldg Element|", 0), 0u);
+  // Picked again after the load, with the byte-order mark: the next report follows.
+  ASSERT_TRUE(Find<RadioGroupBox>("RGoFSep").isEnabled());
+  ClickRadio(*Find<RadioGroupBox>("RGoFSep").Buttons().at(0));
+  Find<QCheckBox>("CBByteOrderMark").click();
+  QTest::mouseClick(&Button("BBldgElementsQTO"), Qt::LeftButton);
+  EXPECT_EQ(ReadFile(dir_ / "_BldgElement_QTO.csv").rfind(std::string(kByteOrderMark) + "Bldg Element,", 0), 0u);
 }
 
 TEST_F(WindowTest, SavesAPictureOfTheLoadedWindow) {
   ASSERT_NO_FATAL_FAILURE(ConvertAndOpen());
-  const QPixmap picture = Window().Canvas()->grab();
-  EXPECT_EQ(picture.size(), QSize(1920, 1080));
+  Window().resize(1280, 720);
+  const QPixmap picture = Window().grab();
+  EXPECT_EQ(picture.size(), QSize(1280, 720));
   const fs::path file = fs::path(BinDir()).parent_path().parent_path() / "qto-gui-window.png";
   ASSERT_TRUE(picture.save(QString::fromStdString(file.string()), "PNG")) << file;
   EXPECT_GT(fs::file_size(file), 10000u);
@@ -205,7 +230,7 @@ TEST_F(WindowTest, AMissingConfigurationFileShowsTheErrorBoxAndLeavesTheWindowUs
   QTest::mouseClick(&Button("BOpenProject"), Qt::LeftButton);
   EXPECT_EQ(boxes.count, 1);
   EXPECT_TRUE(Button("BSpaceQTO").isEnabled());
-  EXPECT_TRUE(Shows(View(form.SGSpace), "Living room"));
+  EXPECT_TRUE(Shows(Table(form.SGSpace).View(), "Living room"));
 }
 
 // What the window shows while a job runs, seen from a timer: the job lets timers and paint events
@@ -270,7 +295,7 @@ TEST_F(WindowTest, AJobShowsTheWaitCursorAndItsProgress) {
 TEST_F(WindowTest, AutosizecolMeasuresWithTheGridsFont) {
   ASSERT_NO_FATAL_FAILURE(ConvertAndOpen());
   MainForm& form = Form();
-  for (StringGrid* grid : {&form.SGProject, &form.SGBuildingStorey, &form.SGBldgElement}) {
+  for (StringGrid* grid : {&form.SGProject, &form.SGBuildingStorey}) {
     const QFontMetrics metrics = View(*grid).fontMetrics();
     for (int col = 0; col < grid->ColCount(); ++col) {
       int widest = 0;
@@ -324,41 +349,6 @@ TEST_F(WindowTest, OpensARealExportAndBrowsesEveryStorey) {
 namespace qto::test {
 namespace {
 
-TEST_F(WindowTest, AStoreyOfAHundredThousandElementsIsSizedShownAndScrolledQuickly) {
-  MainForm& form = Form();
-  StringGrid& grid = form.SGBldgElement;
-  constexpr int kRows = 100'001;
-  grid.SetColCount(6);
-  grid.SetRowCount(kRows);
-  for (int r = 0; r < kRows; ++r)
-    for (int c = 0; c < 6; ++c) grid.SetCell(c, r, r == 0 ? "column " + std::to_string(c) : "wall " + std::to_string(r * 7 + c));
-  grid.SetFixedRows(1);
-  grid.enabled = true;
-
-  using Clock = std::chrono::steady_clock;
-  auto start = Clock::now();
-  for (int col = 0; col < grid.ColCount(); ++col) form.Autosizecol(grid, col);
-  const double autosizeMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  start = Clock::now();
-  Window().SyncAll();
-  const double syncMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-
-  GridView& view = View(grid);
-  const QFontMetrics metrics = view.fontMetrics();
-  EXPECT_EQ(view.columnWidth(5), metrics.horizontalAdvance("wall " + QString::number(100000 * 7 + 5)) + 10);
-  start = Clock::now();
-  constexpr int kPages = 100;
-  for (int page = 0; page <= kPages; ++page) {
-    view.verticalScrollBar()->setValue(page * (kRows / kPages));
-    view.viewport()->grab();
-  }
-  const double pageMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / (kPages + 1);
-  std::printf("100 000 elements in the window: Autosizecol %.0f ms for 6 columns, shown in %.1f ms, %.2f ms per page\n",
-              autosizeMs, syncMs, pageMs);
-  EXPECT_EQ(form.SGBldgElement.TopRow(), view.verticalScrollBar()->value() + 1) << "the scrolling reached the grid";
-  EXPECT_LT(syncMs, 500.0);
-  EXPECT_LT(pageMs, 50.0);
-}
-
+// The take-off of a large project lives in the lists, measured in gui/large_lists_test.cpp.
 }  // namespace
 }  // namespace qto::test

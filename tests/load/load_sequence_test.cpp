@@ -208,6 +208,7 @@ TEST_F(DemoProject, LogOfACompleteLoad) {
                       "done.",
                       "loading Ifc ClassificationReference...",
                       "done.",
+                      "no IfcComputedQuantity.csv: the quantities come from the file alone",
                       "units: none stated (values as in the model)",  // the fixture has no units file
                   }));
   for (const std::string& line : logLines.lines) EXPECT_EQ(line.find("Warning"), std::string::npos) << line;

@@ -619,7 +619,9 @@ const TakenOff& TakeOff(const std::string& sample) {
     const std::string source = SharedSamplesDir() + "/" + sample;
     const fs::path copy = slot->folder / sample;
     fs::copy_file(source, copy);
-    slot->run = Run(ShellQuote(BinDir() + "qto") + " run " + ShellQuote(copy.string()));
+    // The file's quantities alone: this reading predicts what the file's sets supply, not what the
+    // geometry measures.
+    slot->run = Run(ShellQuote(BinDir() + "qto") + " run --quantities file " + ShellQuote(copy.string()));
     slot->ifc = ReadIfc(ReadFile(source));
     if (slot->run.exitCode == 0) {
       slot->spaces = ReadReport(slot->folder / "_Space_QTO.csv");

@@ -21,13 +21,39 @@ inline Lines SplitLines(const std::string& text) {
   return lines;
 }
 
+// The fields of a report line. A field in double quotes (it holds the separator or a quote) is
+// read to its closing quote, its doubled quotes undoubled.
 inline Lines SplitFields(const std::string& line, char separator) {
   Lines fields;
-  size_t start = 0;
-  for (size_t at; (at = line.find(separator, start)) != std::string::npos; start = at + 1)
-    fields.push_back(line.substr(start, at - start));
-  fields.push_back(line.substr(start));
-  return fields;
+  size_t at = 0;
+  for (;;) {
+    std::string field;
+    if (at < line.size() && line[at] == '"') {
+      for (++at; at < line.size(); ++at) {
+        if (line[at] != '"') {
+          field += line[at];
+        } else if (at + 1 < line.size() && line[at + 1] == '"') {
+          field += '"';
+          ++at;
+        } else {
+          ++at;
+          break;
+        }
+      }
+      while (at < line.size() && line[at] != separator) field += line[at++];
+    } else {
+      const size_t end = line.find(separator, at);
+      field = line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      at = end == std::string::npos ? line.size() : end;
+    }
+    fields.push_back(field);
+    if (at >= line.size()) return fields;
+    ++at;  // the separator
+    if (at == line.size()) {
+      fields.emplace_back();
+      return fields;
+    }
+  }
 }
 
 // A report read back: its lines as field lists, and the first column of every header name.

@@ -88,12 +88,13 @@ TEST_F(MainFormTest, ControlsCarryTheirLayoutAndTabOrder) {
     EXPECT_GT(control->layout.width, 0) << control->layout.name;
     EXPECT_TRUE(names.insert(control->layout.name).second) << "twice: " << control->layout.name;
   }
-  EXPECT_EQ(names.size(), 23u);
+  EXPECT_EQ(names.size(), 27u);
   Names order;
   for (Control* control : form.TabOrder()) order.push_back(control->layout.name);
   EXPECT_EQ(order, (Names{"DriveComboBox1", "DirectoryListBox1", "FileListBox1", "BOpenProject", "SGProject", "SGSite",
-                          "SGBuilding", "Memo1", "SGBuildingStorey", "SGSpace", "RGoFSep", "BSpaceQTO", "SGBldgElement",
-                          "BBldgElementsQTO", "RGFunction"}));
+                          "SGBuilding", "Memo1", "SGBuildingStorey", "SGSpace", "RGoFSep", "RGUnits", "RGQuantities",
+                          "CBByteOrderMark", "BSpaceQTO", "SGBldgElement", "BBldgElementsQTO", "BWorkbook",
+                          "RGFunction"}));
   const ControlLayout& label = form.LFunction.layout;
   EXPECT_EQ((std::tuple{label.left, label.top, label.width, label.height}), (std::tuple{9, 8, 256, 19}));
   EXPECT_EQ((std::tuple{label.font.family, label.font.pixelSize, label.font.bold}), (std::tuple{"Tahoma", 16, false}));
@@ -198,7 +199,12 @@ TEST_F(MainFormTest, ConvertsTheSampleThenLoadsItAndBrowsesItsStoreys) {
   ASSERT_NE(at, items.end());
   form.OnFileClick(static_cast<int>(at - items.begin()));
   ASSERT_TRUE(form.OnOpenClick()) << (errors_.empty() ? "" : errors_[0]);
-  EXPECT_EQ(form.Memo1.lines.back(), "units: length m, area m\u00b2, volume m\u00b3");
+  // The conversion's last lines: its units, then what it measured on the geometry (the sample's
+  // door and window by their own sizes; its walls and slabs carry no body).
+  const auto& lines = form.Memo1.lines;
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[lines.size() - 4], "units: length m, area m\u00b2, volume m\u00b3");
+  EXPECT_EQ(lines.back(), "computed quantities: 2 of 14 spaces and elements");
   EXPECT_TRUE(fs::exists(dir_ / "IfcSpace.csv"));
 
   form.OnFunctionClick(1);
@@ -206,7 +212,7 @@ TEST_F(MainFormTest, ConvertsTheSampleThenLoadsItAndBrowsesItsStoreys) {
   form.OnFileClick(0);
   ASSERT_TRUE(form.OnOpenClick()) << (errors_.empty() ? "" : errors_[0]);
   EXPECT_FALSE(form.BOpenProject.enabled);
-  EXPECT_FALSE(form.RGoFSep.enabled);
+  EXPECT_TRUE(form.RGoFSep.enabled) << "the separator applies to the next reports";
   EXPECT_TRUE(form.BSpaceQTO.enabled);
   EXPECT_TRUE(form.BBldgElementsQTO.enabled);
   EXPECT_TRUE(form.SGProject.enabled);
@@ -214,14 +220,16 @@ TEST_F(MainFormTest, ConvertsTheSampleThenLoadsItAndBrowsesItsStoreys) {
   ASSERT_EQ(form.SGBuildingStorey.RowCount(), 3) << "two storeys under the title row";
   EXPECT_TRUE(form.SGBuildingStorey.enabled);
 
-  // The first storey's spaces are listed; moving to the second lists its own.
-  const int firstStoreySpaces = form.SGSpace.RowCount() - 1;
-  EXPECT_GT(firstStoreySpaces, 0);
+  // The first storey's spaces are listed (in the space table, with the reports' columns); moving
+  // to the second lists its own.
+  const size_t firstStoreySpaces = form.spaceTable.RowCount();
+  EXPECT_GT(firstStoreySpaces, 0u);
+  EXPECT_TRUE(form.SGSpace.enabled);
   std::vector<std::string> firstNames;
-  for (int row = 1; row < form.SGSpace.RowCount(); ++row) firstNames.push_back(form.SGSpace.Cell(1, row));
+  for (size_t row = 0; row < form.spaceTable.RowCount(); ++row) firstNames.push_back(form.spaceTable.Cell(row, 1));
   ASSERT_TRUE(form.OnGridSelectCell(form.SGBuildingStorey, 0, 2));
   std::vector<std::string> secondNames;
-  for (int row = 1; row < form.SGSpace.RowCount(); ++row) secondNames.push_back(form.SGSpace.Cell(1, row));
+  for (size_t row = 0; row < form.spaceTable.RowCount(); ++row) secondNames.push_back(form.spaceTable.Cell(row, 1));
   EXPECT_NE(firstNames, secondNames);
   EXPECT_TRUE(errors_.empty());
 }

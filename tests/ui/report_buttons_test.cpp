@@ -1,5 +1,6 @@
-// The two report buttons of the window: each writes its report of the whole project into the
-// folder the project was loaded from, disables itself, and shows an error without losing the window.
+// The report buttons of the window: each writes its report of the whole project into the folder
+// the project was loaded from with the options chosen at that moment, says which file it wrote,
+// comes back for the next report, and shows an error without losing the window.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -49,58 +50,90 @@ class ReportButtons : public ::testing::Test {
   std::unique_ptr<MainForm> form_;
 };
 
-TEST_F(ReportButtons, WriteTheWholeProjectOnceAndDisableThemselves) {
+TEST_F(ReportButtons, WriteTheWholeProjectSayWhereAndComeBack) {
   MainForm& form = *form_;
   EXPECT_TRUE(form.OnSpaceQTOClick()) << "disabled before a load: ignored";
   EXPECT_FALSE(fs::exists(dir_ / "_Space_QTO.csv"));
+  EXPECT_FALSE(form.BWorkbook.enabled);
   Open(1);
   ASSERT_TRUE(form.BSpaceQTO.enabled);
   ASSERT_TRUE(form.BBldgElementsQTO.enabled);
+  ASSERT_TRUE(form.BWorkbook.enabled);
   // The storey selected in the window plays no part.
   ASSERT_TRUE(form.OnGridSelectCell(form.SGBuildingStorey, 0, 2));
-  // The folder list moving elsewhere does not move the reports.
+  // The folder list moving elsewhere does not move the reports; it empties the grids.
   ASSERT_TRUE(form.OnFolderOpen(dir_.path().parent_path().string()));
+  EXPECT_EQ(form.SGBuildingStorey.RowCount(), 1);
+  EXPECT_EQ(form.elementTable.RowCount(), 0u);
 
   ASSERT_TRUE(form.OnSpaceQTOClick()) << (errors_.empty() ? "" : errors_[0]);
-  EXPECT_FALSE(form.BSpaceQTO.enabled);
-  EXPECT_TRUE(form.BBldgElementsQTO.enabled);
+  EXPECT_TRUE(form.BSpaceQTO.enabled) << "back for the next report";
+  EXPECT_EQ(form.lastReport, dir_.dir() + "_Space_QTO.csv");
+  EXPECT_EQ(form.status, "Wrote " + dir_.dir() + "_Space_QTO.csv");
+  EXPECT_EQ(form.Memo1.lines.back().rfind("wrote " + dir_.dir() + "_Space_QTO.csv (", 0), 0u) << form.Memo1.lines.back();
   ASSERT_TRUE(form.OnBldgElementsQTOClick()) << (errors_.empty() ? "" : errors_[0]);
-  EXPECT_FALSE(form.BBldgElementsQTO.enabled);
+  EXPECT_TRUE(form.BBldgElementsQTO.enabled);
+  EXPECT_EQ(form.lastReport, dir_.dir() + "_BldgElement_QTO.csv");
   EXPECT_EQ(Report("_Space_QTO.csv"), Expected("demo-house_Space_QTO.csv"));
   EXPECT_EQ(Report("_BldgElement_QTO.csv"), Expected("demo-house_BldgElement_QTO.csv"));
 
-  // A second press does nothing until the next load.
+  ASSERT_TRUE(form.OnWorkbookClick()) << (errors_.empty() ? "" : errors_[0]);
+  EXPECT_TRUE(fs::exists(dir_ / "_QTO.xlsx"));
+  EXPECT_EQ(form.status, "Wrote " + dir_.dir() + "_QTO.xlsx");
+  EXPECT_TRUE(form.BWorkbook.enabled);
+
+  // A second press writes again.
   fs::remove(dir_ / "_Space_QTO.csv");
   EXPECT_TRUE(form.OnSpaceQTOClick());
-  EXPECT_FALSE(fs::exists(dir_ / "_Space_QTO.csv"));
+  EXPECT_EQ(Report("_Space_QTO.csv"), Expected("demo-house_Space_QTO.csv"));
   EXPECT_TRUE(errors_.empty());
 }
 
-TEST_F(ReportButtons, TheSeparatorIsTheOneChosenBeforeTheLoad) {
+TEST_F(ReportButtons, TheSeparatorAndTheByteOrderMarkChosenAfterTheLoadApplyToTheNextReport) {
   MainForm& form = *form_;
   Open(3);
-  form.RGoFSep.SetItemIndex(0);  // too late: the load fixed it
   ASSERT_TRUE(form.OnSpaceQTOClick());
   EXPECT_EQ(Report("_Space_QTO.csv").substr(0, 14), "GlobalId|Name|");
+  EXPECT_TRUE(form.RGoFSep.enabled) << "the separator can be chosen again once the load has ended";
+  form.RGoFSep.SetItemIndex(0);
+  ASSERT_TRUE(form.OnByteOrderMarkClick(true));
+  ASSERT_TRUE(form.OnSpaceQTOClick());
+  EXPECT_EQ(Report("_Space_QTO.csv").substr(0, 17), std::string(kByteOrderMark) + "GlobalId,Name,");
 }
 
-TEST_F(ReportButtons, AnErrorIsShownAndTheButtonStaysDisabled) {
+TEST_F(ReportButtons, UnitsAndQuantitiesLoadTheProjectAgain) {
+  MainForm& form = *form_;
+  Open(1);
+  const size_t firstLoad = form.Memo1.lines.size();
+  ASSERT_TRUE(form.OnUnitsClick(1)) << (errors_.empty() ? "" : errors_[0]);
+  EXPECT_GT(form.Memo1.lines.size(), firstLoad + 10) << "a second load";
+  EXPECT_TRUE(form.model.units.convertedToSI);
+  EXPECT_TRUE(form.BSpaceQTO.enabled);
+  EXPECT_GT(form.spaceTable.RowCount(), 0u) << "the grids show the project again";
+  const size_t secondLoad = form.Memo1.lines.size();
+  ASSERT_TRUE(form.OnUnitsClick(1));
+  EXPECT_EQ(form.Memo1.lines.size(), secondLoad) << "the same choice again loads nothing";
+  ASSERT_TRUE(form.OnQuantitiesClick(0)) << (errors_.empty() ? "" : errors_[0]);
+  EXPECT_GT(form.Memo1.lines.size(), secondLoad + 10);
+  EXPECT_EQ(form.RGQuantities.ItemIndex(), 0);
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(ReportButtons, AnErrorIsShownAndTheButtonComesBack) {
   MainForm& form = *form_;
   Open(1);
   fs::create_directory(dir_ / "_Space_QTO.csv");
   EXPECT_FALSE(form.OnSpaceQTOClick());
   ASSERT_EQ(errors_.size(), 1u);
   EXPECT_NE(errors_[0].find(dir_.dir() + "_Space_QTO.csv"), std::string::npos) << errors_[0];
-  EXPECT_FALSE(form.BSpaceQTO.enabled);
+  EXPECT_TRUE(form.BSpaceQTO.enabled) << "to try again once the cause is gone";
+  EXPECT_TRUE(form.lastReport.empty());
   // The window stays usable: the other report is written.
   EXPECT_TRUE(form.OnBldgElementsQTOClick());
   EXPECT_EQ(Report("_BldgElement_QTO.csv"), Expected("demo-house_BldgElement_QTO.csv"));
-  // The next load brings both buttons back.
-  ASSERT_TRUE(form.OnFolderOpen(dir_.path().string()));
-  form.OnFileClick(0);
-  ASSERT_TRUE(form.OnOpenClick());
-  EXPECT_TRUE(form.BSpaceQTO.enabled);
-  EXPECT_TRUE(form.BBldgElementsQTO.enabled);
+  fs::remove(dir_ / "_Space_QTO.csv");
+  EXPECT_TRUE(form.OnSpaceQTOClick());
+  EXPECT_EQ(Report("_Space_QTO.csv"), Expected("demo-house_Space_QTO.csv"));
 }
 
 // A second load that fails leaves no report to write from half a project: the buttons of the
@@ -109,7 +142,7 @@ TEST_F(ReportButtons, ALoadThatFailsLeavesNoReportToWrite) {
   MainForm& form = *form_;
   Open(1);
   ASSERT_TRUE(form.BSpaceQTO.enabled);
-  ASSERT_GT(form.SGBldgElement.RowCount(), 1);
+  ASSERT_GT(form.elementTable.RowCount(), 0u);
   fs::remove(dir_ / "IfcPropertySet.csv");
   ASSERT_TRUE(form.OnFolderOpen(dir_.path().string()));
   form.OnFileClick(0);
@@ -118,8 +151,13 @@ TEST_F(ReportButtons, ALoadThatFailsLeavesNoReportToWrite) {
   EXPECT_NE(errors_[0].find("IfcPropertySet.csv"), std::string::npos) << errors_[0];
   EXPECT_FALSE(form.BSpaceQTO.enabled);
   EXPECT_FALSE(form.BBldgElementsQTO.enabled);
+  EXPECT_FALSE(form.BWorkbook.enabled);
+  EXPECT_TRUE(form.RGoFSep.enabled);
+  EXPECT_EQ(form.caption, "Quantity Takeoff");
   for (const StringGrid* grid : {&form.SGProject, &form.SGBuildingStorey, &form.SGSpace, &form.SGBldgElement})
     EXPECT_EQ(grid->RowCount(), 1) << grid->layout.name;
+  EXPECT_EQ(form.elementTable.RowCount(), 0u);
+  EXPECT_FALSE(form.elementTable.attached()) << "no table reads the half-loaded model";
   EXPECT_TRUE(form.OnSpaceQTOClick()) << "disabled: ignored";
   EXPECT_FALSE(fs::exists(dir_ / "_Space_QTO.csv"));
 }

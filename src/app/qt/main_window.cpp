@@ -1,27 +1,49 @@
 #include "app/qt/main_window.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 #include <utility>
 
 #include <QAbstractEventDispatcher>
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/qt/file_controls.h"
 #include "app/qt/grid_view.h"
 #include "app/qt/icons.h"
 #include "app/qt/radio_group_box.h"
+#include "app/qt/report_table_view.h"
+#include "app/qt/values_pane.h"
 #include "text/task_group.h"
 
 namespace qto::app {
@@ -34,8 +56,12 @@ namespace {
 constexpr int kTypicalLoadLines = 195;
 // How often a running job lets the window repaint.
 constexpr qint64 kPumpIntervalMs = 40;
-// The progress bar sits under the log, outside every control of the layout.
-constexpr QRect kProgressRect{8, 970, 369, 22};
+// The smallest window, within a 1280 x 720 screen; and the share of the screen a first start takes.
+constexpr QSize kMinimumSize{960, 600};
+constexpr double kFirstStartShare = 0.9;
+
+const QString kGeometryKey = QStringLiteral("window/geometry");
+const QString kRecentKey = QStringLiteral("folders/recent");
 
 QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
@@ -46,11 +72,12 @@ QFont FontOf(const Font& font) {
   return result;
 }
 
-void Place(QWidget* widget, const Control& control) {
-  const ControlLayout& at = control.layout;
-  widget->setObjectName(QString::fromStdString(at.name));
-  widget->setGeometry(at.left, at.top, at.width, at.height);
-  widget->setFont(FontOf(at.font));
+// Names the widget after its control and gives it the control's font; the layouts place it.
+template <typename W>
+W* Named(W* widget, const Control& control) {
+  widget->setObjectName(QString::fromStdString(control.layout.name));
+  widget->setFont(FontOf(control.layout.font));
+  return widget;
 }
 
 // What a job running beside the window reports, waiting for the window's thread to take it; each
@@ -76,11 +103,20 @@ struct JobReports {
   bool finished = false;
 };
 
+// The README's part for the people who use the program: everything before its data files.
+QString UserGuide() {
+  QFile file(QStringLiteral(":/README.md"));
+  if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("The guide is missing from this build.");
+  const QString text = QString::fromUtf8(file.readAll());
+  const qsizetype end = text.indexOf(QStringLiteral("\n## Data files"));
+  return end < 0 ? text : text.left(end);
+}
+
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QWidget(parent), expectedLoadSteps_(kTypicalLoadLines) {
-  // Where Tahoma is missing, a narrow sans keeps the captions inside the controls the layout
-  // sized for Tahoma; the common default sans is wider.
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), expectedLoadSteps_(kTypicalLoadLines) {
+  // Where Tahoma is missing, a narrow sans keeps the captions compact; the common default sans is
+  // wider.
   QFont::insertSubstitutions(QStringLiteral("Tahoma"), {QStringLiteral("DejaVu Sans Condensed"),
                                                         QStringLiteral("Liberation Sans Narrow"),
                                                         QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
@@ -92,113 +128,285 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), expectedLoadSteps_(kT
   form_->onConversionProgress = [this](std::uint64_t done, std::uint64_t total) { OnConversionBytes(done, total); };
   form_->runJob = [this](const MainForm::JobWork& work) { RunBeside(work); };
   Build();
+  BuildMenus();
+  // The last folder worked in, while it is there.
+  const QStringList recent = RecentFolders();
+  if (!recent.isEmpty() && QFileInfo(recent.front()).isDir()) form_->OnFolderOpen(recent.front().toStdString());
+  pendingErrors_.clear();
   SyncAll();
-  FitToWorkArea();
+  PlaceOnScreen();
 }
 
 MainWindow::~MainWindow() {
   // The widgets read the form's controls, so they go before the form; Qt would delete them only
   // after the members.
-  delete scroll_;
+  delete canvas_;
+  canvas_ = nullptr;
 }
 
 void MainWindow::Build() {
   MainForm& f = *form_;
   setWindowTitle(QString::fromStdString(f.caption));
   setFont(FontOf(f.font));
+  setMinimumSize(kMinimumSize);
+  setAcceptDrops(true);
 
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  scroll_ = new QScrollArea(this);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setWidgetResizable(false);
-  layout->addWidget(scroll_);
-  canvas_ = new QWidget;
+  canvas_ = new QWidget(this);
   canvas_->setObjectName("MainForm");
-  canvas_->setFixedSize(f.clientWidth, f.clientHeight);
-  scroll_->setWidget(canvas_);
+  auto* layout = new QHBoxLayout(canvas_);
+  layout->setContentsMargins(6, 6, 6, 6);
+  auto* split = new QSplitter(Qt::Horizontal, canvas_);
+  split->setObjectName("MainSplitter");
+  split->setChildrenCollapsible(false);
+  split->addWidget(BuildLeftPanel());
+  split->addWidget(BuildRightPanel());
+  split->setStretchFactor(0, 0);
+  split->setStretchFactor(1, 1);
+  split->setSizes({300, 1000});
+  layout->addWidget(split);
+  setCentralWidget(canvas_);
 
-  lFunction_ = new QLabel(canvas_);
-  Place(lFunction_, f.LFunction);
+  statusText_ = new QLabel(this);
+  statusText_->setObjectName("StatusText");
+  statusBar()->addWidget(statusText_, 1);
 
-  rgFunction_ = new RadioGroupBox(f.RGFunction, [this](int index) { Act([this, index] { form_->OnFunctionClick(index); }); },
-                                  canvas_);
-  Place(rgFunction_, f.RGFunction);
+  // The keyboard focus order of the form.
+  const auto focus = FocusWidgets();
+  for (size_t i = 1; i < focus.size(); ++i) QWidget::setTabOrder(focus[i - 1].second, focus[i].second);
+}
 
-  drives_ = new DriveBox(f.DriveComboBox1, [this](const std::string& drive) {
+QWidget* MainWindow::BuildLeftPanel() {
+  MainForm& f = *form_;
+  auto* panel = new QWidget;
+  auto* column = new QVBoxLayout(panel);
+  column->setContentsMargins(0, 0, 0, 0);
+
+  rgFunction_ = Named(new RadioGroupBox(f.RGFunction, [this](int index) {
+    Act([this, index] { form_->OnFunctionClick(index); });
+  }), f.RGFunction);
+  column->addWidget(rgFunction_);
+  lFunction_ = Named(new QLabel, f.LFunction);
+  lFunction_->setWordWrap(true);
+  column->addWidget(lFunction_);
+
+  drives_ = Named(new DriveBox(f.DriveComboBox1, [this](const std::string& drive) {
     Act([this, drive] {
       form_->OnDriveSelect(drive);
       folders_->Sync(true);
     });
-  }, canvas_);
-  Place(drives_, f.DriveComboBox1);
+  }), f.DriveComboBox1);
+  column->addWidget(drives_);
 
-  folders_ = new FolderTree(f.DriveComboBox1, f.DirectoryListBox1, [this](const std::string& folder) {
-    Act([this, folder] {
-      form_->OnFolderOpen(folder);
-      folders_->Sync(true);
-    });
-  }, canvas_);
-  Place(folders_, f.DirectoryListBox1);
+  folders_ = Named(new FolderTree(f.DriveComboBox1, f.DirectoryListBox1, [this](const std::string& folder) {
+    OpenFolder(FromUtf8(folder));
+  }), f.DirectoryListBox1);
+  column->addWidget(folders_, 3);
 
-  files_ = new FileListView(f.FileListBox1, [this](int index, ClickKind kind) {
+  files_ = Named(new FileListView(f.FileListBox1, [this](int index, ClickKind kind) {
     Act([this, index, kind] { form_->OnFileClick(index, kind); });
-  }, canvas_);
-  Place(files_, f.FileListBox1);
+  }), f.FileListBox1);
+  column->addWidget(files_, 1);
 
-  bOpenProject_ = new QPushButton(canvas_);
-  Place(bOpenProject_, f.BOpenProject);
+  bOpenProject_ = Named(new QPushButton, f.BOpenProject);
   connect(bOpenProject_, &QPushButton::clicked, this, [this] { RunOpenJob(); });
+  column->addWidget(bOpenProject_);
 
-  // The separator has no handler: picking an item only sets the group's index, which the load reads.
-  rgOFSep_ = new RadioGroupBox(f.RGoFSep, [this](int index) { Act([this, index] { form_->RGoFSep.SetItemIndex(index); }); },
-                               canvas_);
-  Place(rgOFSep_, f.RGoFSep);
-
-  bSpaceQTO_ = new QPushButton(canvas_);
-  Place(bSpaceQTO_, f.BSpaceQTO);
-  connect(bSpaceQTO_, &QPushButton::clicked, this, [this] { Act([this] { form_->OnSpaceQTOClick(); }); });
-
-  bBldgElementsQTO_ = new QPushButton(canvas_);
-  Place(bBldgElementsQTO_, f.BBldgElementsQTO);
-  connect(bBldgElementsQTO_, &QPushButton::clicked, this, [this] { Act([this] { form_->OnBldgElementsQTOClick(); }); });
-
-  for (StringGrid* grid : {&f.SGProject, &f.SGSite, &f.SGBuilding, &f.SGBuildingStorey, &f.SGSpace, &f.SGBldgElement}) {
-    auto* view = new GridView(*grid, [this, grid](int col, int row) {
-      Act([this, grid, col, row] { form_->OnGridSelectCell(*grid, col, row); });
-    }, canvas_);
-    Place(view, *grid);
-    view->setTabKeyNavigation(false);
-    grids_[grid] = view;
-  }
-
-  memo_ = new QPlainTextEdit(canvas_);
-  Place(memo_, f.Memo1);
+  memo_ = Named(new QPlainTextEdit, f.Memo1);
+  memo_->setReadOnly(true);
   memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   memo_->setTabChangesFocus(true);
+  column->addWidget(memo_, 3);
 
-  for (const Picture* picture : {&f.IProject, &f.ISite, &f.IBuilding, &f.IBuildingStorey, &f.ISpaces, &f.IBldgElement}) {
-    auto* label = new QLabel(canvas_);
-    Place(label, *picture);
-    label->setPixmap(IconPixmap(picture->icon, picture->layout.width, picture->layout.height));
-    pictures_.emplace_back(picture, label);
-  }
-
-  label1_ = new QLabel(canvas_);
-  Place(label1_, f.Label1);
-  label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-  progress_ = new QProgressBar(canvas_);
+  progress_ = new QProgressBar;
   progress_->setObjectName("progress");
-  progress_->setGeometry(kProgressRect);
+  // Keeps its room while hidden, so that the log does not jump when a job starts.
+  QSizePolicy keep = progress_->sizePolicy();
+  keep.setRetainSizeWhenHidden(true);
+  progress_->setSizePolicy(keep);
   progress_->hide();
-
-  // The keyboard focus order of the layout.
-  const auto focus = FocusWidgets();
-  for (size_t i = 1; i < focus.size(); ++i) QWidget::setTabOrder(focus[i - 1].second, focus[i].second);
+  column->addWidget(progress_);
+  return panel;
 }
+
+QWidget* MainWindow::BuildRightPanel() {
+  MainForm& f = *form_;
+  auto* panel = new QWidget;
+  auto* column = new QVBoxLayout(panel);
+  column->setContentsMargins(0, 0, 0, 0);
+
+  // The options of the next load and reports, and the report buttons.
+  auto* options = new QHBoxLayout;
+  rgOFSep_ = Named(new RadioGroupBox(f.RGoFSep, [this](int index) {
+    Act([this, index] { form_->RGoFSep.SetItemIndex(index); });
+  }), f.RGoFSep);
+  options->addWidget(rgOFSep_);
+  rgUnits_ = Named(new RadioGroupBox(f.RGUnits, [this](int index) {
+    ActJob(Job::Load, [this, index] { form_->OnUnitsClick(index); });
+  }), f.RGUnits);
+  options->addWidget(rgUnits_);
+  rgQuantities_ = Named(new RadioGroupBox(f.RGQuantities, [this](int index) {
+    ActJob(Job::Load, [this, index] { form_->OnQuantitiesClick(index); });
+  }), f.RGQuantities);
+  options->addWidget(rgQuantities_);
+
+  auto* reports = new QVBoxLayout;
+  cbByteOrderMark_ = Named(new QCheckBox, f.CBByteOrderMark);
+  cbByteOrderMark_->setToolTip(QStringLiteral("Begin each CSV report with a UTF-8 byte-order mark, so that Excel on "
+                                              "Windows shows accented letters right when the file is double-clicked"));
+  connect(cbByteOrderMark_, &QCheckBox::toggled, this, [this](bool on) { Act([this, on] { form_->OnByteOrderMarkClick(on); }); });
+  reports->addWidget(cbByteOrderMark_);
+  bSpaceQTO_ = Named(new QPushButton, f.BSpaceQTO);
+  connect(bSpaceQTO_, &QPushButton::clicked, this, [this] { Act([this] { form_->OnSpaceQTOClick(); }); });
+  reports->addWidget(bSpaceQTO_);
+  bBldgElementsQTO_ = Named(new QPushButton, f.BBldgElementsQTO);
+  connect(bBldgElementsQTO_, &QPushButton::clicked, this, [this] { Act([this] { form_->OnBldgElementsQTOClick(); }); });
+  reports->addWidget(bBldgElementsQTO_);
+  bWorkbook_ = Named(new QPushButton, f.BWorkbook);
+  connect(bWorkbook_, &QPushButton::clicked, this, [this] { Act([this] { form_->OnWorkbookClick(); }); });
+  reports->addWidget(bWorkbook_);
+  reports->addStretch(1);
+  options->addLayout(reports);
+  options->addStretch(1);
+  label1_ = Named(new QLabel, f.Label1);
+  label1_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+  options->addWidget(label1_);
+  column->addLayout(options);
+
+  const auto picture = [this](const Picture& p) {
+    auto* label = Named(new QLabel, p);
+    label->setPixmap(IconPixmap(p.icon, p.layout.width, p.layout.height));
+    label->setFixedSize(p.layout.width, p.layout.height);
+    label->setAlignment(Qt::AlignTop);
+    pictures_.emplace_back(&p, label);
+    return label;
+  };
+  const auto grid = [this](StringGrid& g) {
+    auto* view = new GridView(g, [this, &g](int col, int row) { Act([this, &g, col, row] { form_->OnGridSelectCell(g, col, row); }); });
+    view->setTabKeyNavigation(false);
+    grids_[&g] = view;
+    return view;
+  };
+  // A grid with its picture on the left.
+  const auto pictured = [&](const Picture& p, QWidget* widget) {
+    auto* box = new QHBoxLayout;
+    box->setSpacing(4);
+    box->addWidget(picture(p), 0, Qt::AlignTop);
+    box->addWidget(widget, 1);
+    return box;
+  };
+
+  // The project, site, building and storey grids side by side.
+  auto* levels = new QHBoxLayout;
+  levels->addLayout(pictured(f.IProject, grid(f.SGProject)), 1);
+  levels->addLayout(pictured(f.ISite, grid(f.SGSite)), 1);
+  levels->addLayout(pictured(f.IBuilding, grid(f.SGBuilding)), 1);
+  levels->addLayout(pictured(f.IBuildingStorey, grid(f.SGBuildingStorey)), 2);
+  auto* levelBox = new QWidget;
+  levelBox->setLayout(levels);
+  levelBox->setFixedHeight(120);
+  column->addWidget(levelBox);
+
+  // The space and element lists over each other, the values of the selected object beside them.
+  values_ = new ValuesPane;
+  const auto list = [&](StringGrid& g, ReportTable& t, const Picture& p, bool withFilter) {
+    auto* view = new ReportTableView(g, t, withFilter, [this, &t](int row) { values_->Show(t, row); });
+    tables_[&g] = view;
+    auto* box = new QWidget;
+    box->setLayout(pictured(p, view));
+    box->layout()->setContentsMargins(0, 0, 0, 0);
+    return box;
+  };
+  auto* lists = new QSplitter(Qt::Vertical);
+  lists->setObjectName("ListSplitter");
+  lists->setChildrenCollapsible(false);
+  lists->addWidget(list(f.SGSpace, f.spaceTable, f.ISpaces, false));
+  lists->addWidget(list(f.SGBldgElement, f.elementTable, f.IBldgElement, true));
+  lists->setStretchFactor(0, 2);
+  lists->setStretchFactor(1, 3);
+  auto* body = new QSplitter(Qt::Horizontal);
+  body->setObjectName("ValuesSplitter");
+  body->setChildrenCollapsible(false);
+  body->addWidget(lists);
+  body->addWidget(values_);
+  body->setStretchFactor(0, 4);
+  body->setStretchFactor(1, 1);
+  column->addWidget(body, 1);
+  return panel;
+}
+
+void MainWindow::BuildMenus() {
+  const auto action = [this](QMenu* menu, const QString& text, const char* name, auto slot,
+                             QKeySequence keys = QKeySequence()) {
+    QAction* a = menu->addAction(text);
+    a->setObjectName(QString::fromLatin1(name));
+    if (!keys.isEmpty()) a->setShortcut(keys);
+    connect(a, &QAction::triggered, this, slot);
+    return a;
+  };
+  QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+  action(file, QStringLiteral("Open folder..."), "actionOpenFolder", [this] {
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Open folder"),
+                                                             FromUtf8(form_->FileListBox1.Folder()));
+    if (!folder.isEmpty()) OpenFolder(folder);
+  }, QKeySequence::Open);
+  action(file, QStringLiteral("Convert IFC file..."), "actionConvertFile", [this] {
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Convert IFC file"),
+                                                      FromUtf8(form_->FileListBox1.Folder()),
+                                                      QStringLiteral("IFC files (*.ifc *.ifczip *.IFC *.IFCZIP)"));
+    if (!path.isEmpty()) ConvertAndOpen(path);
+  });
+  actionConvertAndOpen_ = action(file, QStringLiteral("Convert and open"), "actionConvertAndOpen", [this] {
+    const std::string picked = form_->FileListBox1.CurrentFile();
+    if (!picked.empty()) ConvertAndOpen(FromUtf8(form_->FileListBox1.Folder() + picked));
+  });
+  recentMenu_ = file->addMenu(QStringLiteral("Recent folders"));
+  recentMenu_->setObjectName("menuRecentFolders");
+  file->addSeparator();
+  action(file, QStringLiteral("Quit"), "actionQuit", [this] { close(); }, QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+  QMenu* reports = menuBar()->addMenu(QStringLiteral("&Reports"));
+  actionSpaceQTO_ = action(reports, FromUtf8(form_->BSpaceQTO.caption), "actionSpaceQTO", [this] { bSpaceQTO_->click(); });
+  actionBldgElementsQTO_ = action(reports, FromUtf8(form_->BBldgElementsQTO.caption), "actionBldgElementsQTO",
+                                  [this] { bBldgElementsQTO_->click(); });
+  actionWorkbook_ = action(reports, FromUtf8(form_->BWorkbook.caption), "actionWorkbook", [this] { bWorkbook_->click(); });
+  reports->addSeparator();
+  actionShowReport_ = action(reports, QStringLiteral("Show the last report's folder"), "actionShowReport", [this] {
+    const QString folder = QFileInfo(FromUtf8(form_->lastReport)).absolutePath();
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+  });
+  auto* show = new QToolButton(this);
+  show->setObjectName("ShowReportButton");
+  show->setDefaultAction(actionShowReport_);
+  statusBar()->addPermanentWidget(show);
+
+  QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+  action(help, QStringLiteral("Quantity Takeoff help"), "actionHelp", [this] { ShowHelp(); }, QKeySequence::HelpContents);
+  action(help, QStringLiteral("About"), "actionAbout", [this] {
+    QMessageBox::about(this, QStringLiteral("About Quantity Takeoff"), FromUtf8(form_->Label1.caption));
+  });
+  SyncRecentMenu();
+}
+
+void MainWindow::ShowHelp() {
+  auto* dialog = findChild<QDialog*>(QStringLiteral("HelpDialog"));
+  if (!dialog) {
+    dialog = new QDialog(this);
+    dialog->setObjectName("HelpDialog");
+    dialog->setWindowTitle(QStringLiteral("Quantity Takeoff help"));
+    auto* text = new QTextBrowser(dialog);
+    text->setObjectName("HelpText");
+    text->setMarkdown(UserGuide());
+    text->setOpenExternalLinks(true);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(text);
+    const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 720);
+    dialog->resize(std::min(900, area.width() * 3 / 4), std::min(700, area.height() * 3 / 4));
+  }
+  dialog->show();
+  dialog->raise();
+}
+
+QAction* MainWindow::Action(const QString& name) const { return findChild<QAction*>(name); }
 
 std::vector<std::pair<std::string, QWidget*>> MainWindow::FocusWidgets() const {
   std::map<const Control*, std::vector<QWidget*>> widgets;
@@ -210,9 +418,16 @@ std::vector<std::pair<std::string, QWidget*>> MainWindow::FocusWidgets() const {
   widgets[&f.Memo1] = {memo_};
   widgets[&f.BSpaceQTO] = {bSpaceQTO_};
   widgets[&f.BBldgElementsQTO] = {bBldgElementsQTO_};
-  widgets[&f.RGoFSep] = {rgOFSep_->Buttons().begin(), rgOFSep_->Buttons().end()};
-  widgets[&f.RGFunction] = {rgFunction_->Buttons().begin(), rgFunction_->Buttons().end()};
+  widgets[&f.BWorkbook] = {bWorkbook_};
+  widgets[&f.CBByteOrderMark] = {cbByteOrderMark_};
+  for (auto [control, box] : {std::pair{&f.RGoFSep, rgOFSep_}, std::pair{&f.RGFunction, rgFunction_},
+                              std::pair{&f.RGUnits, rgUnits_}, std::pair{&f.RGQuantities, rgQuantities_}})
+    widgets[control] = {box->Buttons().begin(), box->Buttons().end()};
   for (const auto& [grid, view] : grids_) widgets[grid] = {view};
+  for (const auto& [grid, table] : tables_) {
+    if (table->Filter()) widgets[grid].push_back(table->Filter());
+    widgets[grid].push_back(&table->View());
+  }
   std::vector<std::pair<std::string, QWidget*>> order;
   for (Control* control : f.TabOrder()) {
     for (QWidget* widget : widgets[control]) order.emplace_back(control->layout.name, widget);
@@ -225,6 +440,11 @@ GridView* MainWindow::ViewOf(const StringGrid& grid) const {
   return it == grids_.end() ? nullptr : it->second;
 }
 
+ReportTableView* MainWindow::TableOf(const StringGrid& grid) const {
+  const auto it = tables_.find(&grid);
+  return it == tables_.end() ? nullptr : it->second;
+}
+
 int MainWindow::TextWidth(const StringGrid& grid, std::string_view text) const {
   const GridView* view = ViewOf(grid);
   const QFontMetrics metrics = view ? view->fontMetrics() : QFontMetrics(FontOf(grid.layout.font));
@@ -233,6 +453,7 @@ int MainWindow::TextWidth(const StringGrid& grid, std::string_view text) const {
 
 void MainWindow::SyncAll() {
   MainForm& f = *form_;
+  setWindowTitle(FromUtf8(f.caption));
   lFunction_->setText(FromUtf8(f.LFunction.caption));
   lFunction_->setEnabled(f.LFunction.enabled);
   rgFunction_->Sync();
@@ -240,12 +461,21 @@ void MainWindow::SyncAll() {
   folders_->Sync();
   files_->Sync();
   for (auto [button, control] : {std::pair{bOpenProject_, &f.BOpenProject}, std::pair{bSpaceQTO_, &f.BSpaceQTO},
-                                 std::pair{bBldgElementsQTO_, &f.BBldgElementsQTO}}) {
+                                 std::pair{bBldgElementsQTO_, &f.BBldgElementsQTO}, std::pair{bWorkbook_, &f.BWorkbook}}) {
     button->setText(FromUtf8(control->caption));
     button->setEnabled(control->enabled);
   }
   rgOFSep_->Sync();
+  rgUnits_->Sync();
+  rgQuantities_->Sync();
+  {
+    const QSignalBlocker quiet(cbByteOrderMark_);
+    cbByteOrderMark_->setText(FromUtf8(f.CBByteOrderMark.caption));
+    cbByteOrderMark_->setChecked(f.CBByteOrderMark.checked);
+    cbByteOrderMark_->setEnabled(f.CBByteOrderMark.enabled);
+  }
   for (const auto& [grid, view] : grids_) view->Sync();
+  for (const auto& [grid, table] : tables_) table->Sync();
   SyncMemo();
   memo_->setEnabled(f.Memo1.enabled);
   for (const auto& [picture, label] : pictures_) {
@@ -253,6 +483,91 @@ void MainWindow::SyncAll() {
     label->setEnabled(picture->enabled);
   }
   label1_->setText(FromUtf8(f.Label1.caption));
+
+  if (actionSpaceQTO_) {
+    actionSpaceQTO_->setEnabled(f.BSpaceQTO.enabled);
+    actionBldgElementsQTO_->setEnabled(f.BBldgElementsQTO.enabled);
+    actionWorkbook_->setEnabled(f.BWorkbook.enabled);
+    actionShowReport_->setEnabled(!f.lastReport.empty());
+    actionConvertAndOpen_->setEnabled(f.RGFunction.ItemIndex() == 0 && f.FileListBox1.HasCurrentFile());
+  }
+  if (f.status != shownStatus_) {
+    shownStatus_ = f.status;
+    statusText_->setText(FromUtf8(f.status));
+  }
+}
+
+void MainWindow::OpenFolder(const QString& folder) {
+  bool opened = false;
+  Act([&] {
+    opened = form_->OnFolderOpen(folder.toStdString());
+    folders_->Sync(true);
+  });
+  if (opened) RememberFolder(FromUtf8(form_->FileListBox1.Folder()));
+}
+
+bool MainWindow::IsIfcFile(const QString& path) {
+  return path.endsWith(QStringLiteral(".ifc"), Qt::CaseInsensitive) ||
+         path.endsWith(QStringLiteral(".ifczip"), Qt::CaseInsensitive);
+}
+
+void MainWindow::ConvertAndOpen(const QString& ifcPath) {
+  const QFileInfo info(ifcPath);
+  const std::string file = info.absoluteFilePath().toStdString();
+  bool picked = false;
+  Act([&] {
+    picked = form_->OnPickFile(0, file);
+    folders_->Sync(true);
+  });
+  if (!picked) return;
+  const std::string folder = form_->FileListBox1.Folder();
+  RememberFolder(FromUtf8(folder));
+  if (!RunOpenJob()) return;
+  Act([&] { picked = form_->OnPickFile(1, folder + "IfcProject.csv"); });
+  if (picked) RunOpenJob();
+}
+
+QStringList MainWindow::RecentFolders() const { return QSettings().value(kRecentKey).toStringList(); }
+
+void MainWindow::RememberFolder(const QString& folder) {
+  QString clean = QDir::cleanPath(folder);
+  QStringList recent = RecentFolders();
+  recent.removeAll(clean);
+  recent.prepend(clean);
+  while (recent.size() > kRecentFolders) recent.removeLast();
+  QSettings().setValue(kRecentKey, recent);
+  SyncRecentMenu();
+}
+
+void MainWindow::SyncRecentMenu() {
+  if (!recentMenu_) return;
+  recentMenu_->clear();
+  const QStringList recent = RecentFolders();
+  for (const QString& folder : recent) {
+    QAction* a = recentMenu_->addAction(folder);
+    connect(a, &QAction::triggered, this, [this, folder] { OpenFolder(folder); });
+  }
+  recentMenu_->setEnabled(!recent.isEmpty());
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile() && IsIfcFile(url.toLocalFile())) {
+      event->acceptProposedAction();
+      return;
+    }
+  }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  if (job_ != Job::None) return;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile() && IsIfcFile(url.toLocalFile())) {
+      event->acceptProposedAction();
+      ConvertAndOpen(url.toLocalFile());
+      return;
+    }
+  }
 }
 
 void MainWindow::SyncMemo() {
@@ -269,9 +584,17 @@ void MainWindow::Act(const std::function<void()>& action) {
   ShowErrors();
 }
 
-void MainWindow::RunOpenJob() {
-  BeginJob(form_->RGFunction.ItemIndex() == 0 ? Job::Conversion : Job::Load);
-  form_->OnOpenClick();
+bool MainWindow::RunOpenJob() {
+  const bool load = form_->RGFunction.ItemIndex() == 1;
+  bool done = false;
+  ActJob(load ? Job::Load : Job::Conversion, [&] { done = form_->OnOpenClick(); });
+  if (done && load && form_->ProjectLoaded()) RememberFolder(QString::fromStdString(form_->model.prjdir));
+  return done;
+}
+
+void MainWindow::ActJob(Job job, const std::function<void()>& action) {
+  BeginJob(job);
+  action();
   EndJob();
   SyncAll();
   ShowErrors();
@@ -383,23 +706,30 @@ void MainWindow::ShowErrors() {
   }
 }
 
-void MainWindow::FitToWorkArea() {
+void MainWindow::PlaceOnScreen() {
   const QScreen* screen = this->screen();
-  if (!screen) return;
-  const QRect area = screen->availableGeometry();
-  // The frame is known once the window is shown; until then the client area takes the whole work
-  // area and the first show corrects it.
-  const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
-                       frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
-  setFixedSize(area.size().shrunkBy(frame));
-  move(area.topLeft());
+  const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), kMinimumSize);
+  if (!restoreGeometry(QSettings().value(kGeometryKey).toByteArray())) {
+    const QSize size(std::max(kMinimumSize.width(), static_cast<int>(area.width() * kFirstStartShare)),
+                     std::max(kMinimumSize.height(), static_cast<int>(area.height() * kFirstStartShare)));
+    resize(size.boundedTo(area.size()).expandedTo(kMinimumSize));
+    move(area.center() - rect().center());
+  }
+  // A place remembered on another screen, or a screen that has since shrunk: back within this one.
+  QRect frame = frameGeometry();
+  if (!area.contains(frame)) {
+    resize(size().boundedTo(area.size()));
+    frame = frameGeometry();
+    frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width() + 1)));
+    frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height() + 1)));
+    move(frame.topLeft());
+  }
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
+  QMainWindow::showEvent(event);
   if (activated_) return;
   activated_ = true;
-  FitToWorkArea();
   // Start-up activation only: focus coming back from a message box or another window resets
   // nothing.
   Act([this] { form_->OnActivate(); });
@@ -410,7 +740,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  QWidget::closeEvent(event);
+  QSettings().setValue(kGeometryKey, saveGeometry());
+  QMainWindow::closeEvent(event);
 }
 
 }  // namespace qto::app

@@ -1,0 +1,324 @@
+#include "convert/computed_quantities.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "convert/element_classes.h"
+#include "geometry/base_quantities.h"
+#include "geometry/shape_reader.h"
+#include "text/files.h"
+#include "text/measure_text.h"
+#include "text/task_group.h"
+
+namespace qto::convert {
+
+namespace {
+
+using geometry::MeasureKind;
+using geometry::StepInstances;
+
+constexpr std::array<std::string_view, 3> kKindWords{"Length", "Area", "Volume"};
+
+// One space or element to measure, in class-file order.
+struct Product {
+  std::string_view id;    // as the class file writes it
+  std::int64_t number = 0;
+  std::string_view ifcClass;
+};
+
+struct Result {
+  std::vector<geometry::MeasuredQuantity> quantities;
+  std::vector<std::string_view> unread;
+  bool openingsUnmeasured = false;
+};
+
+bool IsMeasuredClass(std::string_view ifcClass) {
+  if (ifcClass == "IfcSpace") return true;
+  if (ifcClass.starts_with("IfcQuantity")) return false;
+  const auto classes = TakeOffClasses();
+  return std::find(classes.begin(), classes.end(), ifcClass) != classes.end();
+}
+
+std::vector<Product> ProductsOf(const ConversionTables& tables) {
+  std::vector<Product> products;
+  std::unordered_set<std::string_view> seen;
+  for (const TifcClassItem& item : tables.ifcClassItemList) {
+    if (!IsMeasuredClass(item.IfcClass) || !seen.insert(item.IfcClass).second) continue;
+    for (const TifcInstance& instance : item.instances) {
+      std::int64_t number = 0;
+      if (ReadWholeNumber(instance.Instance_Id, number)) products.push_back({instance.Instance_Id, number, item.IfcClass});
+    }
+  }
+  return products;
+}
+
+// The top-level attributes of an attribute text, as written.
+std::vector<std::string_view> SplitAttributes(std::string_view text) {
+  std::vector<std::string_view> attributes;
+  int depth = 0;
+  bool inString = false;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\'') inString = !inString;
+    if (inString) continue;
+    if (c == '(') ++depth;
+    else if (c == ')') --depth;
+    else if (c == ',' && depth == 0) {
+      attributes.push_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  attributes.push_back(text.substr(start));
+  return attributes;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\r' || text.front() == '\n')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
+  return text;
+}
+
+std::optional<std::int64_t> Reference(std::string_view attribute) {
+  attribute = Trimmed(attribute);
+  std::int64_t id = 0;
+  if (attribute.size() < 2 || attribute.front() != '#' || !ReadWholeNumber(attribute.substr(1), id)) return std::nullopt;
+  return id;
+}
+
+std::optional<double> Number(std::string_view attribute) {
+  attribute = Trimmed(attribute);
+  // A typed value: IFCPOSITIVELENGTHMEASURE(2.)
+  if (const size_t open = attribute.find('('); open != std::string_view::npos && attribute.back() == ')')
+    attribute = Trimmed(attribute.substr(open + 1, attribute.size() - open - 2));
+  double value = 0;
+  if (!ParseMeasure(attribute, value) || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+// The openings of each element: the relating element and the opening of every IfcRelVoidsElement.
+std::unordered_map<std::int64_t, std::vector<std::int64_t>> OpeningsByElement(const StepInstances& instances) {
+  std::unordered_map<std::int64_t, std::vector<std::int64_t>> openings;
+  for (const std::int64_t id : instances.IdsOf("IFCRELVOIDSELEMENT")) {
+    const auto relation = instances.Find(id);
+    if (!relation) continue;
+    const std::vector<std::string_view> attributes = SplitAttributes(relation->attributes);
+    if (attributes.size() < 6) continue;
+    const auto element = Reference(attributes[4]);
+    const auto opening = Reference(attributes[5]);
+    if (element && opening) openings[*element].push_back(*opening);
+  }
+  return openings;
+}
+
+// The size of the project's plane angle unit in radians: degrees where the file uses a
+// conversion-based angle unit, radians otherwise.
+double RadiansPerAngleUnit(const StepInstances& instances) {
+  constexpr double kDegree = 3.14159265358979323846 / 180;
+  for (const std::int64_t id : instances.IdsOf("IFCCONVERSIONBASEDUNIT")) {
+    const auto unit = instances.Find(id);
+    if (!unit) continue;
+    const std::vector<std::string_view> attributes = SplitAttributes(unit->attributes);
+    if (attributes.size() < 4 || Trimmed(attributes[1]) != ".PLANEANGLEUNIT.") continue;
+    // Its factor: the measure's value, in radians.
+    if (const auto factor = Reference(attributes[3])) {
+      if (const auto measure = instances.Find(*factor)) {
+        const std::vector<std::string_view> parts = SplitAttributes(measure->attributes);
+        if (const auto value = Number(parts.front()); value && *value > 0) return *value;
+      }
+    }
+    return kDegree;
+  }
+  return 1;
+}
+
+// A door's or a window's OverallHeight and OverallWidth, its 9th and 10th attributes.
+void ReadOverallSizes(std::string_view attributes, geometry::ProductFacts& facts) {
+  if (facts.ifcClass.find("Door") == std::string_view::npos && facts.ifcClass.find("Window") == std::string_view::npos)
+    return;
+  const std::vector<std::string_view> list = SplitAttributes(attributes);
+  if (list.size() < 10) return;
+  facts.overallHeight = Number(list[8]);
+  facts.overallWidth = Number(list[9]);
+}
+
+Result Measure(const Product& product, const StepInstances& instances,
+               const std::unordered_map<std::int64_t, std::vector<std::int64_t>>& openingsByElement,
+               geometry::ShapeReader& reader) {
+  Result result;
+  const auto instance = instances.Find(product.number);
+  if (!instance) return result;
+  geometry::ProductFacts facts;
+  facts.ifcClass = product.ifcClass;
+  ReadOverallSizes(instance->attributes, facts);
+  geometry::ProductShape shape = reader.ReadProduct(instance->attributes);
+  result.unread = shape.unread;
+
+  // The openings' solids in the element's own frame.
+  std::vector<geometry::Solid> openings;
+  bool openingsRead = true;
+  if (const auto found = openingsByElement.find(product.number); found != openingsByElement.end() && shape.placement) {
+    const std::optional<geometry::Transform> toElement = geometry::Inverse(*shape.placement);
+    for (const std::int64_t id : found->second) {
+      const auto opening = instances.Find(id);
+      if (!opening || !toElement) {
+        openingsRead = false;
+        continue;
+      }
+      geometry::ProductShape openingShape = reader.ReadProduct(opening->attributes);
+      if (!openingShape.placement || openingShape.solids.empty() || !openingShape.unread.empty()) openingsRead = false;
+      if (!openingShape.placement) continue;
+      const geometry::Transform relative = geometry::Compose(*toElement, *openingShape.placement);
+      for (const geometry::Solid& solid : openingShape.solids) openings.push_back(geometry::Transformed(solid, relative));
+    }
+  }
+  // A body read only in part would be measured short.
+  if (!shape.unread.empty()) shape.solids.clear();
+  geometry::Measurement measurement = geometry::MeasureBaseQuantities(facts, shape, openings);
+  result.openingsUnmeasured = measurement.openingsUnmeasured || (!openingsRead && !shape.solids.empty());
+  if (result.openingsUnmeasured) {
+    // Net values need every opening.
+    std::erase_if(measurement.quantities, [](const geometry::MeasuredQuantity& q) { return q.name.starts_with("Net"); });
+  }
+  result.quantities = std::move(measurement.quantities);
+  return result;
+}
+
+// The entity names of the items the reader leaves out, as the schema spells them.
+constexpr std::array kEntitySpellings = std::to_array<std::string_view>({
+    "IfcAdvancedBrep", "IfcAdvancedBrepWithVoids", "IfcBooleanResult", "IfcBooleanClippingResult",
+    "IfcPolygonalBoundedHalfSpace", "IfcBoxedHalfSpace", "IfcHalfSpaceSolid", "IfcSurfaceCurveSweptAreaSolid",
+    "IfcFixedReferenceSweptAreaSolid", "IfcExtrudedAreaSolidTapered", "IfcRevolvedAreaSolidTapered",
+    "IfcSectionedSolid", "IfcSectionedSolidHorizontal", "IfcSectionedSpine", "IfcCsgSolid", "IfcBlock",
+    "IfcBoundingBox", "IfcGeometricSet", "IfcGeometricCurveSet", "IfcCompositeProfileDef",
+    "IfcSweptDiskSolidPolygonal", "IfcDirectrixCurveSweptAreaSolid", "IfcAnnotationFillArea", "IfcTextLiteral",
+    "IfcPolyline", "IfcCompositeCurve", "IfcIndexedPolyCurve", "IfcTrimmedCurve", "IfcBSplineCurveWithKnots",
+    "IfcBSplineSurfaceWithKnots", "IfcCylindricalSurface", "IfcTessellatedFaceSet", "IfcMappedItem",
+    "IfcFacetedBrep", "IfcExtrudedAreaSolid", "IfcRevolvedAreaSolid", "IfcSweptDiskSolid",
+    "IfcTriangulatedFaceSet", "IfcPolygonalFaceSet", "IfcFaceBasedSurfaceModel", "IfcShellBasedSurfaceModel",
+    "IfcArbitraryClosedProfileDef", "IfcArbitraryProfileDefWithVoids", "IfcDerivedProfileDef",
+    "IfcAsymmetricIShapeProfileDef", "IfcTrapeziumProfileDef", "IfcCenterLineProfileDef",
+    "IfcArbitraryOpenProfileDef", "IfcCartesianPointList3D", "IfcCartesianPointList2D",
+});
+
+std::string Spelled(std::string_view name) {
+  for (const std::string_view spelling : kEntitySpellings) {
+    if (spelling.size() != name.size()) continue;
+    if (std::equal(spelling.begin(), spelling.end(), name.begin(),
+                   [](char a, char b) { return (a >= 'a' && a <= 'z' ? a - 'a' + 'A' : a) == b; }))
+      return std::string(spelling);
+  }
+  return std::string(name);
+}
+
+// Area and volume factors from the coordinates' units (the project's length unit) into the
+// project's area and volume units.
+struct UnitFactors {
+  double area = 1;
+  double volume = 1;
+};
+
+UnitFactors FactorsOf(const std::vector<StatedUnit>& units) {
+  const auto project = [&](std::string_view type) -> const StatedUnit* {
+    for (const StatedUnit& unit : units)
+      if (unit.type == type && (unit.use == "project" || unit.use == "derived")) return &unit;
+    return nullptr;
+  };
+  UnitFactors factors;
+  const StatedUnit* length = project("LENGTHUNIT");
+  if (!length || !(length->toSI > 0)) return factors;
+  if (const StatedUnit* area = project("AREAUNIT"); area && area->toSI > 0)
+    factors.area = length->toSI * length->toSI / area->toSI;
+  if (const StatedUnit* volume = project("VOLUMEUNIT"); volume && volume->toSI > 0)
+    factors.volume = length->toSI * length->toSI * length->toSI / volume->toSI;
+  return factors;
+}
+
+}  // namespace
+
+void RemoveComputedQuantities(const std::string& folder) {
+  std::error_code ignored;
+  std::filesystem::remove(std::filesystem::path(folder + std::string(kComputedQuantityFileName)), ignored);
+}
+
+ComputedQuantitiesOutcome WriteComputedQuantities(const ConversionTables& tables, const std::vector<StatedUnit>& units,
+                                                  const std::string& folder) {
+  const StepInstances& instances = tables.everyInstance;
+  const std::vector<Product> products = ProductsOf(tables);
+  const auto openingsByElement = OpeningsByElement(instances);
+  geometry::ShapeReaderOptions options;
+  options.radiansPerAngleUnit = RadiansPerAngleUnit(instances);
+
+  // Products are measured in blocks by a few workers, each with a reader (and its caches) of its own.
+  std::vector<Result> results(products.size());
+  const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+  constexpr size_t kBlock = 64;
+  std::atomic<size_t> next{0};
+  {
+    TaskGroup group;
+    for (size_t w = 0; w < workers; ++w) {
+      group.Run([&] {
+        geometry::ShapeReader reader(instances, options);
+        for (size_t begin; (begin = next.fetch_add(kBlock)) < products.size();)
+          for (size_t p = begin; p < std::min(begin + kBlock, products.size()); ++p)
+            results[p] = Measure(products[p], instances, openingsByElement, reader);
+      });
+    }
+    group.Wait();
+  }
+
+  const UnitFactors factors = FactorsOf(units);
+  ComputedQuantitiesOutcome outcome;
+  outcome.products = products.size();
+  size_t rows = 0;
+  for (const Result& result : results) rows += result.quantities.size();
+  SafeFileWriter writer(folder + std::string(kComputedQuantityFileName));
+  char count[24];
+  const auto [end, ec] = std::to_chars(count, count + sizeof count, rows);
+  writer.WriteLine("IfcComputedQuantity(" + std::string(count, end) + ")");
+  writer.WriteLine("ID\tName\tKind\tValue");
+  std::map<std::string, size_t> unreadKinds;  // by entity, products
+  size_t openingsUnmeasured = 0;
+  std::string row;
+  for (size_t p = 0; p < products.size(); ++p) {
+    const Result& result = results[p];
+    if (!result.quantities.empty()) ++outcome.measured;
+    std::unordered_set<std::string_view> kinds(result.unread.begin(), result.unread.end());
+    for (const std::string_view kind : kinds) ++unreadKinds[Spelled(kind)];
+    if (result.openingsUnmeasured) ++openingsUnmeasured;
+    for (const geometry::MeasuredQuantity& quantity : result.quantities) {
+      double value = quantity.value;
+      if (quantity.kind == MeasureKind::Area) value *= factors.area;
+      if (quantity.kind == MeasureKind::Volume) value *= factors.volume;
+      row.assign(products[p].id);
+      row += '\t';
+      row += quantity.name;
+      row += '\t';
+      row += kKindWords[static_cast<size_t>(quantity.kind)];
+      row += '\t';
+      row += FormatMeasure(value);
+      writer.WriteLine(row);
+    }
+  }
+  writer.Commit();
+  for (const auto& [kind, n] : unreadKinds)
+    outcome.warnings.push_back(std::to_string(n) + (n == 1 ? " element with " : " elements with ") + kind +
+                               ": no computed quantities");
+  if (openingsUnmeasured > 0)
+    outcome.warnings.push_back(std::to_string(openingsUnmeasured) +
+                               (openingsUnmeasured == 1 ? " element" : " elements") +
+                               " with openings that could not be measured: no net quantities");
+  return outcome;
+}
+
+}  // namespace qto::convert

@@ -1,0 +1,31 @@
+// The quantities measured on the geometry: after the class files, the conversion reads the body
+// of every space and element of the listed classes, with the openings that void it, and writes
+// their base quantities (geometry/base_quantities.h) to the computed-quantity file beside the class
+// files, converted into the project's declared units.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "convert/conversion_run.h"
+#include "convert/project_units.h"
+#include "convert/layer.h"
+
+namespace qto::convert {
+
+struct ComputedQuantitiesOutcome {
+  size_t products = 0;  // spaces and elements of the listed classes
+  size_t measured = 0;  // those that got at least one quantity
+  // Log lines for what could not be measured, one per kind.
+  std::vector<std::string> warnings;
+};
+
+// Measures every product of the converted instances and writes text::kComputedQuantityFileName
+// into `folder` (with a trailing "/"). `units` are the resolved units of the file.
+ComputedQuantitiesOutcome WriteComputedQuantities(const ConversionTables& tables, const std::vector<StatedUnit>& units,
+                                                  const std::string& folder);
+
+// Removes an earlier conversion's computed-quantity file from `folder`, if there is one.
+void RemoveComputedQuantities(const std::string& folder);
+
+}  // namespace qto::convert

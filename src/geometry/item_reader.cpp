@@ -1,0 +1,257 @@
+// Representation items by kind. Booleans are read only as far as they cut a solid by planes
+// (IfcBooleanClippingResult of half-spaces, as walls under roofs are written): other operations and
+// bounded half-spaces are named unread until general booleans exist.
+#include "geometry/item_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+#include "geometry/curve_reader.h"
+#include "geometry/face_set_reader.h"
+#include "geometry/placement_reader.h"
+#include "geometry/polygon.h"
+#include "geometry/profile_reader.h"
+
+namespace qto::geometry {
+
+namespace {
+
+bool IsSet(std::string_view value) { return !value.empty() && !IsUnset(value); }
+
+Solid Checked(std::optional<Solid> solid) {
+  if (!solid) Fail(kBadGeometry);
+  return std::move(*solid);
+}
+
+}  // namespace
+
+const ItemReader::Kind ItemReader::kKinds[] = {
+    {"IFCEXTRUDEDAREASOLID", &ItemReader::Extruded},
+    {"IFCREVOLVEDAREASOLID", &ItemReader::Revolved},
+    {"IFCSWEPTDISKSOLID", &ItemReader::SweptDisk},
+    {"IFCFACETEDBREP", &ItemReader::FacetedBrep},
+    {"IFCFACETEDBREPWITHVOIDS", &ItemReader::FacetedBrep},
+    {"IFCFACEBASEDSURFACEMODEL", &ItemReader::SurfaceModel},
+    {"IFCSHELLBASEDSURFACEMODEL", &ItemReader::SurfaceModel},
+    {"IFCPOLYGONALFACESET", &ItemReader::PolygonalFaceSet},
+    {"IFCTRIANGULATEDFACESET", &ItemReader::TriangulatedFaceSet},
+    {"IFCTRIANGULATEDIRREGULARNETWORK", &ItemReader::TriangulatedFaceSet},
+    {"IFCMAPPEDITEM", &ItemReader::Mapped},
+    {"IFCBOOLEANCLIPPINGRESULT", &ItemReader::Clipping},
+    {"IFCBOOLEANRESULT", &ItemReader::Clipping},
+    {"IFCCSGSOLID", &ItemReader::CsgSolid},
+    {"IFCBLOCK", &ItemReader::Block},
+    {"IFCRIGHTCIRCULARCYLINDER", &ItemReader::Cylinder},
+};
+
+void ItemReader::ReadRepresentation(std::string_view reference, ItemSolids& out) {
+  const ReadContext::Nesting nesting(context_);
+  const StepInstance representation = context_.Resolve(reference);
+  if (representation.entity != "IFCSHAPEREPRESENTATION") Fail(representation.entity);
+  const std::optional<std::string_view> items = ReadList(Attributes(representation.attributes)[3]);
+  if (!items) Fail(kBadGeometry);
+  ValueCursor cursor(*items);
+  while (const std::optional<std::string_view> item = cursor.Next()) {
+    try {
+      ReadItem(*item, out);
+    } catch (const Unreadable& unreadable) {
+      out.unread.push_back(unreadable.reason);
+    }
+  }
+}
+
+void ItemReader::ReadItem(std::string_view reference, ItemSolids& out) {
+  const ReadContext::Nesting nesting(context_);
+  const StepInstance item = context_.Resolve(reference);
+  for (const Kind& kind : kKinds) {
+    if (kind.entity == item.entity) return (this->*kind.read)(item, out);
+  }
+  Fail(item.entity);
+}
+
+void ItemReader::Extruded(const StepInstance& item, ItemSolids& out) {
+  const Attributes a(item.attributes);
+  const Profile profile = ReadProfile(context_, a[0]);
+  const Transform position = ReadAxis2Placement(context_, a[1]);
+  const Vec3 direction = ReadDirection(context_, a[2]);
+  Solid solid = Checked(ExtrudedSolid(profile, position, direction, ReadContext::Number(a[3])));
+  context_.Charge(solid.mesh.vertices.size());
+  out.solids.push_back(std::move(solid));
+}
+
+void ItemReader::Revolved(const StepInstance& item, ItemSolids& out) {
+  const Attributes a(item.attributes);
+  const Profile profile = ReadProfile(context_, a[0]);
+  const Transform position = ReadAxis2Placement(context_, a[1]);
+  const StepInstance axis = context_.Resolve(a[2]);
+  if (axis.entity != "IFCAXIS1PLACEMENT") Fail(axis.entity);
+  const Attributes axisAttributes(axis.attributes);
+  const Vec3 axisPoint = ReadPoint(context_, axisAttributes[0]);
+  const Vec3 axisDirection = IsSet(axisAttributes[1]) ? ReadDirection(context_, axisAttributes[1]) : Vec3{0, 0, 1};
+  double angle = ReadContext::Number(a[3]) * context_.options().radiansPerAngleUnit;
+  // A full turn written in degrees may land a rounding above 2 pi.
+  if (angle > 2 * std::numbers::pi && angle < 2 * std::numbers::pi * (1 + 1e-9)) angle = 2 * std::numbers::pi;
+  Solid solid = Checked(RevolvedSolid(profile, position, axisPoint, axisDirection, angle));
+  context_.Charge(solid.mesh.vertices.size());
+  out.solids.push_back(std::move(solid));
+}
+
+void ItemReader::SweptDisk(const StepInstance& item, ItemSolids& out) {
+  const Attributes a(item.attributes);
+  const std::vector<Vec3> directrix = ReadPolyline(context_, a[0]);
+  // A polyline's parameter runs from 0 at its first vertex to one per segment; a sweep along part
+  // of it is not read. Parameters past the end (some exporters write the length) cover it all.
+  const double segments = static_cast<double>(directrix.size() - 1);
+  const double tolerance = 1e-9 * segments;
+  if (IsSet(a[3]) && ReadContext::Number(a[3]) > tolerance) Fail(item.entity);
+  if (IsSet(a[4]) && ReadContext::Number(a[4]) < segments - tolerance) Fail(item.entity);
+  Solid solid = Checked(SweptDiskSolid(directrix, ReadContext::Number(a[1]), ReadContext::NumberOr(a[2], 0)));
+  context_.Charge(solid.mesh.vertices.size());
+  out.solids.push_back(std::move(solid));
+}
+
+void ItemReader::FacetedBrep(const StepInstance& item, ItemSolids& out) {
+  out.solids.push_back(ReadFacetedBrep(context_, item));
+}
+
+void ItemReader::SurfaceModel(const StepInstance& item, ItemSolids& out) {
+  for (Solid& solid : ReadSurfaceModel(context_, item)) out.solids.push_back(std::move(solid));
+}
+
+void ItemReader::PolygonalFaceSet(const StepInstance& item, ItemSolids& out) {
+  out.solids.push_back(ReadPolygonalFaceSet(context_, item));
+}
+
+void ItemReader::TriangulatedFaceSet(const StepInstance& item, ItemSolids& out) {
+  out.solids.push_back(ReadTriangulatedFaceSet(context_, item));
+}
+
+// The mapped representation is drawn in the map's MappingOrigin frame, and the mapped item places
+// that frame by its MappingTarget: target after origin.
+void ItemReader::Mapped(const StepInstance& item, ItemSolids& out) {
+  const Attributes a(item.attributes);
+  const std::optional<std::int64_t> mapId = ReadReference(a[0]);
+  if (!mapId) Fail(kMissingReference);
+  const StepInstance map = context_.Find(*mapId);
+  if (map.entity != "IFCREPRESENTATIONMAP") Fail(map.entity);
+  const Transform target = ReadTransformationOperator(context_, a[1]);
+  const ItemSolids& content = MapContent(*mapId, map);
+  if (content.solids.empty() && !content.unread.empty()) Fail(content.unread.front());
+
+  ItemSolids mapped;
+  for (const Solid& solid : content.solids) {
+    context_.Charge(solid.mesh.vertices.size());
+    mapped.solids.push_back(Transformed(solid, target));
+  }
+  for (Solid& solid : mapped.solids) out.solids.push_back(std::move(solid));
+  out.unread.insert(out.unread.end(), content.unread.begin(), content.unread.end());
+}
+
+const ItemSolids& ItemReader::MapContent(std::int64_t mapId, const StepInstance& map) {
+  if (const auto known = maps_.find(mapId); known != maps_.end()) {
+    if (known->second.reading) Fail(kCyclicItem);
+    if (!known->second.failure.empty()) Fail(known->second.failure);
+    return known->second.content;
+  }
+  maps_.emplace(mapId, MapEntry{});
+  ItemSolids content;
+  std::string_view failure;
+  try {
+    const Attributes a(map.attributes);
+    const Transform origin = ReadMappingOrigin(context_, a[0]);
+    ReadRepresentation(a[1], content);
+    for (Solid& solid : content.solids) solid = Transformed(solid, origin);
+  } catch (const Unreadable& unreadable) {
+    failure = unreadable.reason;
+  } catch (...) {
+    maps_.erase(mapId);
+    throw;
+  }
+  // The map may have been met again while it was read; emplace above made its entry, which stays.
+  MapEntry& entry = maps_[mapId];
+  entry = MapEntry{std::move(content), failure, false};
+  if (!failure.empty()) Fail(failure);
+  return entry.content;
+}
+
+void ItemReader::Clipping(const StepInstance& item, ItemSolids& out) {
+  const Attributes a(item.attributes);
+  if (ReadEnumeration(a[0]) != "DIFFERENCE") Fail(item.entity);
+  const StepInstance halfSpace = context_.Resolve(a[2]);
+  const bool bounded = halfSpace.entity == "IFCPOLYGONALBOUNDEDHALFSPACE";
+  // A boxed half-space is named; a solid taken from a solid is a boolean not read yet.
+  if (halfSpace.entity.ends_with("HALFSPACE") && !bounded) Fail(halfSpace.entity);
+  if (halfSpace.entity != "IFCHALFSPACESOLID" && !bounded) Fail(item.entity);
+  const Attributes h(halfSpace.attributes);
+  const StepInstance surface = context_.Resolve(h[0]);
+  if (surface.entity != "IFCPLANE") Fail(surface.entity);
+  const Transform plane = ReadAxis2Placement(context_, Attributes(surface.attributes)[0]);
+  const std::optional<bool> agreement = ReadBoolean(h[1]);
+  if (!agreement) Fail(kBadGeometry);
+
+  ItemSolids first;
+  ReadItem(a[1], first);
+  if (!first.unread.empty()) Fail(first.unread.front());
+  if (first.solids.size() != 1 || !first.solids.front().closed) Fail(kBadGeometry);
+  // A bounded half-space is the half-space within a prism over its boundary. Exporters draw the
+  // boundary around the whole operand, and then it cuts as the plain half-space does; where the
+  // boundary passes through the operand, only a general boolean would do.
+  if (bounded && !BoundaryEncloses(h, first.solids.front())) Fail(halfSpace.entity);
+
+  // The half-space is the side the plane's normal points away from when AgreementFlag is true,
+  // the side it points to when false; the difference keeps the other side.
+  const Vec3 n = plane.z;
+  const double offset = Dot(n, plane.origin);
+  const Plane keep = *agreement ? Plane{-n, -offset} : Plane{n, offset};
+  std::optional<Solid> clipped = ClipByPlane(first.solids.front(), keep);
+  if (clipped) out.solids.push_back(std::move(*clipped));  // none: the plane cut it all away
+}
+
+bool ItemReader::BoundaryEncloses(const Attributes& halfSpace, const Solid& operand) {
+  const Transform position = ReadAxis2Placement(context_, halfSpace[2]);
+  const std::optional<Transform> toBoundary = Inverse(position);
+  if (!toBoundary) Fail(kBadGeometry);
+  const std::vector<Vec2> boundary = Tessellate(ReadClosedCurve(context_, halfSpace[3]), context_.options().arcStep);
+  if (boundary.size() < 3) Fail(kBadGeometry);
+  double size = 0;
+  for (const Vec2& p : boundary) size = std::max({size, std::abs(p.x), std::abs(p.y)});
+  return std::all_of(operand.mesh.vertices.begin(), operand.mesh.vertices.end(), [&](const Vec3& vertex) {
+    const Vec3 p = toBoundary->Apply(vertex);
+    return PointInPolygon({p.x, p.y}, boundary, 1e-9 * size) != Side::kOutside;
+  });
+}
+
+void ItemReader::CsgSolid(const StepInstance& item, ItemSolids& out) {
+  ReadItem(Attributes(item.attributes)[0], out);
+}
+
+// A box from the position's origin along its x, y and z.
+void ItemReader::Block(const StepInstance& item, ItemSolids& out) {
+  const Attributes a(item.attributes);
+  const Transform position = ReadAxis2Placement(context_, a[0]);
+  const double x = ReadContext::Number(a[1]);
+  const double y = ReadContext::Number(a[2]);
+  std::optional<Profile> rectangle = RectangleProfile(x, y);
+  if (!rectangle) Fail(kBadGeometry);
+  const Transform2D corner{{1, 0}, {0, 1}, {x / 2, y / 2}};
+  std::optional<Profile> profile = Transformed(*rectangle, corner);
+  if (!profile) Fail(kBadGeometry);
+  Solid solid = Checked(ExtrudedSolid(*profile, position, {0, 0, 1}, ReadContext::Number(a[3])));
+  context_.Charge(solid.mesh.vertices.size());
+  out.solids.push_back(std::move(solid));
+}
+
+// A cylinder standing on the position's origin along its z.
+void ItemReader::Cylinder(const StepInstance& item, ItemSolids& out) {
+  const Attributes a(item.attributes);
+  const Transform position = ReadAxis2Placement(context_, a[0]);
+  std::optional<Profile> circle = CircleProfile(ReadContext::Number(a[2]));
+  if (!circle) Fail(kBadGeometry);
+  Solid solid = Checked(ExtrudedSolid(*circle, position, {0, 0, 1}, ReadContext::Number(a[1])));
+  context_.Charge(solid.mesh.vertices.size());
+  out.solids.push_back(std::move(solid));
+}
+
+}  // namespace qto::geometry

@@ -1,0 +1,189 @@
+#include "geometry/mesh_tools.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace qto::geometry {
+
+Vec3 AreaVector(const Mesh& mesh, std::span<const std::uint32_t> face) {
+  if (face.size() < 3) return {};
+  const Vec3 origin = mesh.vertices[face[0]];
+  Vec3 sum{};
+  Vec3 previous = mesh.vertices[face[1]] - origin;
+  for (size_t i = 2; i < face.size(); ++i) {
+    const Vec3 current = mesh.vertices[face[i]] - origin;
+    sum = sum + Cross(previous, current);
+    previous = current;
+  }
+  return 0.5 * sum;
+}
+
+double BoundingDiagonal(const Mesh& mesh) {
+  if (mesh.vertices.empty()) return 0;
+  Vec3 low = mesh.vertices[0];
+  Vec3 high = low;
+  for (const Vec3& p : mesh.vertices) {
+    low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+    high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+  }
+  return Length(high - low);
+}
+
+std::vector<std::uint32_t> WeldedVertices(const Mesh& mesh, double tolerance) {
+  const size_t n = mesh.vertices.size();
+  std::vector<std::uint32_t> representative(n);
+  for (size_t i = 0; i < n; ++i) representative[i] = static_cast<std::uint32_t>(i);
+  const double diagonal = BoundingDiagonal(mesh);
+  if (n < 2 || !std::isfinite(diagonal)) return representative;
+  if (diagonal == 0) {
+    std::fill(representative.begin(), representative.end(), 0);
+    return representative;
+  }
+  // Cells as wide as the tolerance, counted from the box's low corner so that far-off coordinates
+  // do not overflow: a vertex's twins lie in its own cell or a neighbouring one.
+  const double cell = std::max(tolerance, diagonal * 1e-15);
+  Vec3 low = mesh.vertices[0];
+  for (const Vec3& p : mesh.vertices) low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+  using Key = std::array<std::int64_t, 3>;
+  auto keyOf = [&](const Vec3& p) {
+    return Key{static_cast<std::int64_t>(std::floor((p.x - low.x) / cell)),
+               static_cast<std::int64_t>(std::floor((p.y - low.y) / cell)),
+               static_cast<std::int64_t>(std::floor((p.z - low.z) / cell))};
+  };
+  std::vector<std::pair<Key, std::uint32_t>> cells(n);
+  for (size_t i = 0; i < n; ++i) cells[i] = {keyOf(mesh.vertices[i]), static_cast<std::uint32_t>(i)};
+  std::sort(cells.begin(), cells.end());
+  for (size_t i = 0; i < n; ++i) {
+    const Vec3 p = mesh.vertices[i];
+    const Key key = keyOf(p);
+    std::uint32_t best = static_cast<std::uint32_t>(i);
+    // The cells z - 1 to z + 1 of one (x, y) column are consecutive in the sorted order.
+    for (std::int64_t dx = -1; dx <= 1; ++dx) {
+      for (std::int64_t dy = -1; dy <= 1; ++dy) {
+        const Key first{key[0] + dx, key[1] + dy, key[2] - 1};
+        const Key last{key[0] + dx, key[1] + dy, key[2] + 1};
+        auto it = std::lower_bound(cells.begin(), cells.end(), std::pair<Key, std::uint32_t>{first, 0});
+        for (; it != cells.end() && it->first <= last; ++it) {
+          const std::uint32_t j = it->second;
+          if (j >= i) continue;  // only earlier vertices are settled
+          const Vec3 q = mesh.vertices[j];
+          if (std::abs(p.x - q.x) <= tolerance && std::abs(p.y - q.y) <= tolerance &&
+              std::abs(p.z - q.z) <= tolerance) {
+            best = std::min(best, representative[j]);
+          }
+        }
+      }
+    }
+    representative[i] = best;
+  }
+  return representative;
+}
+
+bool EdgesPairUp(const Mesh& mesh, std::span<const std::uint32_t> same) {
+  std::vector<std::uint64_t> edges;
+  edges.reserve(mesh.corners.size());
+  for (size_t f = 0; f < mesh.FaceCount(); ++f) {
+    const auto face = mesh.Face(f);
+    for (size_t i = 0; i < face.size(); ++i) {
+      std::uint64_t a = face[i];
+      std::uint64_t b = face[(i + 1) % face.size()];
+      if (!same.empty()) {
+        a = same[a];
+        b = same[b];
+      }
+      if (a != b) edges.push_back(a << 32 | b);
+    }
+  }
+  if (edges.empty()) return false;
+  std::sort(edges.begin(), edges.end());
+  for (size_t i = 0; i < edges.size(); ++i) {
+    if (i > 0 && edges[i] == edges[i - 1]) return false;  // an edge run twice the same way
+    const std::uint64_t reverse = (edges[i] & 0xffffffffu) << 32 | edges[i] >> 32;
+    if (!std::binary_search(edges.begin(), edges.end(), reverse)) return false;
+  }
+  return true;
+}
+
+void PlaneAxes(Vec3 normal, Vec3& u, Vec3& v) {
+  const Vec3 n = Normalized(normal);
+  // The axis least along the normal gives the best conditioned cross product.
+  const Vec3 helper = std::abs(n.x) <= std::abs(n.y) && std::abs(n.x) <= std::abs(n.z) ? Vec3{1, 0, 0}
+                      : std::abs(n.y) <= std::abs(n.z)                                 ? Vec3{0, 1, 0}
+                                                                                        : Vec3{0, 0, 1};
+  u = Normalized(Cross(helper, n));
+  v = Cross(n, u);
+}
+
+namespace {
+
+Vec3 LoopAreaVector(std::span<const Vec3> points, std::span<const std::uint32_t> loop) {
+  if (loop.size() < 3) return {};
+  const Vec3 origin = points[loop[0]];
+  Vec3 sum{};
+  for (size_t i = 1; i + 1 < loop.size(); ++i) sum = sum + Cross(points[loop[i]] - origin, points[loop[i + 1]] - origin);
+  return 0.5 * sum;
+}
+
+}  // namespace
+
+bool TriangulateFace(std::span<const Vec3> points, std::span<const std::uint32_t> outer,
+                     std::span<const std::vector<std::uint32_t>> holes, std::vector<Triangle>& triangles) {
+  if (outer.size() < 3) return false;
+  const Vec3 normal = LoopAreaVector(points, outer);
+  if (!(Length(normal) > 0)) {
+    // No area: a fan still pairs every edge.
+    for (size_t i = 1; i + 1 < outer.size(); ++i) triangles.push_back({outer[0], outer[i], outer[i + 1]});
+    return false;
+  }
+  Vec3 u, v;
+  PlaneAxes(normal, u, v);
+  // Plane coordinates of every corner used, in a local numbering.
+  std::vector<Vec2> plane;
+  std::vector<std::uint32_t> global;
+  auto local = [&](std::span<const std::uint32_t> loop) {
+    std::vector<std::uint32_t> ids;
+    ids.reserve(loop.size());
+    const Vec3 origin = points[outer[0]];
+    for (std::uint32_t id : loop) {
+      const Vec3 d = points[id] - origin;
+      ids.push_back(static_cast<std::uint32_t>(plane.size()));
+      plane.push_back({Dot(d, u), Dot(d, v)});
+      global.push_back(id);
+    }
+    return ids;
+  };
+  const std::vector<std::uint32_t> localOuter = local(outer);
+  std::vector<std::vector<std::uint32_t>> localHoles;
+  for (const auto& hole : holes) {
+    if (hole.size() < 3) continue;
+    std::vector<std::uint32_t> ids = local(hole);
+    std::vector<Vec2> polygon;
+    for (std::uint32_t id : ids) polygon.push_back(plane[id]);
+    if (PolygonArea(polygon) > 0) std::reverse(ids.begin(), ids.end());
+    localHoles.push_back(std::move(ids));
+  }
+  const size_t first = triangles.size();
+  const bool clean = TriangulatePolygon(plane, localOuter, localHoles, triangles);
+  for (size_t t = first; t < triangles.size(); ++t) {
+    for (std::uint32_t& id : triangles[t]) id = global[id];
+  }
+  return clean;
+}
+
+bool IsConvexFace(std::span<const Vec3> points, std::span<const std::uint32_t> face, Vec3 normal) {
+  const size_t n = face.size();
+  if (n <= 3) return true;
+  const double scale = std::max(Length(normal), std::numeric_limits<double>::min());
+  for (size_t i = 0; i < n; ++i) {
+    const Vec3 a = points[face[(i + n - 1) % n]];
+    const Vec3 b = points[face[i]];
+    const Vec3 c = points[face[(i + 1) % n]];
+    // The turn at b, as an area: negative beyond rounding means a reflex corner.
+    if (Dot(Cross(b - a, c - b), normal) / scale < -1e-12 * Length(b - a) * Length(c - b)) return false;
+  }
+  return true;
+}
+
+}  // namespace qto::geometry
