@@ -18,7 +18,7 @@ CONFIGURE = cmake -S . -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # Debian packages the build and the tests need.
 PACKAGES = cmake ninja-build g++ libgtest-dev libbenchmark-dev python3 time qt6-base-dev qt6-svg-dev
 # Zipped IFC input and the Excel workbook; the workbook's tests read it back with openpyxl.
-PACKAGES += pkg-config libzip-dev libxlsxwriter-dev python3-openpyxl
+PACKAGES += pkg-config libzip-dev libxlsxwriter-dev python3-openpyxl libcgal-dev
 # The fuzz targets: clang with its libFuzzer and sanitizer runtimes.
 PACKAGES += clang libclang-rt-14-dev
 
@@ -148,6 +148,13 @@ bench: deps
 bench-scale:
 	python3 bench/run_bench.py $(BENCH_BUILD)/bin $(BENCH_DATA) --sizes $(BENCH_SIZES) --runs $(BENCH_RUNS) \
 	  --real $(BENCH_REAL) --real-sizes $(BENCH_REAL_SIZES) $(BENCH_ARGS)
+
+# Compares the volumes measured on the geometry with those of web-ifc's meshes (installed into
+# bench/peer/ on first use) on the shared samples; fails when under 90 % of a sample's elements agree
+# within 2 %. A check beside the tests, never part of `make test`.
+.PHONY: check-geometry
+check-geometry: build
+	python3 bench/check_mesh_volumes.py --qto $(BUILD)/bin/qto
 
 # Converts our sample model into a fresh folder, lists the class files written, then takes it off:
 # the two reports are written beside the class files and their first lines shown.

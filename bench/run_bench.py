@@ -10,7 +10,7 @@ generator changes); beside them, models of --real-sizes made by repeating a real
 shared samples with fresh ids (gen_real_model.py; --real names the sample by the start of its file
 name, `all` takes every sample, `none` none; the rows say they are skipped when the samples folder
 is missing). On each model it runs `wc -l` (the floor of reading the file line by line),
-`qto convert`, the take-off (`qto takeoff` when the executable has it, else the load of
+`qto convert --no-geometry`, `qto convert` (with the quantities measured on the geometry), the take-off (`qto takeoff` when the executable has it, else the load of
 `qto browse`) and the peer (web-ifc under Node.js, installed into bench/peer/ on demand). Each of
 ours runs `--runs` times; the best wall time counts, and the largest resident set. It prints a
 table and the targets, and writes the same as OUT_DIR/results.json.
@@ -182,7 +182,11 @@ def main():
                "instances": instances}
         row["wc_seconds"], _ = best_of(args.runs, ["wc", "-l", model])
         cpu = []
-        row["convert_seconds"], row["convert_peak_bytes"] = best_of(args.runs, [qto, "convert", model], cpu_times=cpu)
+        # The conversion's own figures leave the geometry out; the run with it comes second, so that
+        # the take-off finds the measured quantities.
+        row["convert_seconds"], row["convert_peak_bytes"] = best_of(
+            args.runs, [qto, "convert", "--no-geometry", model], cpu_times=cpu)
+        row["geometry_seconds"], row["geometry_peak_bytes"] = best_of(args.runs, [qto, "convert", model])
         row["takeoff_command"] = load_command
         row["takeoff_seconds"], row["takeoff_peak_bytes"] = best_of(args.runs, [qto, load_command, folder],
                                                                     cpu_times=cpu)
@@ -191,6 +195,7 @@ def main():
             row["peer"] = run_peer(model, class_list)
         rows.append(row)
         print(f"  {row['model']}: convert {row['convert_seconds']:.2f} s (CPU {row['convert_cpu_seconds']:.2f} s), "
+              f"with the geometry {row['geometry_seconds']:.2f} s, "
               f"{load_command} {row['takeoff_seconds']:.2f} s (CPU {row['takeoff_cpu_seconds']:.2f} s)", flush=True)
 
     print_table(rows, load_command, skipped)
@@ -211,7 +216,8 @@ def print_table(rows, load_command, skipped=None):
     width = max([22] + [len(r["model"]) + 1 for r in rows])
     print()
     print(f"{'model':<{width}}{'MB':>7}{'instances':>11} | {'wc -l s':>8} | {'convert s':>9}{'MB/s':>7}"
-          f"{'peak MB':>9}{'x file':>7} | {load_command + ' s':>10}{'MB/s':>7}{'peak MB':>9}{'x file':>7} | "
+          f"{'peak MB':>9}{'x file':>7} | {'+geom s':>8}{'x':>6} | {load_command + ' s':>10}{'MB/s':>7}"
+          f"{'peak MB':>9}{'x file':>7} | "
           f"{'peer s':>7}{'peer/ours':>10}")
     for r in rows:
         peer = r.get("peer")
@@ -224,6 +230,7 @@ def print_table(rows, load_command, skipped=None):
         print(f"{r['model']:<{width}}{mb(r['bytes']):>7.1f}{r['instances']:>11} | {r['wc_seconds']:>8.3f} | "
               f"{r['convert_seconds']:>9.3f}{mb(r['bytes']) / r['convert_seconds']:>7.0f}"
               f"{mb(r['convert_peak_bytes']):>9.0f}{r['convert_peak_bytes'] / r['bytes']:>7.2f} | "
+              f"{r['geometry_seconds']:>8.3f}{r['geometry_seconds'] / r['convert_seconds']:>6.2f} | "
               f"{r['takeoff_seconds']:>10.3f}{mb(r['bytes']) / r['takeoff_seconds']:>7.0f}"
               f"{mb(r['takeoff_peak_bytes']):>9.0f}{r['takeoff_peak_bytes'] / r['bytes']:>7.2f} | {peer_text}")
     if skipped:
@@ -233,7 +240,8 @@ def print_table(rows, load_command, skipped=None):
         print(line)
 
 
-# The targets per kind of model: the most memory of the conversion and of the take-off, as a multiple
+# The targets per kind of model (the conversion's figures without the geometry, which may take at
+# most 3 times as long with it): the most memory of the conversion and of the take-off, as a multiple
 # of the file's size, and the least conversion rate (MB/s), checked on the models near 100 MB (all
 # sizes: None); a kind's take-off is always to be faster than its conversion, and both to grow
 # linearly from the model near 100 MB to the one near 400 MB (at most 4.4x the time for 4x the size).
@@ -265,6 +273,9 @@ def targets(rows):
                 peak = r[f"{stage}_peak_bytes"]
                 check(f"{stage} memory {r['model']}", peak < limit * r["bytes"],
                       f"{stage} peak memory {peak / r['bytes']:.2f} x the file size (< {limit:g}) on {r['model']}")
+            geometry = r["geometry_seconds"] / r["convert_seconds"]
+            check(f"geometry {r['model']}", geometry <= 3,
+                  f"convert with the geometry {geometry:.2f} x the time without (<= 3) on {r['model']}")
             check(f"takeoff {r['model']}", r["takeoff_seconds"] < r["convert_seconds"],
                   f"take-off {r['takeoff_seconds']:.2f} s < convert {r['convert_seconds']:.2f} s on {r['model']}")
             if limits["rate_sizes"] is None or any(by_size.get(size) is r for size in limits["rate_sizes"]):

@@ -16,6 +16,7 @@
 #include "convert/element_classes.h"
 #include "geometry/base_quantities.h"
 #include "geometry/shape_reader.h"
+#include "geometry/step_values.h"
 #include "text/files.h"
 #include "text/measure_text.h"
 #include "text/task_group.h"
@@ -62,60 +63,15 @@ std::vector<Product> ProductsOf(const ConversionTables& tables) {
   return products;
 }
 
-// The top-level attributes of an attribute text, as written.
-std::vector<std::string_view> SplitAttributes(std::string_view text) {
-  std::vector<std::string_view> attributes;
-  int depth = 0;
-  bool inString = false;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\'') inString = !inString;
-    if (inString) continue;
-    if (c == '(') ++depth;
-    else if (c == ')') --depth;
-    else if (c == ',' && depth == 0) {
-      attributes.push_back(text.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  attributes.push_back(text.substr(start));
-  return attributes;
-}
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\r' || text.front() == '\n')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
-  return text;
-}
-
-std::optional<std::int64_t> Reference(std::string_view attribute) {
-  attribute = Trimmed(attribute);
-  std::int64_t id = 0;
-  if (attribute.size() < 2 || attribute.front() != '#' || !ReadWholeNumber(attribute.substr(1), id)) return std::nullopt;
-  return id;
-}
-
-std::optional<double> Number(std::string_view attribute) {
-  attribute = Trimmed(attribute);
-  // A typed value: IFCPOSITIVELENGTHMEASURE(2.)
-  if (const size_t open = attribute.find('('); open != std::string_view::npos && attribute.back() == ')')
-    attribute = Trimmed(attribute.substr(open + 1, attribute.size() - open - 2));
-  double value = 0;
-  if (!ParseMeasure(attribute, value) || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
 // The openings of each element: the relating element and the opening of every IfcRelVoidsElement.
 std::unordered_map<std::int64_t, std::vector<std::int64_t>> OpeningsByElement(const StepInstances& instances) {
   std::unordered_map<std::int64_t, std::vector<std::int64_t>> openings;
   for (const std::int64_t id : instances.IdsOf("IFCRELVOIDSELEMENT")) {
     const auto relation = instances.Find(id);
     if (!relation) continue;
-    const std::vector<std::string_view> attributes = SplitAttributes(relation->attributes);
-    if (attributes.size() < 6) continue;
-    const auto element = Reference(attributes[4]);
-    const auto opening = Reference(attributes[5]);
+    const geometry::Attributes attributes(relation->attributes);
+    const auto element = geometry::ReadReference(attributes[4]);
+    const auto opening = geometry::ReadReference(attributes[5]);
     if (element && opening) openings[*element].push_back(*opening);
   }
   return openings;
@@ -128,13 +84,13 @@ double RadiansPerAngleUnit(const StepInstances& instances) {
   for (const std::int64_t id : instances.IdsOf("IFCCONVERSIONBASEDUNIT")) {
     const auto unit = instances.Find(id);
     if (!unit) continue;
-    const std::vector<std::string_view> attributes = SplitAttributes(unit->attributes);
-    if (attributes.size() < 4 || Trimmed(attributes[1]) != ".PLANEANGLEUNIT.") continue;
+    const geometry::Attributes attributes(unit->attributes);
+    if (geometry::ReadEnumeration(attributes[1]) != "PLANEANGLEUNIT") continue;
     // Its factor: the measure's value, in radians.
-    if (const auto factor = Reference(attributes[3])) {
+    if (const auto factor = geometry::ReadReference(attributes[3])) {
       if (const auto measure = instances.Find(*factor)) {
-        const std::vector<std::string_view> parts = SplitAttributes(measure->attributes);
-        if (const auto value = Number(parts.front()); value && *value > 0) return *value;
+        const auto value = geometry::ReadNumber(geometry::Attributes(measure->attributes)[0]);
+        if (value && *value > 0) return *value;
       }
     }
     return kDegree;
@@ -146,10 +102,9 @@ double RadiansPerAngleUnit(const StepInstances& instances) {
 void ReadOverallSizes(std::string_view attributes, geometry::ProductFacts& facts) {
   if (facts.ifcClass.find("Door") == std::string_view::npos && facts.ifcClass.find("Window") == std::string_view::npos)
     return;
-  const std::vector<std::string_view> list = SplitAttributes(attributes);
-  if (list.size() < 10) return;
-  facts.overallHeight = Number(list[8]);
-  facts.overallWidth = Number(list[9]);
+  const geometry::Attributes list(attributes);
+  facts.overallHeight = geometry::ReadNumber(list[8]);
+  facts.overallWidth = geometry::ReadNumber(list[9]);
 }
 
 Result Measure(const Product& product, const StepInstances& instances,

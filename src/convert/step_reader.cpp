@@ -7,18 +7,11 @@
 #include "convert/element_classes.h"
 #include "text/error.h"
 #include "text/task_group.h"
+#include "text/text_helpers.h"
 
 namespace qto::convert {
 
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // Entity names are short upper-case words: their length and first and last eight bytes tell them
 // apart well enough, without a loop over every byte.
@@ -51,7 +44,7 @@ std::string UpperCased(std::string_view text) {
 // Blanks, line breaks and comments between statements.
 size_t SkipSeparators(std::string_view text, size_t pos) {
   while (pos < text.size()) {
-    if (IsBlank(text[pos])) {
+    if (IsBlankOrBreak(text[pos])) {
       ++pos;
     } else if (text[pos] == '/' && pos + 1 < text.size() && text[pos + 1] == '*') {
       const size_t close = text.find("*/", pos + 2);
@@ -102,14 +95,14 @@ void ReadInstance(std::string_view statement, Add&& add) {
   size_t paren = equals + 1;
   while (paren < statement.size() && statement[paren] != '(') ++paren;
   if (paren == statement.size()) return;
-  InstanceId id{TrimBlanks(statement.substr(1, equals - 1))};
+  InstanceId id{TrimBlanksAndBreaks(statement.substr(1, equals - 1))};
   if (digits && equals > 1 && equals - 1 <= kSafeDigits) {
     id.whole = true;
     id.number = static_cast<std::int64_t>(value);
   } else {
     id.whole = ReadWholeNumber(id.text, id.number);
   }
-  add(TrimBlanks(statement.substr(equals + 1, paren - equals - 1)), id, statement.substr(paren + 1), statement.data());
+  add(TrimBlanksAndBreaks(statement.substr(equals + 1, paren - equals - 1)), id, statement.substr(paren + 1), statement.data());
 }
 
 // Where the reading stands between statements.
@@ -362,7 +355,7 @@ void ReadIfcText(std::string_view text, const std::string& path,
   pos = SkipSeparators(text, pos);
   {
     const size_t end = StatementEnd(text, pos);
-    if (end == text.size() || TrimBlanks(text.substr(pos, end - pos)) != "ISO-10303-21")
+    if (end == text.size() || TrimBlanksAndBreaks(text.substr(pos, end - pos)) != "ISO-10303-21")
       throw FileError(path, "not a STEP file: it does not begin with \"ISO-10303-21;\"");
     pos = end + 1;
   }

@@ -1,18 +1,21 @@
-// Representation items by kind. Booleans are read only as far as they cut a solid by planes
-// (IfcBooleanClippingResult of half-spaces, as walls under roofs are written): other operations and
-// bounded half-spaces are named unread until general booleans exist.
+// Representation items by kind. A solid less a half-space (walls under roofs) is cut by the plane,
+// other booleans of two solids and half-spaces bounded through the solid are general booleans
+// (solid_booleans.h); boxed half-spaces are named unread.
 #include "geometry/item_reader.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <utility>
 
 #include "geometry/curve_reader.h"
 #include "geometry/face_set_reader.h"
+#include "geometry/mesh_tools.h"
 #include "geometry/placement_reader.h"
 #include "geometry/polygon.h"
 #include "geometry/profile_reader.h"
+#include "geometry/solid_booleans.h"
 
 namespace qto::geometry {
 
@@ -176,51 +179,112 @@ const ItemSolids& ItemReader::MapContent(std::int64_t mapId, const StepInstance&
   return entry.content;
 }
 
+// IfcBooleanResult and IfcBooleanClippingResult: a solid less a half-space is clipped by its plane
+// (exactly, the sweep kept where nothing is cut); any other pair of solids is a general boolean.
 void ItemReader::Clipping(const StepInstance& item, ItemSolids& out) {
   const Attributes a(item.attributes);
-  if (ReadEnumeration(a[0]) != "DIFFERENCE") Fail(item.entity);
-  const StepInstance halfSpace = context_.Resolve(a[2]);
-  const bool bounded = halfSpace.entity == "IFCPOLYGONALBOUNDEDHALFSPACE";
-  // A boxed half-space is named; a solid taken from a solid is a boolean not read yet.
-  if (halfSpace.entity.ends_with("HALFSPACE") && !bounded) Fail(halfSpace.entity);
-  if (halfSpace.entity != "IFCHALFSPACESOLID" && !bounded) Fail(item.entity);
+  const std::optional<std::string_view> operation = ReadEnumeration(a[0]);
+  if (!operation) Fail(kBadGeometry);
+  const StepInstance second = context_.Resolve(a[2]);
+  if (second.entity == "IFCHALFSPACESOLID" || second.entity == "IFCPOLYGONALBOUNDEDHALFSPACE") {
+    if (*operation != "DIFFERENCE") Fail(item.entity);
+    Solid first = Operand(a[1]);
+    if (std::optional<Solid> rest = LessHalfSpace(first, second)) out.solids.push_back(std::move(*rest));
+    return;  // none: the half-space took it all
+  }
+  if (second.entity.ends_with("HALFSPACE")) Fail(second.entity);  // a boxed half-space is not read
+  using Boolean = std::optional<Mesh> (*)(const Mesh&, const Mesh&);
+  static constexpr std::pair<std::string_view, Boolean> kOperations[] = {
+      {"DIFFERENCE", &BooleanDifference}, {"UNION", &BooleanUnion}, {"INTERSECTION", &BooleanIntersection}};
+  const auto known = std::find_if(std::begin(kOperations), std::end(kOperations),
+                                  [&](const auto& entry) { return entry.first == *operation; });
+  if (known == std::end(kOperations)) Fail(kBadGeometry);
+  const Solid first = Operand(a[1]);
+  const Solid other = Operand(a[2]);
+  std::optional<Mesh> result = known->second(first.mesh, other.mesh);
+  if (!result) Fail(item.entity);  // an operand the booleans refuse (self-intersecting, say)
+  Push(std::move(*result), out);
+}
+
+Solid ItemReader::Operand(std::string_view reference) {
+  ItemSolids operand;
+  ReadItem(reference, operand);
+  if (!operand.unread.empty()) Fail(operand.unread.front());
+  if (operand.solids.size() != 1 || !operand.solids.front().closed) Fail(kBadGeometry);
+  return std::move(operand.solids.front());
+}
+
+void ItemReader::Push(Mesh mesh, ItemSolids& out) {
+  if (mesh.FaceCount() == 0) return;  // nothing is left
+  context_.Charge(mesh.vertices.size());
+  Solid solid;
+  solid.mesh = std::move(mesh);
+  out.solids.push_back(std::move(solid));
+}
+
+std::optional<Solid> ItemReader::LessHalfSpace(const Solid& operand, const StepInstance& halfSpace) {
   const Attributes h(halfSpace.attributes);
   const StepInstance surface = context_.Resolve(h[0]);
   if (surface.entity != "IFCPLANE") Fail(surface.entity);
   const Transform plane = ReadAxis2Placement(context_, Attributes(surface.attributes)[0]);
   const std::optional<bool> agreement = ReadBoolean(h[1]);
   if (!agreement) Fail(kBadGeometry);
-
-  ItemSolids first;
-  ReadItem(a[1], first);
-  if (!first.unread.empty()) Fail(first.unread.front());
-  if (first.solids.size() != 1 || !first.solids.front().closed) Fail(kBadGeometry);
-  // A bounded half-space is the half-space within a prism over its boundary. Exporters draw the
-  // boundary around the whole operand, and then it cuts as the plain half-space does; where the
-  // boundary passes through the operand, only a general boolean would do.
-  if (bounded && !BoundaryEncloses(h, first.solids.front())) Fail(halfSpace.entity);
-
   // The half-space is the side the plane's normal points away from when AgreementFlag is true,
   // the side it points to when false; the difference keeps the other side.
   const Vec3 n = plane.z;
   const double offset = Dot(n, plane.origin);
-  const Plane keep = *agreement ? Plane{-n, -offset} : Plane{n, offset};
-  std::optional<Solid> clipped = ClipByPlane(first.solids.front(), keep);
-  if (clipped) out.solids.push_back(std::move(*clipped));  // none: the plane cut it all away
-}
+  const Plane removed = *agreement ? Plane{n, offset} : Plane{-n, -offset};
+  const Plane keep{-removed.normal, -removed.offset};
+  if (halfSpace.entity != "IFCPOLYGONALBOUNDEDHALFSPACE") return ClipByPlane(operand, keep);
 
-bool ItemReader::BoundaryEncloses(const Attributes& halfSpace, const Solid& operand) {
-  const Transform position = ReadAxis2Placement(context_, halfSpace[2]);
+  // A bounded half-space is the half-space within a prism over its boundary. Exporters mostly draw
+  // the boundary around the whole operand, and then it cuts as the plain half-space does; where the
+  // boundary passes through the operand, the prism clipped by the plane is subtracted.
+  const Transform position = ReadAxis2Placement(context_, h[2]);
   const std::optional<Transform> toBoundary = Inverse(position);
   if (!toBoundary) Fail(kBadGeometry);
-  const std::vector<Vec2> boundary = Tessellate(ReadClosedCurve(context_, halfSpace[3]), context_.options().arcStep);
-  if (boundary.size() < 3) Fail(kBadGeometry);
+  const Loop boundary = ReadClosedCurve(context_, h[3]);
+  if (BoundaryEncloses(boundary, *toBoundary, operand)) return ClipByPlane(operand, keep);
+  const std::optional<Solid> prism = BoundaryPrism(boundary, position, *toBoundary, operand);
+  if (!prism) Fail(kBadGeometry);
+  const std::optional<Solid> cutter = ClipByPlane(*prism, removed);
+  if (!cutter) return operand;  // the prism lies wholly on the kept side
+  std::optional<Mesh> rest = BooleanDifference(operand.mesh, cutter->mesh);
+  if (!rest) Fail(halfSpace.entity);
+  if (rest->FaceCount() == 0) return std::nullopt;
+  context_.Charge(rest->vertices.size());
+  Solid solid;
+  solid.mesh = std::move(*rest);
+  return solid;
+}
+
+bool ItemReader::BoundaryEncloses(const Loop& boundary, const Transform& toBoundary, const Solid& operand) {
+  const std::vector<Vec2> polygon = Tessellate(boundary, context_.options().arcStep);
+  if (polygon.size() < 3) Fail(kBadGeometry);
   double size = 0;
-  for (const Vec2& p : boundary) size = std::max({size, std::abs(p.x), std::abs(p.y)});
+  for (const Vec2& p : polygon) size = std::max({size, std::abs(p.x), std::abs(p.y)});
   return std::all_of(operand.mesh.vertices.begin(), operand.mesh.vertices.end(), [&](const Vec3& vertex) {
-    const Vec3 p = toBoundary->Apply(vertex);
-    return PointInPolygon({p.x, p.y}, boundary, 1e-9 * size) != Side::kOutside;
+    const Vec3 p = toBoundary.Apply(vertex);
+    return PointInPolygon({p.x, p.y}, polygon, 1e-9 * size) != Side::kOutside;
   });
+}
+
+// The boundary extruded along the position's z across the operand's whole extent that way, with as
+// much again to spare on either side.
+std::optional<Solid> ItemReader::BoundaryPrism(const Loop& boundary, const Transform& position,
+                                               const Transform& toBoundary, const Solid& operand) {
+  std::optional<Profile> profile = ArbitraryProfile(boundary);
+  if (!profile || operand.mesh.vertices.empty()) return std::nullopt;
+  double low = std::numeric_limits<double>::infinity(), high = -low;
+  for (const Vec3& vertex : operand.mesh.vertices) {
+    const double z = toBoundary.Apply(vertex).z;
+    low = std::min(low, z);
+    high = std::max(high, z);
+  }
+  const double spare = std::max(high - low, BoundingDiagonal(operand.mesh));
+  Transform base = position;
+  base.origin = position.Apply({0, 0, low - spare});
+  return ExtrudedSolid(*profile, base, {0, 0, 1}, high - low + 2 * spare);
 }
 
 void ItemReader::CsgSolid(const StepInstance& item, ItemSolids& out) {

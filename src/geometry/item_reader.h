@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -45,9 +46,19 @@ class ItemReader {
   void TriangulatedFaceSet(const StepInstance& item, ItemSolids& out);
   void Mapped(const StepInstance& item, ItemSolids& out);
   void Clipping(const StepInstance& item, ItemSolids& out);
-  // Whether a polygonal bounded half-space's boundary (seen along its position's z) holds every
-  // vertex of the operand.
-  bool BoundaryEncloses(const Attributes& halfSpace, const Solid& operand);
+  // A boolean's operand: one closed solid, else Unreadable.
+  Solid Operand(std::string_view reference);
+  // A boolean's resulting mesh added as a solid (none when it is empty).
+  void Push(Mesh mesh, ItemSolids& out);
+  // What is left of the operand outside an IfcHalfSpaceSolid or IfcPolygonalBoundedHalfSpace;
+  // none when nothing is.
+  std::optional<Solid> LessHalfSpace(const Solid& operand, const StepInstance& halfSpace);
+  // Whether a bounded half-space's boundary (seen along its position's z, `toBoundary` mapping into
+  // that frame) holds every vertex of the operand.
+  bool BoundaryEncloses(const Loop& boundary, const Transform& toBoundary, const Solid& operand);
+  // The prism over the boundary along the position's z, reaching past the operand on both sides.
+  std::optional<Solid> BoundaryPrism(const Loop& boundary, const Transform& position, const Transform& toBoundary,
+                                     const Solid& operand);
   void CsgSolid(const StepInstance& item, ItemSolids& out);
   void Block(const StepInstance& item, ItemSolids& out);
   void Cylinder(const StepInstance& item, ItemSolids& out);

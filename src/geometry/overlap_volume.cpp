@@ -1,7 +1,8 @@
 // The volume an opening takes out of an element: the volume of their intersection. A prismatic
 // element is cut into triangular prisms (five planes each) and a convex one is its own face planes,
 // so the intersection is the opening's mesh clipped by planes, exact for planar faces. A prismatic
-// opening along the element's own axis, inside its profile, needs no mesh at all.
+// opening along the element's own axis, inside its profile, needs no mesh at all. Any other closed
+// element (an L-shaped brep) meets the opening in a general boolean intersection.
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +10,7 @@
 #include "geometry/plane_clip.h"
 #include "geometry/polygon.h"
 #include "geometry/solid.h"
+#include "geometry/solid_booleans.h"
 
 namespace qto::geometry {
 
@@ -133,6 +135,13 @@ std::optional<double> ConvexOverlap(const Mesh& element, const Mesh& opening) {
   return ClippedVolume(opening, planes);
 }
 
+// The volume of the element's and the opening's boolean intersection; none when either is refused.
+std::optional<double> GeneralOverlap(const Mesh& element, const Mesh& opening) {
+  const std::optional<Mesh> common = BooleanIntersection(element, opening);
+  if (!common) return std::nullopt;
+  return std::max(0.0, Volume(*common));
+}
+
 bool AllFinite(const Mesh& mesh) {
   return std::all_of(mesh.vertices.begin(), mesh.vertices.end(), [](const Vec3& p) { return IsFinite(p); });
 }
@@ -149,6 +158,7 @@ std::optional<double> OverlapVolume(const Solid& element, const Solid& opening) 
   std::optional<double> overlap;
   if (element.sweep) overlap = PrismOverlap(*element.sweep, shared);
   else if (element.closed && element.mesh.FaceCount() > 0) overlap = ConvexOverlap(element.mesh, shared);
+  if (!overlap && element.closed && element.mesh.FaceCount() > 0) overlap = GeneralOverlap(element.mesh, shared);
   if (!overlap) return std::nullopt;
   // A prismatic opening's mesh has chords for its arcs; where the element takes in whole sections
   // of it, the exact to chord-mesh volume ratio makes the overlap exact again.

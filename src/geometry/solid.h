@@ -66,7 +66,8 @@ std::optional<Solid> ClipByPlane(const Solid& solid, const Plane& keep);
 // the element is a prism (any profile) or a convex closed mesh and the opening a closed mesh; for a
 // prismatic opening along the element's own axis whose profile lies inside the element's, exactly
 // the opening profile's area times the overlap of their lengths (a round hole through a slab).
-// None when the element is neither or the opening is not closed.
+// Any other closed element meets the opening in a general boolean intersection (exact for planar
+// faces). None when the opening is not closed or the element's mesh is refused.
 std::optional<double> OverlapVolume(const Solid& element, const Solid& opening);
 
 }  // namespace qto::geometry

@@ -8,17 +8,11 @@
 #include <emmintrin.h>
 #endif
 
+#include "text/text_helpers.h"
+
 namespace qto::geometry {
 
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 std::uint64_t HashId(std::int64_t id) {
   const std::uint64_t n = static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15ull;
@@ -70,7 +64,7 @@ std::optional<StepInstance> ReadStepStatement(std::string_view text, size_t offs
   const size_t open = statement.find('(', equals);
   const size_t close = statement.rfind(')');
   if (open == std::string_view::npos || close == std::string_view::npos || close < open) return std::nullopt;
-  return StepInstance{TrimBlanks(statement.substr(equals + 1, open - equals - 1)),
+  return StepInstance{TrimBlanksAndBreaks(statement.substr(equals + 1, open - equals - 1)),
                       statement.substr(open + 1, close - open - 1)};
 }
 
@@ -150,10 +144,10 @@ std::vector<std::int64_t> StepInstances::IdsOf(std::string_view entity) const {
     const size_t equals = text_.find('=', offset);
     if (equals == std::string_view::npos) return;
     size_t at = equals + 1;
-    while (at < text_.size() && IsBlank(text_[at])) ++at;
+    while (at < text_.size() && IsBlankOrBreak(text_[at])) ++at;
     if (text_.compare(at, entity.size(), entity) != 0) return;
     at += entity.size();
-    while (at < text_.size() && IsBlank(text_[at])) ++at;
+    while (at < text_.size() && IsBlankOrBreak(text_[at])) ++at;
     if (at < text_.size() && text_[at] == '(') ids.push_back(id);
   };
   for (size_t id = 0; id < direct_.size(); ++id)

@@ -4,23 +4,17 @@
 #include <charconv>
 #include <cmath>
 
+#include "text/text_helpers.h"
+
 namespace qto::geometry {
 
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 bool IsUpperOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
 
 // from_chars takes neither a leading "+" nor blanks, which STEP writers may put there.
 std::string_view NumberText(std::string_view value) {
-  value = Trimmed(Untyped(value));
+  value = TrimBlanksAndBreaks(Untyped(value));
   if (!value.empty() && value.front() == '+') value.remove_prefix(1);
   return value;
 }
@@ -28,7 +22,7 @@ std::string_view NumberText(std::string_view value) {
 }  // namespace
 
 // An empty list has no values, while "a," ends with an empty one.
-ValueCursor::ValueCursor(std::string_view listText) : rest_(listText), done_(Trimmed(listText).empty()) {}
+ValueCursor::ValueCursor(std::string_view listText) : rest_(listText), done_(TrimBlanksAndBreaks(listText).empty()) {}
 
 std::optional<std::string_view> ValueCursor::Next() {
   if (done_) return std::nullopt;
@@ -43,14 +37,14 @@ std::optional<std::string_view> ValueCursor::Next() {
     else if (c == ')') --depth;
     else if (c == ',' && depth <= 0) break;
   }
-  const std::string_view value = Trimmed(rest_.substr(0, end));
+  const std::string_view value = TrimBlanksAndBreaks(rest_.substr(0, end));
   if (end == rest_.size()) done_ = true;
   rest_.remove_prefix(std::min(rest_.size(), end + 1));
   return value;
 }
 
 Attributes::Attributes(std::string_view attributeText) {
-  if (Trimmed(attributeText).empty()) return;
+  if (TrimBlanksAndBreaks(attributeText).empty()) return;
   ValueCursor cursor(attributeText);
   while (count_ < kMax) {
     const std::optional<std::string_view> value = cursor.Next();
@@ -60,16 +54,16 @@ Attributes::Attributes(std::string_view attributeText) {
 }
 
 std::string_view Untyped(std::string_view value) {
-  value = Trimmed(value);
+  value = TrimBlanksAndBreaks(value);
   if (value.empty() || value.back() != ')' || !(value.front() >= 'A' && value.front() <= 'Z')) return value;
   size_t open = 0;
   while (open < value.size() && IsUpperOrDigit(value[open])) ++open;
   if (open == value.size() || value[open] != '(') return value;
-  return Trimmed(value.substr(open + 1, value.size() - open - 2));
+  return TrimBlanksAndBreaks(value.substr(open + 1, value.size() - open - 2));
 }
 
 std::optional<std::int64_t> ReadReference(std::string_view value) {
-  value = Trimmed(value);
+  value = TrimBlanksAndBreaks(value);
   if (value.size() < 2 || value.front() != '#') return std::nullopt;
   std::int64_t id = 0;
   const auto [end, error] = std::from_chars(value.data() + 1, value.data() + value.size(), id);
@@ -96,7 +90,7 @@ std::optional<std::int64_t> ReadInteger(std::string_view value) {
 }
 
 std::optional<std::string_view> ReadEnumeration(std::string_view value) {
-  value = Trimmed(value);
+  value = TrimBlanksAndBreaks(value);
   if (value.size() < 3 || value.front() != '.' || value.back() != '.') return std::nullopt;
   return value.substr(1, value.size() - 2);
 }
@@ -109,13 +103,13 @@ std::optional<bool> ReadBoolean(std::string_view value) {
 }
 
 std::optional<std::string_view> ReadString(std::string_view value) {
-  value = Trimmed(Untyped(value));
+  value = TrimBlanksAndBreaks(Untyped(value));
   if (value.size() < 2 || value.front() != '\'' || value.back() != '\'') return std::nullopt;
   return value.substr(1, value.size() - 2);
 }
 
 std::optional<std::string_view> ReadList(std::string_view value) {
-  value = Trimmed(value);
+  value = TrimBlanksAndBreaks(value);
   if (value.size() < 2 || value.front() != '(' || value.back() != ')') return std::nullopt;
   return value.substr(1, value.size() - 2);
 }

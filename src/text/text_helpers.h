@@ -18,6 +18,16 @@ bool ExtractFieldFromStrLine(char delimiter, std::string_view StrLine, std::stri
 // The text with every space (U+0020) removed; tabs and other white space stay.
 std::string StripBlanksFromStr(std::string_view text);
 
+// Blanks, tabs and line breaks: what a STEP file may put between its tokens.
+constexpr bool IsBlankOrBreak(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The text without the blanks, tabs and line breaks at its two ends.
+constexpr std::string_view TrimBlanksAndBreaks(std::string_view text) {
+  while (!text.empty() && IsBlankOrBreak(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlankOrBreak(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 // Appends "<count> <name>" to a list of counts of the log, ", " between entries: "3 IfcFlowTerminal,
 // 1 IfcQuantityWeight".
 void AppendCount(std::string& list, size_t count, std::string_view name);

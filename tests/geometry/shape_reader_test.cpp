@@ -380,6 +380,60 @@ TEST(ShapeReader, ABoundedHalfSpaceAroundTheWholeSolidCutsAsItsPlane) {
   ExpectRelative(VolumeOf(shape.solids[0]), 0.5);
 }
 
+// A wall 5 long, 0.2 thick, 4 high under a roof rising from z = 3 at x = 0 by 0.2 per unit of x,
+// the roof's bounded half-space drawn over x < 2.5 only: above the roof there, a trapezoid from
+// height 1 at x = 0 to 0.5 at x = 2.5 (area 1.875) goes through the wall's 0.2.
+TEST(ShapeReader, ABoundedHalfSpaceThroughTheSolidCutsWithinItsBoundary) {
+  const StepText text(Header("#13") +
+                      "#20=IFCCARTESIANPOINT((2.5,0.1));\n#21=IFCAXIS2PLACEMENT2D(#20,$);\n"
+                      "#22=IFCRECTANGLEPROFILEDEF(.AREA.,$,#21,5.,0.2);\n#23=IFCEXTRUDEDAREASOLID(#22,#4,#2,4.);\n"
+                      "#30=IFCCARTESIANPOINT((0.,0.,3.));\n#31=IFCDIRECTION((-0.2,0.,1.));\n"
+                      "#32=IFCDIRECTION((1.,0.,0.2));\n#33=IFCAXIS2PLACEMENT3D(#30,#31,#32);\n#34=IFCPLANE(#33);\n"
+                      "#40=IFCCARTESIANPOINT((-1.,-1.));\n#41=IFCCARTESIANPOINT((2.5,-1.));\n"
+                      "#42=IFCCARTESIANPOINT((2.5,1.2));\n#43=IFCCARTESIANPOINT((-1.,1.2));\n"
+                      "#44=IFCPOLYLINE((#40,#41,#42,#43,#40));\n"
+                      "#45=IFCPOLYGONALBOUNDEDHALFSPACE(#34,.F.,#4,#44);\n"
+                      "#13=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#23,#45);\n");
+  const ProductShape shape = Read(text);
+  ASSERT_TRUE(shape.unread.empty()) << shape.unread[0];
+  ASSERT_EQ(shape.solids.size(), 1u);
+  EXPECT_TRUE(shape.solids[0].closed);
+  EXPECT_TRUE(IsClosed(shape.solids[0].mesh));
+  ExpectRelative(VolumeOf(shape.solids[0]), 5 * 0.2 * 4 - 1.875 * 0.2);
+  EXPECT_NEAR(Extent(shape.solids[0].mesh, {0, 0, 1}).second, 4, 1e-12);  // the wall's far end stays whole
+}
+
+struct BooleanCase {
+  std::string_view name;
+  std::string_view operation;
+  std::string_view second;  // #14 the unit cube, #15 the cube shifted by 0.5 along x
+  size_t solids;
+  double volume;
+};
+
+class SolidBoolean : public testing::TestWithParam<BooleanCase> {};
+
+TEST_P(SolidBoolean, IsRead) {
+  const StepText text(Header("#13") + "#14=IFCEXTRUDEDAREASOLID(#10,#4,#2,1.);\n"
+                      "#16=IFCCARTESIANPOINT((0.5,0.,0.));\n#17=IFCAXIS2PLACEMENT3D(#16,$,$);\n"
+                      "#15=IFCEXTRUDEDAREASOLID(#10,#17,#2,1.);\n#13=IFCBOOLEANRESULT(." +
+                      std::string(GetParam().operation) + ".,#14," + std::string(GetParam().second) + ");\n");
+  const ProductShape shape = Read(text);
+  ASSERT_TRUE(shape.unread.empty()) << shape.unread[0];
+  ASSERT_EQ(shape.solids.size(), GetParam().solids);
+  if (GetParam().solids == 0) return;
+  EXPECT_TRUE(IsClosed(shape.solids[0].mesh));
+  ExpectRelative(VolumeOf(shape.solids[0]), GetParam().volume);
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, SolidBoolean,
+                         testing::Values(BooleanCase{"Union", "UNION", "#15", 1, 1.5},
+                                         BooleanCase{"Difference", "DIFFERENCE", "#15", 1, 0.5},
+                                         BooleanCase{"Intersection", "INTERSECTION", "#15", 1, 0.5},
+                                         BooleanCase{"UnionWithItself", "UNION", "#14", 1, 1},
+                                         BooleanCase{"DifferenceWithItselfLeavesNothing", "DIFFERENCE", "#14", 0, 0}),
+                         [](const testing::TestParamInfo<BooleanCase>& info) { return std::string(info.param.name); });
+
 TEST(ShapeReader, TessellatedFaceSetCubes) {
   const char* coordinates = "#20=IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(1.,0.,0.),(1.,1.,0.),(0.,1.,0.),"
                             "(0.,0.,1.),(1.,0.,1.),(1.,1.,1.),(0.,1.,1.)));\n";
@@ -542,14 +596,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "#25=IFCISHAPEPROFILEDEF(.AREA.,$,$,200.,300.,10.,15.,$,$,0.1);\n"
                    "#13=IFCEXTRUDEDAREASOLID(#25,#4,#2,1.);\n",
                    "IFCISHAPEPROFILEDEF"},
-        UnreadCase{"Union", "#13=IFCBOOLEANRESULT(.UNION.,#14,#14);\n", "IFCBOOLEANRESULT"},
-        UnreadCase{"SolidLessSolid", "#13=IFCBOOLEANRESULT(.DIFFERENCE.,#14,#14);\n", "IFCBOOLEANRESULT"},
-        UnreadCase{"BoundedHalfSpaceThroughTheSolid",
-                   "#20=IFCPLANE(#4);\n#21=IFCPOLYGONALBOUNDEDHALFSPACE(#20,.F.,#4,#22);\n"
-                   "#23=IFCCARTESIANPOINT((0.2,0.2));\n#24=IFCCARTESIANPOINT((0.4,0.2));\n"
-                   "#25=IFCCARTESIANPOINT((0.4,0.4));\n#22=IFCPOLYLINE((#23,#24,#25,#23));\n"
+        UnreadCase{"UnionWithAHalfSpace",
+                   "#20=IFCPLANE(#4);\n#21=IFCHALFSPACESOLID(#20,.F.);\n#13=IFCBOOLEANRESULT(.UNION.,#14,#21);\n",
+                   "IFCBOOLEANRESULT"},
+        UnreadCase{"BoxedHalfSpace",
+                   "#20=IFCPLANE(#4);\n#21=IFCBOXEDHALFSPACE(#20,.F.,#22);\n#22=IFCBOUNDINGBOX(#1,1.,1.,1.);\n"
                    "#13=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#14,#21);\n",
-                   "IFCPOLYGONALBOUNDEDHALFSPACE"},
+                   "IFCBOXEDHALFSPACE"},
+        UnreadCase{"SolidLessAnOpenShell",
+                   "#20=IFCCARTESIANPOINT((1.,0.,0.));\n#21=IFCCARTESIANPOINT((0.,1.,0.));\n"
+                   "#22=IFCPOLYLOOP((#1,#20,#21));\n#23=IFCFACEOUTERBOUND(#22,.T.);\n#24=IFCFACE((#23));\n"
+                   "#25=IFCOPENSHELL((#24));\n#26=IFCSHELLBASEDSURFACEMODEL((#25));\n"
+                   "#13=IFCBOOLEANRESULT(.DIFFERENCE.,#14,#26);\n",
+                   "bad geometry"},
         UnreadCase{"PartOfAPolyline",
                    "#20=IFCCARTESIANPOINT((3.,0.,0.));\n#21=IFCCARTESIANPOINT((3.,4.,0.));\n"
                    "#22=IFCPOLYLINE((#1,#20,#21));\n#13=IFCSWEPTDISKSOLID(#22,0.1,$,0.,1.);\n",

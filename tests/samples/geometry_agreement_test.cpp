@@ -74,12 +74,12 @@ struct SampleTarget {
 };
 
 // Where each sample stands. Two of AC20-FZK-Haus's walls are clipped by bounded half-spaces whose
-// boundary runs through them, which needs general solid booleans; LargeBuilding's unmeasured rows
+// boundary runs through them, measured by general solid booleans; LargeBuilding's unmeasured rows
 // are trees without a solid and a roof that is only the sum of its parts. LargeBuilding's exporter
 // writes side and floor areas of both faces, so areas are printed, not held to a share.
 const std::vector<SampleTarget>& Targets() {
   static const std::vector<SampleTarget> targets = {
-      {"AC20-FZK-Haus.ifc", 0.95, 0.95, 0.95},
+      {"AC20-FZK-Haus.ifc", 1.0, 1.0, 1.0},
       {"Schependomlaan-kalkzandsteen.ifc", 1.0, 1.0, 1.0},
       {"LargeBuilding.ifc", 1.0, 1.0, 0.89},
   };

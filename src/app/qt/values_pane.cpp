@@ -34,8 +34,9 @@ void ValuesPane::Show(const ReportTable& table, int row) {
   for (int r = 0; r < rowCount(); ++r) {
     const ValueDetail& detail = details[static_cast<size_t>(r)];
     const std::string* cells[] = {&detail.column, &detail.value, &detail.unit, &detail.set, &detail.source};
+    // Values stay left-aligned: a long text makes the column wider than the pane, and a number
+    // aligned to its right edge would be out of sight; the unit beside it says what it measures.
     for (int c = 0; c < 5; ++c) setItem(r, c, new QTableWidgetItem(FromUtf8(*cells[c])));
-    if (!detail.unit.empty()) item(r, 1)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
   }
   resizeColumnsToContents();
 }
