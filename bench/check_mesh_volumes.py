@@ -3,7 +3,7 @@
 
   python3 bench/check_mesh_volumes.py [--qto build/bin/qto] [--tolerance 2] [--target 90] [MODEL.ifc ...]
 
-For each model (by default every /work/shared/samples/*.ifc) it runs `qto convert` in a temporary
+For each model (by default every ../shared/samples/*.ifc, or $QTO_SHARED_SAMPLES) it runs `qto convert` in a temporary
 folder and bench/peer/mesh_volumes.js (web-ifc under Node.js, installed into bench/peer/ on first
 use), then compares, for every space and element that has both a computed volume and a closed web-ifc
 mesh, our NetVolume (else GrossVolume) with the mesh's volume. web-ifc cuts the openings out of its
@@ -27,7 +27,8 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PEER_DIR = os.path.join(HERE, "peer")
-SAMPLES = "/work/shared/samples"
+# The shared samples, as the tests find them.
+SAMPLES = os.environ.get("QTO_SHARED_SAMPLES") or os.path.join(HERE, "..", "..", "shared", "samples")
 COMPUTED_FILE = "IfcComputedQuantity.csv"
 UNITS_FILE = "_Units.csv"
 
