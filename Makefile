@@ -60,7 +60,7 @@ BENCH_RUNS ?= 3
 BENCH_ARGS ?=
 
 .PHONY: all build configure deps test test-asan test-tsan fuzz demo bench bench-scale install clean screenshots \
-	stage-times
+	docs stage-times
 
 all: build
 
@@ -186,6 +186,23 @@ demo: build
 screenshots: configure
 	cmake --build $(BUILD) -j $(JOBS) --target gui_screenshots
 	$(BUILD)/bin/gui_screenshots . docs
+
+# A picture of the workbook's sheet "Summary" with its charts, for the README: our sample run with
+# --format xlsx, the workbook printed by LibreOffice Calc (headless, each sheet on one page,
+# Summary first) and that page drawn by pdftoppm into docs/. Installs LibreOffice Calc and
+# poppler-utils when missing; not part of `make test`.
+DOCS_MODEL = $(DEMO_MODEL)
+DOCS_PACKAGES = libreoffice-calc-nogui poppler-utils
+DOCS_PDF_EXPORT = pdf:calc_pdf_Export:{"SinglePageSheets":{"type":"boolean","value":"true"}}
+docs: build
+	@$(MAKE) --no-print-directory deps PACKAGES="$(DOCS_PACKAGES)"
+	@rm -rf $(BUILD)/docs && mkdir -p $(BUILD)/docs && cp $(DOCS_MODEL) $(BUILD)/docs/
+	$(BUILD)/bin/qto run --format xlsx $(BUILD)/docs/$(notdir $(DOCS_MODEL)) >/dev/null 2>$(BUILD)/docs/run.log \
+	  || { cat $(BUILD)/docs/run.log; exit 1; }
+	cd $(BUILD)/docs && soffice -env:UserInstallation=file://$(abspath $(BUILD))/docs/office-profile --headless \
+	  --convert-to '$(DOCS_PDF_EXPORT)' _QTO.xlsx >office.log 2>&1 && test -s _QTO.pdf || { cat office.log; exit 1; }
+	pdftoppm -png -scale-to-x 1800 -scale-to-y -1 -f 1 -l 1 -singlefile $(BUILD)/docs/_QTO.pdf docs/workbook-summary
+	@echo "drawn: docs/workbook-summary.png"
 
 install: build
 	cmake --install $(BUILD)

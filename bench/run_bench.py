@@ -10,10 +10,13 @@ generator changes); beside them, models of --real-sizes made by repeating a real
 shared samples with fresh ids (gen_real_model.py; --real names the sample by the start of its file
 name, `all` takes every sample, `none` none; the rows say they are skipped when the samples folder
 is missing). On each model it runs `wc -l` (the floor of reading the file line by line),
-`qto convert --no-geometry`, `qto convert` (with the quantities measured on the geometry), the take-off (`qto takeoff` when the executable has it, else the load of
-`qto browse`) and the peer (web-ifc under Node.js, installed into bench/peer/ on demand). Each of
-ours runs `--runs` times; the best wall time counts, and the largest resident set. It prints a
-table and the targets, and writes the same as OUT_DIR/results.json.
+`qto convert --no-geometry`, `qto convert` (with the quantities measured on the geometry), the
+take-off (`qto takeoff` when the executable has it, else the load of `qto browse`), `qto run` (both,
+the quantities measured on the geometry filling the gaps) and the peer (web-ifc under Node.js,
+installed into bench/peer/ on demand): reading the listed classes on every model, and meshing every
+product on the models near 100 MB. Each of ours runs `--runs` times; the best wall time counts, and
+the largest resident set. It prints a table and the targets, and writes the same as
+OUT_DIR/results.json.
 """
 import argparse
 import json
@@ -129,10 +132,10 @@ def peer_ready():
     return True
 
 
-def run_peer(model, class_list):
+def run_peer(script, *args):
+    """Runs a peer script of bench/peer/; its last line of JSON, with the process's wall time."""
     start = time.perf_counter()
-    proc = subprocess.run(["node", os.path.join(PEER_DIR, "read_model.js"), model, class_list],
-                          capture_output=True, text=True)
+    proc = subprocess.run(["node", os.path.join(PEER_DIR, script)] + list(args), capture_output=True, text=True)
     wall = time.perf_counter() - start
     try:
         result = json.loads(proc.stdout.strip().splitlines()[-1])
@@ -191,12 +194,17 @@ def main():
         row["takeoff_seconds"], row["takeoff_peak_bytes"] = best_of(args.runs, [qto, load_command, folder],
                                                                     cpu_times=cpu)
         row["convert_cpu_seconds"], row["takeoff_cpu_seconds"] = cpu
+        row["run_seconds"], row["run_peak_bytes"] = best_of(args.runs, [qto, "run", "--quantities", "fill", model])
         if use_peer:
-            row["peer"] = run_peer(model, class_list)
+            row["peer"] = run_peer("read_model.js", model, class_list)
+            # Meshing every product takes the peer minutes per 100 MB: the models near 100 MB only.
+            if round(mb(row["bytes"]) / 25) * 25 == 100:
+                row["peer_meshes"] = run_peer("stream_meshes.js", model)
         rows.append(row)
         print(f"  {row['model']}: convert {row['convert_seconds']:.2f} s (CPU {row['convert_cpu_seconds']:.2f} s), "
               f"with the geometry {row['geometry_seconds']:.2f} s, "
-              f"{load_command} {row['takeoff_seconds']:.2f} s (CPU {row['takeoff_cpu_seconds']:.2f} s)", flush=True)
+              f"{load_command} {row['takeoff_seconds']:.2f} s (CPU {row['takeoff_cpu_seconds']:.2f} s), "
+              f"run {row['run_seconds']:.2f} s", flush=True)
 
     print_table(rows, load_command, skipped)
     results = {"load_average": os.getloadavg()[0], "runs": args.runs, "models": rows,
@@ -217,8 +225,8 @@ def print_table(rows, load_command, skipped=None):
     print()
     print(f"{'model':<{width}}{'MB':>7}{'instances':>11} | {'wc -l s':>8} | {'convert s':>9}{'MB/s':>7}"
           f"{'peak MB':>9}{'x file':>7} | {'+geom s':>8}{'x':>6} | {load_command + ' s':>10}{'MB/s':>7}"
-          f"{'peak MB':>9}{'x file':>7} | "
-          f"{'peer s':>7}{'peer/ours':>10}")
+          f"{'peak MB':>9}{'x file':>7} | {'run s':>7}{'x file':>7} | "
+          f"{'peer s':>7}{'peer/ours':>10} | {'meshes s':>9}{'/run':>7}")
     for r in rows:
         peer = r.get("peer")
         if peer is None:
@@ -227,12 +235,20 @@ def print_table(rows, load_command, skipped=None):
             peer_text = f"{peer['seconds']:>7.2f}{peer['seconds'] / r['convert_seconds']:>9.1f}x"
         else:
             peer_text = f"  failed: {peer.get('error', '?')[:60]}"
+        meshes = r.get("peer_meshes")
+        if meshes is None:
+            meshes_text = f"{'-':>9}{'-':>7}"
+        elif meshes.get("ok"):
+            meshes_text = f"{meshes['seconds']:>9.2f}{meshes['seconds'] / r['run_seconds']:>6.1f}x"
+        else:
+            meshes_text = f"  failed: {meshes.get('error', '?')[:60]}"
         print(f"{r['model']:<{width}}{mb(r['bytes']):>7.1f}{r['instances']:>11} | {r['wc_seconds']:>8.3f} | "
               f"{r['convert_seconds']:>9.3f}{mb(r['bytes']) / r['convert_seconds']:>7.0f}"
               f"{mb(r['convert_peak_bytes']):>9.0f}{r['convert_peak_bytes'] / r['bytes']:>7.2f} | "
               f"{r['geometry_seconds']:>8.3f}{r['geometry_seconds'] / r['convert_seconds']:>6.2f} | "
               f"{r['takeoff_seconds']:>10.3f}{mb(r['bytes']) / r['takeoff_seconds']:>7.0f}"
-              f"{mb(r['takeoff_peak_bytes']):>9.0f}{r['takeoff_peak_bytes'] / r['bytes']:>7.2f} | {peer_text}")
+              f"{mb(r['takeoff_peak_bytes']):>9.0f}{r['takeoff_peak_bytes'] / r['bytes']:>7.2f} | "
+              f"{r['run_seconds']:>7.3f}{r['run_peak_bytes'] / r['bytes']:>7.2f} | {peer_text} | {meshes_text}")
     if skipped:
         print(skipped)
     print()
@@ -245,9 +261,13 @@ def print_table(rows, load_command, skipped=None):
 # of the file's size, and the least conversion rate (MB/s), checked on the models near 100 MB (all
 # sizes: None); a kind's take-off is always to be faster than its conversion, and both to grow
 # linearly from the model near 100 MB to the one near 400 MB (at most 4.4x the time for 4x the size).
+# `qto run` with the quantities measured on the geometry: its peak memory as a multiple of the file's
+# size, and how many times faster than the peer meshing every product ("meshes").
 TARGETS = {
-    "synthetic": {"convert_memory": 2.0, "takeoff_memory": None, "rate": 300, "rate_sizes": [100], "peer": 10},
-    "real": {"convert_memory": 1.5, "takeoff_memory": 1.5, "rate": 500, "rate_sizes": None, "peer": None},
+    "synthetic": {"convert_memory": 2.0, "takeoff_memory": None, "rate": 300, "rate_sizes": [100], "peer": 10,
+                  "run_memory": None, "meshes": None},
+    "real": {"convert_memory": 1.5, "takeoff_memory": 1.5, "rate": 500, "rate_sizes": None, "peer": None,
+             "run_memory": 2.0, "meshes": 10},
 }
 
 
@@ -287,6 +307,16 @@ def targets(rows):
                 ratio = peer["seconds"] / r["convert_seconds"]
                 check(f"peer {r['model']}", ratio >= limits["peer"],
                       f"peer/ours {ratio:.1f}x (>= {limits['peer']}) on {r['model']}")
+            if limits["run_memory"]:
+                peak = r["run_peak_bytes"]
+                check(f"run memory {r['model']}", peak < limits["run_memory"] * r["bytes"],
+                      f"run peak memory {peak / r['bytes']:.2f} x the file size (< {limits['run_memory']:g}) "
+                      f"on {r['model']}")
+            meshes = r.get("peer_meshes")
+            if limits["meshes"] and meshes and meshes.get("ok"):
+                ratio = meshes["seconds"] / r["run_seconds"]
+                check(f"meshes {r['model']}", ratio >= limits["meshes"],
+                      f"peer meshing / qto run {ratio:.1f}x (>= {limits['meshes']}) on {r['model']}")
         if mid and big:
             size_ratio = big["bytes"] / mid["bytes"]
             for key, name in (("convert_seconds", "convert"), ("takeoff_seconds", "take-off")):

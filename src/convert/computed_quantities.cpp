@@ -4,7 +4,6 @@
 #include <array>
 #include <atomic>
 #include <charconv>
-#include <cmath>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -78,22 +77,27 @@ std::unordered_map<std::int64_t, std::vector<std::int64_t>> OpeningsByElement(co
 }
 
 // The size of the project's plane angle unit in radians: degrees where the file uses a
-// conversion-based angle unit, radians otherwise.
-double RadiansPerAngleUnit(const StepInstances& instances) {
+// conversion-based angle unit, radians otherwise. Conversion-based units are listed classes, so
+// their instances are at hand without a walk over every instance of the file.
+double RadiansPerAngleUnit(const ConversionTables& tables) {
   constexpr double kDegree = 3.14159265358979323846 / 180;
-  for (const std::int64_t id : instances.IdsOf("IFCCONVERSIONBASEDUNIT")) {
-    const auto unit = instances.Find(id);
-    if (!unit) continue;
-    const geometry::Attributes attributes(unit->attributes);
-    if (geometry::ReadEnumeration(attributes[1]) != "PLANEANGLEUNIT") continue;
-    // Its factor: the measure's value, in radians.
-    if (const auto factor = geometry::ReadReference(attributes[3])) {
-      if (const auto measure = instances.Find(*factor)) {
-        const auto value = geometry::ReadNumber(geometry::Attributes(measure->attributes)[0]);
-        if (value && *value > 0) return *value;
+  for (const TifcClassItem& item : tables.ifcClassItemList) {
+    if (item.IfcClass != "IfcConversionBasedUnit") continue;
+    for (const TifcInstance& listed : item.instances) {
+      std::int64_t id = 0;
+      const auto unit = ReadWholeNumber(listed.Instance_Id, id) ? tables.everyInstance.Find(id) : std::nullopt;
+      if (!unit) continue;
+      const geometry::Attributes attributes(unit->attributes);
+      if (geometry::ReadEnumeration(attributes[1]) != "PLANEANGLEUNIT") continue;
+      // Its factor: the measure's value, in radians.
+      if (const auto factor = geometry::ReadReference(attributes[3])) {
+        if (const auto measure = tables.everyInstance.Find(*factor)) {
+          const auto value = geometry::ReadNumber(geometry::Attributes(measure->attributes)[0]);
+          if (value && *value > 0) return *value;
+        }
       }
+      return kDegree;
     }
-    return kDegree;
   }
   return 1;
 }
@@ -212,7 +216,7 @@ ComputedQuantitiesOutcome WriteComputedQuantities(const ConversionTables& tables
   const std::vector<Product> products = ProductsOf(tables);
   const auto openingsByElement = OpeningsByElement(instances);
   geometry::ShapeReaderOptions options;
-  options.radiansPerAngleUnit = RadiansPerAngleUnit(instances);
+  options.radiansPerAngleUnit = RadiansPerAngleUnit(tables);
 
   // Products are measured in blocks by a few workers, each with a reader (and its caches) of its own.
   std::vector<Result> results(products.size());

@@ -15,16 +15,6 @@ namespace {
 
 constexpr std::string_view kHeader = "ID\tName\tKind\tValue";
 
-// The column of each quantity name (and synonym) in a quantity head: the first that has it.
-std::unordered_map<std::string_view, size_t> ColumnsOf(const TifcHead& head) {
-  std::unordered_map<std::string_view, size_t> columns;
-  for (size_t k = 0; k < head.size(); ++k) {
-    columns.try_emplace(head[k].fieldname, k);
-    if (!head[k].synonym.empty()) columns.try_emplace(head[k].synonym, k);
-  }
-  return columns;
-}
-
 // The next tab-separated field of `line`.
 std::string_view NextField(std::string_view& line) {
   const size_t tab = line.find('\t');
@@ -84,9 +74,9 @@ void LoadComputedQuantities(ProjectModel& model, const std::string& prjdir, Quan
   const SourceCode geometry = model.quantitySources.Register(SourceKind::Geometry, kGeometrySourceName);
   Target targets[] = {
       {model.SpaceQuantity, model.SpaceQuantitySources, model.SpaceQuantityHead,
-       ColumnsOf(model.SpaceQuantityHead)},
+       ColumnsByName(model.SpaceQuantityHead)},
       {model.BldgElementQuantity, model.BldgElementQuantitySources, model.CombBldgElementQuantityHead,
-       ColumnsOf(model.CombBldgElementQuantityHead)},
+       ColumnsByName(model.CombBldgElementQuantityHead)},
   };
   for (Target& target : targets) {
     target.table.Index();

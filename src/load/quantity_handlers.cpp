@@ -23,12 +23,8 @@ QuantityKind KindOfQuantityClass(std::string_view ifcClass) {
 
 void MakeColumnsOfName(LoadCall& call) {
   const auto fill = [&call](const TifcHead& head, int std::pair<int, int>::*side) {
-    for (size_t k = 0; k < head.size(); ++k) {
-      for (const std::string* name : {&head[k].fieldname, &head[k].synonym}) {
-        int& column = call.columnsOfName.try_emplace(*name, -1, -1).first->second.*side;
-        if (column < 0) column = static_cast<int>(k);
-      }
-    }
+    for (const auto& [name, k] : ColumnsByName(head))
+      call.columnsOfName.try_emplace(name, -1, -1).first->second.*side = static_cast<int>(k);
   };
   fill(call.model.SpaceQuantityHead, &std::pair<int, int>::first);
   fill(call.model.CombBldgElementQuantityHead, &std::pair<int, int>::second);

@@ -45,6 +45,15 @@ TifcHead* HeadOfClass(ProjectModel& model, std::string_view ifcClass) {
   return nullptr;
 }
 
+std::unordered_map<std::string_view, size_t> ColumnsByName(const TifcHead& head) {
+  std::unordered_map<std::string_view, size_t> columns;
+  for (size_t k = 0; k < head.size(); ++k) {
+    columns.try_emplace(head[k].fieldname, k);
+    if (!head[k].synonym.empty()) columns.try_emplace(head[k].synonym, k);
+  }
+  return columns;
+}
+
 FieldType FieldTypeOf(std::string_view fieldtype) {
   static constexpr std::pair<std::string_view, FieldType> kTypes[] = {
       {"VC", FieldType::VC}, {"1L", FieldType::OneL}, {"mL", FieldType::mL}, {"sL", FieldType::sL},

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/cell_text.h"
@@ -28,6 +29,10 @@ struct TifcCol {
 };
 
 using TifcHead = std::vector<TifcCol>;
+
+// The columns of a head by the names a value may carry: each column's fieldname and its synonym
+// (when it has one), the first column winning a name two share. The names view the head.
+std::unordered_map<std::string_view, size_t> ColumnsByName(const TifcHead& head);
 
 // A column definition's fieldtype as a code, so that the handlers of each cell compare a byte
 // rather than text. Other: any code the handlers do not test.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/report_table.h"
@@ -109,6 +110,36 @@ TEST_F(GeometryQuantities, EveryValueIsTheHandComputedOne) {
   EXPECT_EQ(Report("element").Field("Name", "Gable wall", "Height"), "");
   EXPECT_EQ(Report("element").Field("Name", "Wall with door", "NetFootprintArea"), "");
   EXPECT_EQ(Report("element").Field("Name", "Wall with door", "QuantitySource"), "geometry");
+}
+
+// With the project's plane angle unit in degrees, a revolution written as 90 is a quarter turn: a
+// 1000 x 200 rectangle whose centre is 1500 from the axis sweeps 0.2 m² x 1.5 m x pi / 2.
+TEST_F(GeometryQuantities, ARevolutionsAngleIsReadInTheProjectsAngleUnit) {
+  std::string ifc = SampleWith(
+      "#700=IFCBUILDINGELEMENTPROXY('3Yq0aB7cD9eF1gH3iJ5kL7',#5,'Arch',$,$,#701,#702,$,$);\n"
+      "#701=IFCLOCALPLACEMENT(#42,#23);\n"
+      "#702=IFCPRODUCTDEFINITIONSHAPE($,$,(#703));\n"
+      "#703=IFCSHAPEREPRESENTATION(#25,'Body','SweptSolid',(#704));\n"
+      "#704=IFCREVOLVEDAREASOLID(#705,#23,#708,90.);\n"
+      "#705=IFCRECTANGLEPROFILEDEF(.AREA.,$,#706,1000.,200.);\n"
+      "#706=IFCAXIS2PLACEMENT2D(#707,$);\n"
+      "#707=IFCCARTESIANPOINT((1500.,0.));\n"
+      "#708=IFCAXIS1PLACEMENT(#20,#709);\n"
+      "#709=IFCDIRECTION((0.,1.,0.));\n"
+      "#710=IFCDIMENSIONALEXPONENTS(0,0,0,0,0,0,0);\n"
+      "#711=IFCMEASUREWITHUNIT(IFCPLANEANGLEMEASURE(0.0174532925199433),#13);\n"
+      "#712=IFCCONVERSIONBASEDUNIT(#710,.PLANEANGLEUNIT.,'DEGREE',#711);\n");
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"((#10,#11,#12,#13))", "((#10,#11,#12,#712))"},
+                                 {"#180,#200),#52)", "#180,#200,#700),#52)"}}) {
+    const size_t at = ifc.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    ifc.replace(at, from.size(), to);
+  }
+  const RunResult run = RunOn(ifc, "run");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  double volume = 0;
+  ASSERT_TRUE(ParseNumber(Report("element").Field("Name", "Arch", "NetVolume"), volume)) << run.err;
+  EXPECT_NEAR(volume, 0.15 * kPi, 1e-9);
 }
 
 TEST_F(GeometryQuantities, InSIUnitsTheLengthsAreConvertedToo) {
