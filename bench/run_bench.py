@@ -220,6 +220,16 @@ def mb(n):
     return n / 1e6
 
 
+def peer_cell(peer, ours, width, ratio_width):
+    """A peer's seconds and how many times ours (`ours` seconds) they are; dashes when it did not
+    run, its error when it failed."""
+    if peer is None:
+        return f"{'-':>{width}}{'-':>{ratio_width}}"
+    if not peer.get("ok"):
+        return f"  failed: {peer.get('error', '?')[:60]}"
+    return f"{peer['seconds']:>{width}.2f}{peer['seconds'] / ours:>{ratio_width - 1}.1f}x"
+
+
 def print_table(rows, load_command, skipped=None):
     width = max([22] + [len(r["model"]) + 1 for r in rows])
     print()
@@ -228,20 +238,8 @@ def print_table(rows, load_command, skipped=None):
           f"{'peak MB':>9}{'x file':>7} | {'run s':>7}{'x file':>7} | "
           f"{'peer s':>7}{'peer/ours':>10} | {'meshes s':>9}{'/run':>7}")
     for r in rows:
-        peer = r.get("peer")
-        if peer is None:
-            peer_text = f"{'-':>7}{'-':>10}"
-        elif peer.get("ok"):
-            peer_text = f"{peer['seconds']:>7.2f}{peer['seconds'] / r['convert_seconds']:>9.1f}x"
-        else:
-            peer_text = f"  failed: {peer.get('error', '?')[:60]}"
-        meshes = r.get("peer_meshes")
-        if meshes is None:
-            meshes_text = f"{'-':>9}{'-':>7}"
-        elif meshes.get("ok"):
-            meshes_text = f"{meshes['seconds']:>9.2f}{meshes['seconds'] / r['run_seconds']:>6.1f}x"
-        else:
-            meshes_text = f"  failed: {meshes.get('error', '?')[:60]}"
+        peer_text = peer_cell(r.get("peer"), r["convert_seconds"], 7, 10)
+        meshes_text = peer_cell(r.get("peer_meshes"), r["run_seconds"], 9, 7)
         print(f"{r['model']:<{width}}{mb(r['bytes']):>7.1f}{r['instances']:>11} | {r['wc_seconds']:>8.3f} | "
               f"{r['convert_seconds']:>9.3f}{mb(r['bytes']) / r['convert_seconds']:>7.0f}"
               f"{mb(r['convert_peak_bytes']):>9.0f}{r['convert_peak_bytes'] / r['bytes']:>7.2f} | "

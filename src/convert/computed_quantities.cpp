@@ -36,11 +36,24 @@ struct Product {
   std::string_view ifcClass;
 };
 
+// Why a product read in full got no quantity: it has no body, or its body is surfaces that do not
+// close (a tree drawn as crossed planes), so that nothing it has can be measured.
+enum class Gap { None, NoBody, OpenBody };
+
 struct Result {
   std::vector<geometry::MeasuredQuantity> quantities;
   std::vector<std::string_view> unread;
   bool openingsUnmeasured = false;
+  Gap gap = Gap::None;
 };
+
+Gap GapOf(const geometry::ProductShape& shape, const Result& result) {
+  if (!result.quantities.empty() || !shape.unread.empty()) return Gap::None;
+  if (!shape.hasBody) return Gap::NoBody;
+  const bool open = std::any_of(shape.solids.begin(), shape.solids.end(),
+                                [](const geometry::Solid& solid) { return !solid.closed; });
+  return open ? Gap::OpenBody : Gap::None;
+}
 
 bool IsMeasuredClass(std::string_view ifcClass) {
   if (ifcClass == "IfcSpace") return true;
@@ -56,7 +69,7 @@ std::vector<Product> ProductsOf(const ConversionTables& tables) {
     if (!IsMeasuredClass(item.IfcClass) || !seen.insert(item.IfcClass).second) continue;
     for (const TifcInstance& instance : item.instances) {
       std::int64_t number = 0;
-      if (ReadWholeNumber(instance.Instance_Id, number)) products.push_back({instance.Instance_Id, number, item.IfcClass});
+      if (ReadWholeNumber(instance.Instance_Id(), number)) products.push_back({instance.Instance_Id(), number, item.IfcClass});
     }
   }
   return products;
@@ -85,7 +98,7 @@ double RadiansPerAngleUnit(const ConversionTables& tables) {
     if (item.IfcClass != "IfcConversionBasedUnit") continue;
     for (const TifcInstance& listed : item.instances) {
       std::int64_t id = 0;
-      const auto unit = ReadWholeNumber(listed.Instance_Id, id) ? tables.everyInstance.Find(id) : std::nullopt;
+      const auto unit = ReadWholeNumber(listed.Instance_Id(), id) ? tables.everyInstance.Find(id) : std::nullopt;
       if (!unit) continue;
       const geometry::Attributes attributes(unit->attributes);
       if (geometry::ReadEnumeration(attributes[1]) != "PLANEANGLEUNIT") continue;
@@ -150,6 +163,7 @@ Result Measure(const Product& product, const StepInstances& instances,
     std::erase_if(measurement.quantities, [](const geometry::MeasuredQuantity& q) { return q.name.starts_with("Net"); });
   }
   result.quantities = std::move(measurement.quantities);
+  result.gap = GapOf(shape, result);
   return result;
 }
 
@@ -255,6 +269,8 @@ ComputedQuantitiesOutcome WriteComputedQuantities(const ConversionTables& tables
     std::unordered_set<std::string_view> kinds(result.unread.begin(), result.unread.end());
     for (const std::string_view kind : kinds) ++unreadKinds[Spelled(kind)];
     if (result.openingsUnmeasured) ++openingsUnmeasured;
+    if (result.gap == Gap::NoBody) ++outcome.withoutBody;
+    if (result.gap == Gap::OpenBody) ++outcome.openBody;
     for (const geometry::MeasuredQuantity& quantity : result.quantities) {
       double value = quantity.value;
       if (quantity.kind == MeasureKind::Area) value *= factors.area;
@@ -270,12 +286,11 @@ ComputedQuantitiesOutcome WriteComputedQuantities(const ConversionTables& tables
     }
   }
   writer.Commit();
+  const auto elements = [](size_t n) { return std::to_string(n) + (n == 1 ? " element" : " elements"); };
   for (const auto& [kind, n] : unreadKinds)
-    outcome.warnings.push_back(std::to_string(n) + (n == 1 ? " element with " : " elements with ") + kind +
-                               ": no computed quantities");
+    outcome.warnings.push_back(elements(n) + " with " + kind + ": no computed quantities");
   if (openingsUnmeasured > 0)
-    outcome.warnings.push_back(std::to_string(openingsUnmeasured) +
-                               (openingsUnmeasured == 1 ? " element" : " elements") +
+    outcome.warnings.push_back(elements(openingsUnmeasured) +
                                " with openings that could not be measured: no net quantities");
   return outcome;
 }

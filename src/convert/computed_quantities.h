@@ -16,6 +16,10 @@ namespace qto::convert {
 struct ComputedQuantitiesOutcome {
   size_t products = 0;  // spaces and elements of the listed classes
   size_t measured = 0;  // those that got at least one quantity
+  // Of the others, those read in full that have nothing to measure: no body (an aggregate whose
+  // parts carry the geometry), or a body of surfaces that do not close (a tree drawn as planes).
+  size_t withoutBody = 0;
+  size_t openBody = 0;
   // Log lines for what could not be measured, one per kind.
   std::vector<std::string> warnings;
 };

@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <stop_token>
 #include <thread>
 #include <unordered_set>
@@ -37,12 +38,12 @@ void ConversionTables::ReleaseIfcFile() {
 void ConvertIfcContentToCSV(const TifcClassItem& item, const TifcInstance& instance,
                             AttributeEncoder& encoder, std::string& row) {
   row.clear();
-  row += instance.Instance_Id;
+  row += instance.Instance_Id();
   // An id is whatever stood between "#" and "="; nothing in it may split the row.
   for (size_t i = 0; i < row.size(); ++i)
     if (row[i] == '\t' || row[i] == '\r' || row[i] == '\n') row[i] = ' ';
   if (item.fields.empty()) return;
-  std::string_view text = PlainAttributes(instance.Instance_rec, encoder);
+  std::string_view text = PlainAttributes(instance.Instance_rec(), encoder);
   for (const TifcField& field : item.fields) {
     row += '\t';
     FetchIfcField(text, field.encoding, encoder, row, text);
@@ -195,8 +196,12 @@ void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir, c
   if (progress && tables.ifcText.inflated())
     reading = [&progress](std::uint64_t done, std::uint64_t total) { progress(total / 2 + (done + 1) / 2, total); };
   UnlistedInstances unlisted;
-  ReadIfcText(tables.ifcText.text(), path, tables.ifcClassItemList, tables.ifcIdAndClassList, reading, {},
-              &unlisted, &tables.everyInstance);
+  try {
+    ReadIfcText(tables.ifcText.text(), path, tables.ifcClassItemList, tables.ifcIdAndClassList, reading, {},
+                &unlisted, &tables.everyInstance);
+  } catch (const std::length_error& tooLong) {
+    throw FileError(path, tooLong.what());
+  }
   tables.ifcText.CheckUnchanged(path);
   log("done.");
   if (!unlisted.classes.empty()) {
@@ -223,8 +228,11 @@ void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir, c
   const ComputedQuantitiesOutcome computed = WriteComputedQuantities(tables, units, outFolder);
   tables.ifcText.CheckUnchanged(path);
   log("done.");
-  log("computed quantities: " + std::to_string(computed.measured) + " of " + std::to_string(computed.products) +
-      " spaces and elements");
+  std::string counts = "computed quantities: " + std::to_string(computed.measured) + " of " +
+                       std::to_string(computed.products) + " spaces and elements";
+  if (computed.withoutBody > 0) counts += "; " + std::to_string(computed.withoutBody) + " without a body";
+  if (computed.openBody > 0) counts += "; " + std::to_string(computed.openBody) + " with surfaces that do not close";
+  log(counts);
   for (const std::string& warning : computed.warnings) log("   > Warning : " + warning);
 }
 

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "text/log.h"
+#include "text/text_helpers.h"
 #include "convert/layer.h"
 
 namespace qto::convert {
@@ -33,10 +35,42 @@ struct TifcField {
 };
 
 // One instance: views into the IFC file's text, which the run keeps alive while they are used.
-struct TifcInstance {
-  std::string_view Instance_Id;   // the id as written, without the blanks around it
-  std::string_view Instance_rec;  // the attribute text as read: after the entity's "(" up to its ";"
+// Files list millions of instances, so one takes 16 bytes: where its id starts, and where its
+// attribute text starts and how long it is; the id's end is found again at its "=".
+class TifcInstance {
+ public:
+  // Statements up to this long fit: the offsets are 32 bits.
+  static constexpr std::uint64_t kMostBytes = UINT32_MAX;
+
+  TifcInstance() = default;
+  // `id` and `rec` view one statement: the id (trimmed), then its "=", the entity and "(", then the
+  // attributes. Throws a std::length_error past kMostBytes and a std::invalid_argument when `rec`
+  // does not follow `id`.
+  TifcInstance(std::string_view id, std::string_view rec) : id_(id.data()) {
+    if (rec.data() < id.data() + id.size()) throw std::invalid_argument("an instance's attributes must follow its id");
+    const auto offset = static_cast<std::uint64_t>(rec.data() - id.data());
+    if (offset > kMostBytes || rec.size() > kMostBytes - offset) throw std::length_error("an instance of 4 GiB or more");
+    recOffset_ = static_cast<std::uint32_t>(offset);
+    recLength_ = static_cast<std::uint32_t>(rec.size());
+  }
+
+  // The id as written, without the blanks around it. It starts without blanks and holds no "=":
+  // it ends before the first one, blanks trimmed. Ids are a few digits: a plain loop beats a search.
+  std::string_view Instance_Id() const {
+    size_t end = 0;
+    while (end < recOffset_ && id_[end] != '=') ++end;
+    while (end > 0 && IsBlankOrBreak(id_[end - 1])) --end;
+    return {id_, end};
+  }
+  // The attribute text as read: after the entity's "(" up to its ";".
+  std::string_view Instance_rec() const { return {id_ + recOffset_, recLength_}; }
+
+ private:
+  const char* id_ = nullptr;
+  std::uint32_t recOffset_ = 0;  // from id_
+  std::uint32_t recLength_ = 0;
 };
+static_assert(sizeof(TifcInstance) == 16);
 
 struct TifcClassItem {
   std::string IfcClass;         // as spelled in the class list: the class file's name

@@ -164,7 +164,7 @@ void AddInstance(std::vector<TifcClassItem>& ifcClassItemList, const ClassNameIn
     if (watchedCounts && ClassNameIndex::IsWatched(target)) ++(*watchedCounts)[ClassNameIndex::WatchedIndex(target)];
     return;
   }
-  ifcClassItemList[static_cast<size_t>(target)].instances.push_back({id.text, content});
+  ifcClassItemList[static_cast<size_t>(target)].instances.emplace_back(id.text, content);
   if (id.whole) ifcIdAndClassList.Add(id.number, static_cast<std::uint32_t>(target));
 }
 
@@ -198,7 +198,7 @@ struct Part {
             if (indexEveryInstance && id.whole) ids.push_back({id.number, offset, 0});
             return;
           }
-          instances[static_cast<size_t>(target)].push_back({id.text, content});
+          instances[static_cast<size_t>(target)].emplace_back(id.text, content);
           if (id.whole) ids.push_back({id.number, offset, static_cast<std::uint64_t>(target) + 1});
         },
         [](size_t) {});

@@ -84,7 +84,8 @@ struct ClassNameIndex {
 bool ReadWholeNumber(std::string_view text, std::int64_t& number);
 
 // Stores an instance of a listed class (matched by its upper-cased name) and indexes its id when the
-// id is a whole number; instances of unlisted classes are dropped.
+// id is a whole number; instances of unlisted classes are dropped. `rec_ID` and `rec_content` view
+// one statement of the text, as TifcInstance keeps them.
 void IfcItemClassItemInstancesAdd(std::vector<TifcClassItem>& ifcClassItemList,
                                   const ClassNameIndex& classNames,
                                   TifcIdAndClassList& ifcIdAndClassList, std::string_view rec_IfcClass,

@@ -52,7 +52,7 @@ TEST_F(Qto, ConvertWritesTheClassFilesAndLogsToStandardErrorWhenVerbose) {
   std::string log = "reading QTO-accents.txt\ndone\nreading IfcClassList\n";
   for (const test::SchemaClass& entry : test::SmallSchema()) log += "   reading fields from " + entry.line + "\n   done\n";
   log += "done\nreading model.ifc\ndone.\nConverting from IFC to CSV...\ndone.\nGenerating CSV files...\ndone.\nunits: none stated\n"
-         "Computing quantities from the geometry...\ndone.\ncomputed quantities: 0 of 1 spaces and elements\n";
+         "Computing quantities from the geometry...\ndone.\ncomputed quantities: 0 of 1 spaces and elements; 1 without a body\n";
   test::RunResult result;
   for (const auto& [options, err] : {std::pair<std::string, std::string>{"", ""}, {"--verbose", log}, {"-v", log}}) {
     result = Convert(project / "model.ifc", options);

@@ -142,6 +142,31 @@ TEST_F(GeometryQuantities, ARevolutionsAngleIsReadInTheProjectsAngleUnit) {
   EXPECT_NEAR(volume, 0.15 * kPi, 1e-9);
 }
 
+// The count of measured products says why the others without an unread item got nothing: no body,
+// or a body of surfaces that do not close (nothing to take a volume of).
+TEST_F(GeometryQuantities, ElementsWithoutABodyOrWithAnOpenOneAreCounted) {
+  const RunResult run = RunOn(
+      SampleWith("#720=IFCBUILDINGELEMENTPROXY('0Lm3Nq5Rs7Tu9Vw1Xy3Za5',#5,'No body',$,$,#701,$,$,$);\n"
+                 "#730=IFCBUILDINGELEMENTPROXY('1Bc3De5Fg7Hi9Jk1Lm3No5',#5,'Billboard',$,$,#731,#732,$,$);\n"
+                 "#731=IFCLOCALPLACEMENT(#42,#23);\n"
+                 "#732=IFCPRODUCTDEFINITIONSHAPE($,$,(#733));\n"
+                 "#733=IFCSHAPEREPRESENTATION(#25,'Body','SurfaceModel',(#734));\n"
+                 "#734=IFCFACEBASEDSURFACEMODEL((#735));\n"
+                 "#735=IFCCONNECTEDFACESET((#736));\n"
+                 "#736=IFCFACE((#737));\n"
+                 "#737=IFCFACEOUTERBOUND(#738,.T.);\n"
+                 "#738=IFCPOLYLOOP((#20,#739,#740));\n"
+                 "#739=IFCCARTESIANPOINT((1000.,0.,0.));\n"
+                 "#740=IFCCARTESIANPOINT((0.,1000.,0.));\n"
+                 "#701=IFCLOCALPLACEMENT(#42,#23);\n"),
+      "run -v");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("computed quantities: 7 of 9 spaces and elements; 1 without a body; 1 with surfaces "
+                         "that do not close\n"),
+            std::string::npos)
+      << run.err;
+}
+
 TEST_F(GeometryQuantities, InSIUnitsTheLengthsAreConvertedToo) {
   const RunResult run = RunOn(Sample(), "run --units si");
   ASSERT_EQ(run.exitCode, 0) << run.err;

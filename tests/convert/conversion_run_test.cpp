@@ -75,7 +75,7 @@ TEST_F(ConversionRun, LogsEveryStep) {
   for (const char* line : {"done", "reading m.ifc", "done.", "Converting from IFC to CSV...", "done.",
                            "Generating CSV files...", "done.", "units: none stated",
                            "Computing quantities from the geometry...", "done.",
-                           "computed quantities: 0 of 2 spaces and elements"})
+                           "computed quantities: 0 of 2 spaces and elements; 2 without a body"})
     expected.push_back(line);
   EXPECT_EQ(log.lines, expected);
 }

@@ -56,7 +56,7 @@ Outcome ReadWith(const std::string& text, const ReadSplit& split, bool every = f
   for (const TifcClassItem& item : classes) {
     auto& list = outcome.instances.emplace_back();
     for (const TifcInstance& instance : item.instances)
-      list.emplace_back(std::string(instance.Instance_Id), std::string(instance.Instance_rec));
+      list.emplace_back(std::string(instance.Instance_Id()), std::string(instance.Instance_rec()));
   }
   for (std::int64_t id = -2; id < 40; ++id) {
     const std::optional<TifcIdAndClass> entry = ids.Find(id);

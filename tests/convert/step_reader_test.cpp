@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "convert/step_reader.h"
 #include "convert/convert_fixture.h"
 #include "text/error.h"
@@ -47,6 +49,11 @@ TEST(StepReader, ReadsInstancesWhateverTheirLayout) {
       // Stray text between two instances does not take the next instance with it.
       {"garbage\r\n#12=IFCSPACE('x');\r\n", "12", "'x')", true},
       {"x #12=IFCSPACE('x');\r\n", "12", "'x')", true},
+      // The id is found again at its "=": the blanks and breaks around it are not part of it.
+      {"# 12 \t=IFCSPACE('x');\r\n", "12", "'x')", true},
+      {"#\r\n12\r\n=\r\nIFCSPACE('x');\r\n", "12", "'x')", true},
+      {"#=IFCSPACE('x');\r\n", "", "'x')", false},
+      {"#a b=IFCSPACE('x=y');\r\n", "a b", "'x=y')", false},
   };
   for (const InstanceCase& c : cases) {
     SCOPED_TRACE(c.data);
@@ -58,11 +65,20 @@ TEST(StepReader, ReadsInstancesWhateverTheirLayout) {
       continue;
     }
     ASSERT_EQ(instances.size(), 1u);
-    EXPECT_EQ(instances[0].Instance_Id, c.id);
-    EXPECT_EQ(instances[0].Instance_rec, c.rec);
+    EXPECT_EQ(instances[0].Instance_Id(), c.id);
+    EXPECT_EQ(instances[0].Instance_rec(), c.rec);
     EXPECT_EQ(read.ids.Find(12).has_value(), c.indexed);
     EXPECT_TRUE(read.classes[2].instances.empty());  // listed twice: only the first entry
   }
+}
+
+// An instance keeps views into its statement; attributes that do not follow the id are refused.
+TEST(StepReader, AnInstanceViewsItsStatement) {
+  const std::string_view statement = "#7 = IFCWALL('w')";
+  const TifcInstance instance(statement.substr(1, 1), statement.substr(13));
+  EXPECT_EQ(instance.Instance_Id(), "7");
+  EXPECT_EQ(instance.Instance_rec(), "'w')");
+  EXPECT_THROW(TifcInstance(statement.substr(13), statement.substr(1, 1)), std::invalid_argument);
 }
 
 TEST(StepReader, IndexKeepsTheFirstEntryOfARepeatedId) {
@@ -102,8 +118,8 @@ TEST(StepReader, ReadsDataSectionsOnly) {
   Read read;
   read.From("#1=IFCSPACE('a');\r\nENDSEC;\r\nDATA;\r\n#2=IFCSPACE('b');\r\n");
   ASSERT_EQ(read.classes[0].instances.size(), 2u);
-  EXPECT_EQ(read.classes[0].instances[0].Instance_Id, "1");
-  EXPECT_EQ(read.classes[0].instances[1].Instance_Id, "2");
+  EXPECT_EQ(read.classes[0].instances[0].Instance_Id(), "1");
+  EXPECT_EQ(read.classes[0].instances[1].Instance_Id(), "2");
 }
 
 TEST(StepReader, AFileCutInAnInstanceKeepsWhatItHas) {
@@ -112,7 +128,7 @@ TEST(StepReader, AFileCutInAnInstanceKeepsWhatItHas) {
   const std::string text = "ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\n#1=IFCSPACE('a');\n#2=IFCSPACE('b',#1";
   ReadIfcText(text, "m.ifc", classes, ids);
   ASSERT_EQ(classes[0].instances.size(), 2u);
-  EXPECT_EQ(classes[0].instances[1].Instance_rec, "'b',#1");
+  EXPECT_EQ(classes[0].instances[1].Instance_rec(), "'b',#1");
   const std::string inString = "ISO-10303-21;\nDATA;\n#1=IFCSPACE('a);\n#2=IFCSPACE('b');\n";
   classes = Classes({"IfcSpace"});
   ReadIfcText(inString, "m.ifc", classes, ids);
@@ -162,7 +178,7 @@ TEST(StepReader, IndexesEveryInstanceWhereItsStatementStarts) {
   for (size_t c = 0; c < plain.size(); ++c) {
     ASSERT_EQ(classes[c].instances.size(), plain[c].instances.size());
     for (size_t i = 0; i < plain[c].instances.size(); ++i)
-      EXPECT_EQ(classes[c].instances[i].Instance_rec, plain[c].instances[i].Instance_rec);
+      EXPECT_EQ(classes[c].instances[i].Instance_rec(), plain[c].instances[i].Instance_rec());
   }
   EXPECT_EQ(ids.size(), plainIds.size());
 

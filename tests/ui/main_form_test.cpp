@@ -204,7 +204,7 @@ TEST_F(MainFormTest, ConvertsTheSampleThenLoadsItAndBrowsesItsStoreys) {
   const auto& lines = form.Memo1.lines;
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[lines.size() - 4], "units: length m, area m\u00b2, volume m\u00b3");
-  EXPECT_EQ(lines.back(), "computed quantities: 2 of 14 spaces and elements");
+  EXPECT_EQ(lines.back(), "computed quantities: 2 of 14 spaces and elements; 12 without a body");
   EXPECT_TRUE(fs::exists(dir_ / "IfcSpace.csv"));
 
   form.OnFunctionClick(1);
