@@ -1,7 +1,9 @@
 #include "load/quantity_targets.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <stdexcept>
 
 namespace qto::load {
 
@@ -38,6 +40,12 @@ std::pair<const TIfcRels*, const TIfcRels*> RecordsRelating(const TATIfcRels& AI
   auto first = std::partition_point(rels.begin(), rels.end(), [&](const TIfcRels& r) { return r.relating < relating; });
   auto last = std::partition_point(first, rels.end(), [&](const TIfcRels& r) { return r.relating == relating; });
   return {rels.data() + (first - rels.begin()), rels.data() + (last - rels.begin())};
+}
+
+// A quantity table's row as a target keeps it: in 32 bits, as no table holds four billion rows.
+uint32_t RowOf(size_t row) {
+  if (row > UINT32_MAX) throw std::length_error("a quantity table of four billion rows or more");
+  return static_cast<uint32_t>(row);
 }
 
 }  // namespace
@@ -92,7 +100,7 @@ void QuantityTargets::GrowSlots() {
     if (slot.head != 0) slots_[SlotOf(slot.key, slot.id, slot.shortId)] = slot;
 }
 
-void QuantityTargets::Add(uint32_t key, std::string_view id, size_t row, bool space, SourceCode source) {
+void QuantityTargets::Add(uint32_t key, std::string_view id, uint32_t row, bool space, SourceCode source) {
   uint32_t& head = HeadOf(key, id);
   for (uint32_t t = head; t != 0; t = targets_[t - 1].next)
     if (targets_[t - 1].row == row && targets_[t - 1].space == space) return;
@@ -189,7 +197,7 @@ void QuantityTargets::Make(const ProjectModel& model, const std::function<bool(s
     described.clear();
     for (; d != definesEnd && d->relatingId == elementQuantity; ++d) {
       const size_t k = static_cast<size_t>(d - defines);
-      if (objectRow[k] != TifcData::npos) described.push_back({objectRow[k], objectIsSpace[k] != 0, source});
+      if (objectRow[k] != TifcData::npos) described.push_back({RowOf(objectRow[k]), objectIsSpace[k] != 0, source});
     }
     for (; h != holdsEnd && h->relatingId == elementQuantity; ++h) {
       if (elementQuantity.empty() || described.empty()) continue;

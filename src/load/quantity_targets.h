@@ -25,13 +25,15 @@ inline constexpr std::string_view kElementQuantityNames = "IfcElementQuantity_Na
 
 class QuantityTargets {
  public:
+  // 16 bytes: a model has a target for every quantity of every object, hundreds of thousands.
   struct Target {
-    size_t row = 0;      // in SpaceQuantity or BldgElementQuantity
+    uint32_t row = 0;    // in SpaceQuantity or BldgElementQuantity
     bool space = false;  // which of the two
     SourceCode source = 0;  // of the element quantity that gives the value
     uint32_t next = 0;   // next target of the same quantity, + 1; 0 ends the chain
     uint32_t key = 0;    // the quantity's class, + 1
   };
+  static_assert(sizeof(Target) == 16);
 
   // The source code of each element quantity name (the set "IfcElementQuantity_Name" names them);
   // a name without a code gives nothing.
@@ -66,7 +68,7 @@ class QuantityTargets {
   void GrowSlots();
   // The chain head of the quantity, in the table by number or in the slots.
   uint32_t& HeadOf(uint32_t key, std::string_view id);
-  void Add(uint32_t key, std::string_view id, size_t row, bool space, SourceCode source);
+  void Add(uint32_t key, std::string_view id, uint32_t row, bool space, SourceCode source);
 
   bool made_ = false;
   std::vector<std::string_view> classes_;  // quantity classes seen, key - 1 each
