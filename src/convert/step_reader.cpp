@@ -29,11 +29,6 @@ std::uint64_t HashName(std::string_view name) {
   return hash ^ (hash >> 29);
 }
 
-std::uint64_t HashId(std::int64_t id) {
-  const std::uint64_t n = static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15ull;
-  return n ^ (n >> 32);
-}
-
 std::string UpperCased(std::string_view text) {
   std::string upper(text);
   for (char& c : upper)
@@ -224,65 +219,6 @@ std::vector<size_t> PartStarts(std::string_view text, size_t from, const ReadSpl
 constexpr std::uint64_t kProgressStep = 8u << 20;
 
 }  // namespace
-
-void TifcIdAndClassList::Clear() {
-  std::vector<std::uint32_t>().swap(direct);
-  std::vector<TifcIdAndClass>().swap(slots);
-  count = 0;
-}
-
-std::optional<TifcIdAndClass> TifcIdAndClassList::Find(std::int64_t NId) const {
-  if (NId >= 0 && NId < directLimit) {
-    if (static_cast<std::uint64_t>(NId) >= direct.size() || direct[NId] == 0) return std::nullopt;
-    return TifcIdAndClass{NId, direct[NId] - 1};
-  }
-  if (slots.empty() || NId == kEmptySlot) return std::nullopt;
-  const size_t mask = slots.size() - 1;
-  for (size_t i = HashId(NId) & mask;; i = (i + 1) & mask) {
-    const TifcIdAndClass& slot = slots[i];
-    if (slot.NId == NId) return slot;
-    if (slot.NId == kEmptySlot) return std::nullopt;
-  }
-}
-
-void TifcIdAndClassList::Add(std::int64_t NId, std::uint32_t classIndex) {
-  if (NId >= 0 && NId < directLimit) {
-    const auto at = static_cast<size_t>(NId);
-    if (at >= direct.size()) direct.resize(at + 1);
-    if (direct[at] != 0) return;  // the first entry read stays
-    direct[at] = classIndex + 1;
-    ++count;
-    return;
-  }
-  AddToHash(NId, classIndex);
-}
-
-void TifcIdAndClassList::AddToHash(std::int64_t NId, std::uint32_t classIndex) {
-  if (NId == kEmptySlot) return;
-  if ((count + 1) * 2 > slots.size()) {
-    std::vector<TifcIdAndClass> old(std::max<size_t>(1024, slots.size() * 2), TifcIdAndClass{kEmptySlot, 0});
-    old.swap(slots);
-    for (const TifcIdAndClass& entry : old) {
-      if (entry.NId == kEmptySlot) continue;
-      for (size_t i = HashId(entry.NId) & (slots.size() - 1);; i = (i + 1) & (slots.size() - 1)) {
-        if (slots[i].NId == kEmptySlot) {
-          slots[i] = entry;
-          break;
-        }
-      }
-    }
-  }
-  const size_t mask = slots.size() - 1;
-  for (size_t i = HashId(NId) & mask;; i = (i + 1) & mask) {
-    TifcIdAndClass& slot = slots[i];
-    if (slot.NId == NId) return;  // the first entry read stays
-    if (slot.NId == kEmptySlot) {
-      slot = {NId, classIndex};
-      ++count;
-      return;
-    }
-  }
-}
 
 ClassNameIndex::ClassNameIndex(const std::vector<TifcClassItem>& ifcClassItemList,
                                const std::vector<std::string_view>& watched) {

@@ -19,6 +19,7 @@
 #include "convert/conversion_schema.h"
 #include "convert/layer.h"
 #include "geometry/step_instances.h"
+#include "text/id_table.h"
 
 namespace qto::convert {
 
@@ -36,27 +37,22 @@ struct TifcIdAndClass {
 // file order would find it. Ids are mostly small and dense, so those below `directLimit` are looked
 // up in a plain table by id; any other id goes to a hash table.
 struct TifcIdAndClassList {
-  void Clear();
+  void Clear() { ids_.Clear(); }
   // Ids below the limit use the plain table (4 bytes per id up to the highest one indexed). Set
   // while the index is empty: ids already indexed stay where they are looked for.
-  // The table's room is taken at once and never moved: only the pages that ids reach are touched.
   void SetDirectLimit(std::int64_t limit) {
-    if (count != 0) return;
-    directLimit = limit;
-    direct.reserve(static_cast<size_t>(std::max<std::int64_t>(limit, 0)));
+    if (ids_.size() == 0) ids_.Reset(limit);
   }
-  void Add(std::int64_t NId, std::uint32_t classIndex);  // no effect when NId is indexed already
-  std::optional<TifcIdAndClass> Find(std::int64_t NId) const;
-  size_t size() const { return count; }
-
-  std::int64_t directLimit = 1 << 20;
-  std::vector<std::uint32_t> direct;  // classIndex + 1 by id; 0: not indexed
-  std::vector<TifcIdAndClass> slots;  // a slot whose NId is kEmptySlot is free
-  size_t count = 0;
-  static constexpr std::int64_t kEmptySlot = INT64_MIN;
+  void Add(std::int64_t NId, std::uint32_t classIndex) { ids_.Add(NId, classIndex); }  // the first entry stays
+  std::optional<TifcIdAndClass> Find(std::int64_t NId) const {
+    const std::optional<std::uint32_t> classIndex = ids_.Find(NId);
+    if (!classIndex) return std::nullopt;
+    return TifcIdAndClass{NId, *classIndex};
+  }
+  size_t size() const { return ids_.size(); }
 
  private:
-  void AddToHash(std::int64_t NId, std::uint32_t classIndex);
+  IdTable<std::uint32_t> ids_;
 };
 
 // The listed classes by upper-cased IfcClass: the first entry of each name, which alone receives

@@ -12,15 +12,6 @@
 
 namespace qto::geometry {
 
-namespace {
-
-std::uint64_t HashId(std::int64_t id) {
-  const std::uint64_t n = static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15ull;
-  return n ^ (n >> 32);
-}
-
-}  // namespace
-
 size_t StatementEnd(std::string_view text, size_t pos) {
   const char* const data = text.data();
   const size_t size = text.size();
@@ -71,65 +62,17 @@ std::optional<StepInstance> ReadStepStatement(std::string_view text, size_t offs
 void StepInstances::SetText(std::string_view text, size_t directLimit) {
   Clear();
   text_ = text;
-  directLimit_ = static_cast<std::int64_t>(directLimit);
-  // Room for every id below the limit, never moved as it fills: pages no id reaches are never
-  // touched, so the table costs 8 bytes up to the highest id, with no copy while it grows.
-  direct_.reserve(directLimit);
+  offsets_.Reset(static_cast<std::int64_t>(directLimit));
 }
 
 void StepInstances::Clear() {
   text_ = {};
-  std::vector<std::uint64_t>().swap(direct_);
-  std::vector<Slot>().swap(slots_);
-  count_ = 0;
+  offsets_.Clear();
 }
 
-void StepInstances::Add(std::int64_t id, std::uint64_t offset) {
-  if (id >= 0 && id < directLimit_) {
-    const auto at = static_cast<size_t>(id);
-    if (at >= direct_.size()) direct_.resize(at + 1);
-    if (direct_[at] != 0) return;  // the first statement of an id stays
-    direct_[at] = offset + 1;
-    ++count_;
-    return;
-  }
-  if (id == kFree) return;
-  if ((count_ + 1) * 2 > slots_.size()) {
-    std::vector<Slot> old(std::max<size_t>(1024, slots_.size() * 2), Slot{kFree, 0});
-    old.swap(slots_);
-    for (const Slot& slot : old) {
-      if (slot.id == kFree) continue;
-      for (size_t i = HashId(slot.id) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
-        if (slots_[i].id == kFree) {
-          slots_[i] = slot;
-          break;
-        }
-      }
-    }
-  }
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = HashId(id) & mask;; i = (i + 1) & mask) {
-    if (slots_[i].id == id) return;
-    if (slots_[i].id == kFree) {
-      slots_[i] = {id, offset};
-      ++count_;
-      return;
-    }
-  }
-}
+void StepInstances::Add(std::int64_t id, std::uint64_t offset) { offsets_.Add(id, offset); }
 
-std::optional<std::uint64_t> StepInstances::OffsetOf(std::int64_t id) const {
-  if (id >= 0 && id < directLimit_) {
-    if (static_cast<std::uint64_t>(id) >= direct_.size() || direct_[id] == 0) return std::nullopt;
-    return direct_[id] - 1;
-  }
-  if (slots_.empty() || id == kFree) return std::nullopt;
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = HashId(id) & mask;; i = (i + 1) & mask) {
-    if (slots_[i].id == id) return slots_[i].offset;
-    if (slots_[i].id == kFree) return std::nullopt;
-  }
-}
+std::optional<std::uint64_t> StepInstances::OffsetOf(std::int64_t id) const { return offsets_.Find(id); }
 
 std::optional<StepInstance> StepInstances::Find(std::int64_t id) const {
   const std::optional<std::uint64_t> offset = OffsetOf(id);
@@ -150,12 +93,9 @@ std::vector<std::int64_t> StepInstances::IdsOf(std::string_view entity) const {
     while (at < text_.size() && IsBlankOrBreak(text_[at])) ++at;
     if (at < text_.size() && text_[at] == '(') ids.push_back(id);
   };
-  for (size_t id = 0; id < direct_.size(); ++id)
-    if (direct_[id] != 0) check(static_cast<std::int64_t>(id), direct_[id] - 1);
-  const size_t directCount = ids.size();
-  for (const Slot& slot : slots_)
-    if (slot.id != kFree) check(slot.id, slot.offset);
-  std::sort(ids.begin() + static_cast<std::ptrdiff_t>(directCount), ids.end());
+  offsets_.ForEach(check);
+  // The plain ids come in order, the others in none.
+  std::sort(ids.begin(), ids.end());
   return ids;
 }
 

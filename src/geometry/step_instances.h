@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry/layer.h"
+#include "text/id_table.h"
 
 namespace qto::geometry {
 
@@ -36,22 +37,14 @@ class StepInstances {
   void Add(std::int64_t id, std::uint64_t offset);
   std::optional<std::uint64_t> OffsetOf(std::int64_t id) const;
   std::optional<StepInstance> Find(std::int64_t id) const;
-  size_t size() const { return count_; }
+  size_t size() const { return offsets_.size(); }
   // The ids of every instance of that entity (upper case), in id order. A pass over the index.
   std::vector<std::int64_t> IdsOf(std::string_view entity) const;
   void Clear();
 
  private:
   std::string_view text_;
-  std::int64_t directLimit_ = 0;
-  std::vector<std::uint64_t> direct_;  // offset + 1 by id; 0: none
-  struct Slot {
-    std::int64_t id;
-    std::uint64_t offset;
-  };
-  std::vector<Slot> slots_;  // the ids from directLimit_ on; a free slot's id is kFree
-  size_t count_ = 0;
-  static constexpr std::int64_t kFree = INT64_MIN;
+  text::IdTable<std::uint64_t> offsets_;
 };
 
 }  // namespace qto::geometry
