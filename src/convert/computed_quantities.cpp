@@ -68,8 +68,9 @@ std::vector<Product> ProductsOf(const ConversionTables& tables) {
   for (const TifcClassItem& item : tables.ifcClassItemList) {
     if (!IsMeasuredClass(item.IfcClass) || !seen.insert(item.IfcClass).second) continue;
     for (const TifcInstance& instance : item.instances) {
+      const std::string_view id = instance.Instance_Id();
       std::int64_t number = 0;
-      if (ReadWholeNumber(instance.Instance_Id(), number)) products.push_back({instance.Instance_Id(), number, item.IfcClass});
+      if (ReadWholeNumber(id, number)) products.push_back({id, number, item.IfcClass});
     }
   }
   return products;

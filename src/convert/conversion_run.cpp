@@ -6,7 +6,6 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <stdexcept>
 #include <stop_token>
 #include <thread>
 #include <unordered_set>
@@ -196,12 +195,8 @@ void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir, c
   if (progress && tables.ifcText.inflated())
     reading = [&progress](std::uint64_t done, std::uint64_t total) { progress(total / 2 + (done + 1) / 2, total); };
   UnlistedInstances unlisted;
-  try {
-    ReadIfcText(tables.ifcText.text(), path, tables.ifcClassItemList, tables.ifcIdAndClassList, reading, {},
-                &unlisted, &tables.everyInstance);
-  } catch (const std::length_error& tooLong) {
-    throw FileError(path, tooLong.what());
-  }
+  ReadIfcText(tables.ifcText.text(), path, tables.ifcClassItemList, tables.ifcIdAndClassList, reading, {},
+              &unlisted, &tables.everyInstance);
   tables.ifcText.CheckUnchanged(path);
   log("done.");
   if (!unlisted.classes.empty()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <thread>
 
 #include "convert/element_classes.h"
@@ -282,10 +283,12 @@ void IfcItemClassItemInstancesAdd(std::vector<TifcClassItem>& ifcClassItemList,
   AddInstance(ifcClassItemList, classNames, ifcIdAndClassList, rec_IfcClass, id, rec_content, watchedCounts);
 }
 
-void ReadIfcText(std::string_view text, const std::string& path,
-                 std::vector<TifcClassItem>& ifcClassItemList, TifcIdAndClassList& ifcIdAndClassList,
-                 const Progress& progress, const ReadSplit& split, UnlistedInstances* unlisted,
-                 geometry::StepInstances* everyInstance) {
+namespace {
+
+// ReadIfcText, but for what TifcInstance refuses, which ReadIfcText names with the file.
+void ReadText(std::string_view text, const std::string& path, std::vector<TifcClassItem>& ifcClassItemList,
+              TifcIdAndClassList& ifcIdAndClassList, const Progress& progress, const ReadSplit& split,
+              UnlistedInstances* unlisted, geometry::StepInstances* everyInstance) {
   size_t pos = 0;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;  // a byte-order mark some tools write
   pos = SkipSeparators(text, pos);
@@ -383,6 +386,19 @@ void ReadIfcText(std::string_view text, const std::string& path,
       unlisted->classes.push_back(watched[w]);
       unlisted->counts.push_back(watchedCounts[w]);
     }
+  }
+}
+
+}  // namespace
+
+void ReadIfcText(std::string_view text, const std::string& path,
+                 std::vector<TifcClassItem>& ifcClassItemList, TifcIdAndClassList& ifcIdAndClassList,
+                 const Progress& progress, const ReadSplit& split, UnlistedInstances* unlisted,
+                 geometry::StepInstances* everyInstance) {
+  try {
+    ReadText(text, path, ifcClassItemList, ifcIdAndClassList, progress, split, unlisted, everyInstance);
+  } catch (const std::length_error& tooLong) {
+    throw FileError(path, tooLong.what());
   }
 }
 

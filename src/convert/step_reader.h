@@ -34,8 +34,8 @@ struct TifcIdAndClass {
 };
 
 // The id index. It keeps the first entry read for a repeated id, as a scan of the instances in
-// file order would find it. Ids are mostly small and dense, so those below `directLimit` are looked
-// up in a plain table by id; any other id goes to a hash table.
+// file order would find it. Ids are mostly small and dense, so those below the limit SetDirectLimit
+// sets are looked up in a plain table by id; any other id goes to a hash table (text::IdTable).
 struct TifcIdAndClassList {
   void Clear() { ids_.Clear(); }
   // Ids below the limit use the plain table (4 bytes per id up to the highest one indexed). Set
@@ -107,7 +107,7 @@ struct ReadSplit {
 
 // Reads the instances of a STEP file's text into the class table and the id index. The instances
 // are views into `text`, which must outlive them. `path` names the file in the error thrown for a
-// text that is not a STEP file. With `everyInstance`, every instance of the DATA sections, of any
+// text that is not a STEP file, or that lists an instance too long to keep (TifcInstance). With `everyInstance`, every instance of the DATA sections, of any
 // class, is also indexed by its id (a whole number) with the offset of its "#" in `text`, the
 // first of a repeated id kept; the index is set to `text` first.
 void ReadIfcText(std::string_view text, const std::string& path,
