@@ -148,10 +148,10 @@ QuantityColumns QuantityColumnsOf(LoadCall& call, std::string_view name);
 
 // The records of the sorted set whose relating and relatingId equal the given ones, whatever their
 // related class: a bisection to the first, then the run of them.
-std::span<const TIfcRels> RecordsOf(const TIfcRelsA& set, std::string_view relating, std::string_view relatingId);
+std::span<const TIfcRelsStored> RecordsOf(const TIfcRelsA& set, std::string_view relating, std::string_view relatingId);
 // RecordsOf, tried first at position `near`: objects read in the set's order find their records
 // one after the other, without a bisection.
-std::span<const TIfcRels> RecordsOfNear(const TIfcRelsA& set, std::string_view relating, std::string_view relatingId,
+std::span<const TIfcRelsStored> RecordsOfNear(const TIfcRelsA& set, std::string_view relating, std::string_view relatingId,
                                         size_t near);
 
 

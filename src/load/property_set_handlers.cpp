@@ -118,7 +118,7 @@ class Holders {
       return;
     }
     ids.clear();
-    for (const TIfcRels& r : records_)
+    for (const TIfcRelsStored& r : records_)
       if (r.related == typeClass) ids.emplace_back(r.relatedId);
   }
 
@@ -126,7 +126,7 @@ class Holders {
   const TATIfcRels& AIfcRels_;
   std::string_view id_;
   bool sorted_ = false;
-  std::span<const TIfcRels> records_;
+  std::span<const TIfcRelsStored> records_;
 };
 
 void TransferDimensionProperties(LoadCall& call) {
@@ -141,7 +141,7 @@ void TransferDimensionProperties(LoadCall& call) {
   // set's records are looked for first where the previous set's ended, and the elements of the
   // records after them (most likely the next sets') are asked for in the id index ahead.
   const TIfcRelsA* defines = model.AIfcRels.Find("IfcRelDefinesByProperties");
-  std::span<const TIfcRels> records;
+  std::span<const TIfcRelsStored> records;
   if (defines) {
     records = RecordsOfNear(*defines, "IfcPropertySet", PropertySetId, call.nextDefinesRecord);
     const size_t end = static_cast<size_t>(records.data() - defines->IfcRels.data()) + records.size();
@@ -154,7 +154,7 @@ void TransferDimensionProperties(LoadCall& call) {
 
   if (forElements) {
     // Directly: the elements the set is defined on, of every building-element class.
-    for (const TIfcRels& record : records) {
+    for (const TIfcRelsStored& record : records) {
       if (!ownSet || !IsBldgElementClassName(call, record.related)) continue;
       ForEachElementRow(model, record.related, record.relatedId, [&](size_t row) {
         SetDimensions(call, model.BldgElementQuantity, model.BldgElementQuantitySources, row,
@@ -203,7 +203,7 @@ void TransferDimensionProperties(LoadCall& call) {
     // In the sorted set the set's spaces are its records of that class, in order.
     TRelIds spaces;
     if (model.AIfcRels.InOrder("IfcRelDefinesByProperties")) {
-      for (const TIfcRels& record : records)
+      for (const TIfcRelsStored& record : records)
         if (record.related == "IfcSpace") spaces.emplace_back(record.relatedId);
     } else {
       IfcRelsGetRelatedObjectsIds(model.AIfcRels, "IfcRelDefinesByProperties",

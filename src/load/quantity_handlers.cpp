@@ -80,14 +80,14 @@ QuantityColumns QuantityColumnsOf(LoadCall& call, std::string_view name) {
   return {it->second.first, it->second.second};
 }
 
-std::span<const TIfcRels> RecordsOf(const TIfcRelsA& set, std::string_view relating, std::string_view relatingId) {
+std::span<const TIfcRelsStored> RecordsOf(const TIfcRelsA& set, std::string_view relating, std::string_view relatingId) {
   return RecordsOfNear(set, relating, relatingId, set.IfcRels.size() + 1);
 }
 
-std::span<const TIfcRels> RecordsOfNear(const TIfcRelsA& set, std::string_view relating, std::string_view relatingId,
+std::span<const TIfcRelsStored> RecordsOfNear(const TIfcRelsA& set, std::string_view relating, std::string_view relatingId,
                                         size_t near) {
-  const std::vector<TIfcRels>& rels = set.IfcRels;
-  const auto before = [&](const TIfcRels& record) {
+  const std::vector<TIfcRelsStored>& rels = set.IfcRels;
+  const auto before = [&](const TIfcRelsStored& record) {
     if (const int c = record.relating.compare(relating)) return c < 0;
     return record.relatingId.compare(relatingId) < 0;
   };

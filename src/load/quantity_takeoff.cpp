@@ -71,7 +71,7 @@ QuantityTargets::SourceCodes RankElementQuantities(ProjectModel& model) {
   // An element quantity without a name is ranked as the empty name.
   codes.emplace("", model.quantitySources.Register(SourceKind::Quantities, ""));
   if (const TIfcRelsA* names = model.AIfcRels.Find(kElementQuantityNames))
-    for (const TIfcRels& record : names->IfcRels)
+    for (const TIfcRelsStored& record : names->IfcRels)
       if (!codes.contains(record.related))
         codes.emplace(record.related, model.quantitySources.Register(SourceKind::Quantities, record.related));
   return codes;
@@ -98,9 +98,9 @@ std::string UnreadClasses(const ProjectModel& model) {
   for (std::string_view setName : {"IfcRelContainedInSpatialStructure_inverse", "IfcRelAggregates_inverse", "inverse"}) {
     const TIfcRelsA* set = model.AIfcRels.Find(setName);
     if (!set) continue;
-    for (const TIfcRels& record : set->IfcRels) {
+    for (const TIfcRelsStored& record : set->IfcRels) {
       if (read.contains(record.relating)) continue;
-      if (setName == "inverse" && !record.relating.starts_with("IfcQuantity")) continue;
+      if (setName == "inverse" && !record.relating.view().starts_with("IfcQuantity")) continue;
       if (!met.insert(std::string(record.relating) + '\0' + std::string(record.relatingId)).second) continue;
       auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == record.relating; });
       if (it == counts.end()) it = counts.insert(counts.end(), {record.relating, 0});

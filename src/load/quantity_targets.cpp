@@ -32,13 +32,13 @@ size_t Hash(uint32_t key, std::string_view id, uint64_t shortId) {
 }
 
 // The records of the sorted set whose relating class is the given one.
-std::pair<const TIfcRels*, const TIfcRels*> RecordsRelating(const TATIfcRels& AIfcRels, std::string_view assoctype,
+std::pair<const TIfcRelsStored*, const TIfcRelsStored*> RecordsRelating(const TATIfcRels& AIfcRels, std::string_view assoctype,
                                                             std::string_view relating) {
   const TIfcRelsA* set = AIfcRels.Find(assoctype);
   if (!set || set->IfcRels.empty()) return {nullptr, nullptr};
-  const std::vector<TIfcRels>& rels = set->IfcRels;
-  auto first = std::partition_point(rels.begin(), rels.end(), [&](const TIfcRels& r) { return r.relating < relating; });
-  auto last = std::partition_point(first, rels.end(), [&](const TIfcRels& r) { return r.relating == relating; });
+  const std::vector<TIfcRelsStored>& rels = set->IfcRels;
+  auto first = std::partition_point(rels.begin(), rels.end(), [&](const TIfcRelsStored& r) { return r.relating < relating; });
+  auto last = std::partition_point(first, rels.end(), [&](const TIfcRelsStored& r) { return r.relating == relating; });
   return {rels.data() + (first - rels.begin()), rels.data() + (last - rels.begin())};
 }
 
@@ -117,17 +117,17 @@ void QuantityTargets::Make(const ProjectModel& model, const std::function<bool(s
   const auto [holds, holdsEnd] = RecordsRelating(model.AIfcRels, "", "IfcElementQuantity");
   // The names, sorted by element quantity id as the other two sets are.
   const auto [names, namesEnd] = RecordsRelating(model.AIfcRels, kElementQuantityNames, "IfcElementQuantity");
-  const TIfcRels* name = names;
+  const TIfcRelsStored* name = names;
   const auto describing = RecordsRelating(model.AIfcRels, "IfcRelDefinesByProperties", "IfcElementQuantity");
-  const TIfcRels* const defines = describing.first;
-  const TIfcRels* const definesEnd = describing.second;
+  const TIfcRelsStored* const defines = describing.first;
+  const TIfcRelsStored* const definesEnd = describing.second;
   const size_t quantities = static_cast<size_t>(holdsEnd - holds);
   int64_t largest = -1;
-  for (const TIfcRels* q = holds; q != holdsEnd; ++q) largest = std::max(largest, PlainIdNumber(q->relatedId));
+  for (const TIfcRelsStored* q = holds; q != holdsEnd; ++q) largest = std::max(largest, PlainIdNumber(q->relatedId));
   // Ids run up to about the instance count of the model; a sparse numbering keeps to the slots.
   if (largest >= 0 && static_cast<size_t>(largest) < 16 * quantities + 4096) {
     numberBits_.assign(static_cast<size_t>(largest) / 64 + 1, 0);
-    for (const TIfcRels* q = holds; q != holdsEnd; ++q)
+    for (const TIfcRelsStored* q = holds; q != holdsEnd; ++q)
       if (const int64_t number = PlainIdNumber(q->relatedId); number >= 0)
         numberBits_[static_cast<size_t>(number) / 64] |= uint64_t{1} << (number % 64);
     bitsBefore_.resize(numberBits_.size());
@@ -175,8 +175,8 @@ void QuantityTargets::Make(const ProjectModel& model, const std::function<bool(s
   findRows(model.BldgElementQuantity, elements);
 
   std::vector<Target> described;
-  const TIfcRels* h = holds;
-  const TIfcRels* d = defines;
+  const TIfcRelsStored* h = holds;
+  const TIfcRelsStored* d = defines;
   while (h != holdsEnd && d != definesEnd) {
     if (h->relatingId < d->relatingId) { ++h; continue; }
     if (d->relatingId < h->relatingId) { ++d; continue; }
@@ -184,7 +184,7 @@ void QuantityTargets::Make(const ProjectModel& model, const std::function<bool(s
     SourceCode source = 0;
     if (codes) {
       while (name != namesEnd && name->relatingId < elementQuantity) ++name;
-      const std::string_view setName = name != namesEnd && name->relatingId == elementQuantity ? name->related : "";
+      const std::string_view setName = name != namesEnd && name->relatingId == elementQuantity ? name->related.view() : "";
       const auto code = codes->find(setName);
       source = code == codes->end() ? 0 : code->second;
       // A set that no rank takes gives nothing.

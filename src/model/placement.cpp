@@ -24,10 +24,10 @@ class ParentIn {
   ParentIn(const ProjectModel& model, std::string_view set) : set_(model.AIfcRels.Find(set)) {}
 
   // The first record of the object, or null.
-  const TIfcRels* operator()(std::string_view ifcClass, std::string_view id) {
+  const TIfcRelsStored* operator()(std::string_view ifcClass, std::string_view id) {
     if (!set_) return nullptr;
-    const std::vector<TIfcRels>& rels = set_->IfcRels;
-    const auto before = [&](const TIfcRels& r) {
+    const std::vector<TIfcRelsStored>& rels = set_->IfcRels;
+    const auto before = [&](const TIfcRelsStored& r) {
       if (const int c = r.relating.compare(ifcClass)) return c < 0;
       return r.relatingId.compare(id) < 0;
     };
@@ -54,7 +54,7 @@ class Walker {
 
   uint32_t StoreyOf(std::string_view ifcClass, std::string_view id) {
     for (int level = 0; level < kMostLevels; ++level) {
-      const TIfcRels* parent = contained_(ifcClass, id);
+      const TIfcRelsStored* parent = contained_(ifcClass, id);
       if (!parent) parent = aggregated_(ifcClass, id);
       if (!parent) return Placement::kNone;
       if (parent->related == "IfcBuildingStorey") return StoreyRow(parent->relatedId);
@@ -68,7 +68,7 @@ class Walker {
 
   // The row of the aggregate in `table` when it is of the class that row has, else kNone.
   uint32_t PartOf(std::string_view ifcClass, std::string_view id, const TifcData& table) {
-    const TIfcRels* whole = partOf_(ifcClass, id);
+    const TIfcRelsStored* whole = partOf_(ifcClass, id);
     if (!whole) return Placement::kNone;
     const size_t row = table.FindFirst(whole->relatedId);
     if (row == TifcData::npos || table[row].IfcClass != whole->related) return Placement::kNone;

@@ -15,27 +15,27 @@ namespace {
 
 // Three-way comparison of the first three fields. std::string compares bytes as unsigned values:
 // a prefix sorts first and "" before everything.
-int CompareTriple(const TIfcRels& a, const TIfcRels& b) {
+int CompareTriple(const TIfcRels& a, const TIfcRelsStored& b) {
   if (const int c = a.relating.compare(b.relating)) return c;
   if (const int c = a.relatingId.compare(b.relatingId)) return c;
   return a.related.compare(b.related);
 }
 
 // The key's triple is less than or equal to the record's; an empty key.related is below any.
-bool KeyAtOrBefore(const TIfcRels& key, const TIfcRels& record) { return CompareTriple(key, record) <= 0; }
+bool KeyAtOrBefore(const TIfcRels& key, const TIfcRelsStored& record) { return CompareTriple(key, record) <= 0; }
 
-bool Matches(const TIfcRels& key, const TIfcRels& record) {
+bool Matches(const TIfcRels& key, const TIfcRelsStored& record) {
   return record.relating == key.relating && record.relatingId == key.relatingId &&
          (key.related.empty() || record.related == key.related);
 }
 
-bool SameTriple(const TIfcRels& key, const TIfcRels& record) {
+bool SameTriple(const TIfcRels& key, const TIfcRelsStored& record) {
   return record.relating == key.relating && record.relatingId == key.relatingId &&
          record.related == key.related;
 }
 
-// Ids are copied into blocks of this size; an id longer than a block gets one of its own.
-constexpr size_t kIdBlock = 64 * 1024;
+// Text is copied into blocks of this size; a text longer than a block gets one of its own.
+constexpr size_t kTextBlock = 64 * 1024;
 
 // Whether two texts are equal, compared eight bytes at a time: class names and ids are short, and
 // a call to memcmp for each would cost more than the comparison.
@@ -59,7 +59,7 @@ bool SameText(std::string_view a, std::string_view b) {
 // A small cache of recently stored text, most recent first: the text that equals `text` (moved to
 // the front), or empty with `found` false.
 template <size_t N>
-std::string_view Recall(std::string_view (&recent)[N], std::string_view text, bool& found) {
+StoredText Recall(StoredText (&recent)[N], std::string_view text, bool& found) {
   for (size_t k = 0; k < N; ++k) {
     if (!SameText(recent[k], text)) continue;
     found = true;
@@ -71,7 +71,7 @@ std::string_view Recall(std::string_view (&recent)[N], std::string_view text, bo
 }
 
 template <size_t N>
-void Remember(std::string_view (&recent)[N], std::string_view stored) {
+void Remember(StoredText (&recent)[N], StoredText stored) {
   std::move_backward(recent, recent + N - 1, recent + N);
   recent[0] = stored;
 }
@@ -86,10 +86,9 @@ TATIfcRels& TATIfcRels::operator=(TATIfcRels&& other) noexcept {
   inOrder_ = std::move(other.inOrder_);
   byName_ = std::move(other.byName_);
   classes_ = std::move(other.classes_);
-  handedOverClasses_ = std::move(other.handedOverClasses_);
-  idBlocks_ = std::move(other.idBlocks_);
-  idFree_ = other.idFree_;
-  idLeft_ = other.idLeft_;
+  textBlocks_ = std::move(other.textBlocks_);
+  textFree_ = other.textFree_;
+  textLeft_ = other.textLeft_;
   std::copy(std::begin(other.lastSets_), std::end(other.lastSets_), lastSets_);
   std::copy(std::begin(other.lastClasses_), std::end(other.lastClasses_), lastClasses_);
   std::copy(std::begin(other.lastIds_), std::end(other.lastIds_), lastIds_);
@@ -116,7 +115,7 @@ std::vector<size_t> TATIfcRels::SetSizes() const {
 
 void TATIfcRels::ReserveLikeSoFar(const std::vector<size_t>& sizes, double factor, size_t most) {
   for (size_t k = 0; k < sets_.size(); ++k) {
-    std::vector<TIfcRels>& rels = sets_[k].IfcRels;
+    std::vector<TIfcRelsStored>& rels = sets_[k].IfcRels;
     const size_t before = k < sizes.size() ? sizes[k] : 0;
     if (rels.size() <= before) continue;
     const double expected = static_cast<double>(rels.size() - before) * factor;
@@ -158,33 +157,53 @@ TIfcRelsA& TATIfcRels::SetForAdd(std::string_view assoctype) {
   return sets_[index];
 }
 
-std::string_view TATIfcRels::InternClass(std::string_view name) {
+StoredText TATIfcRels::InternClass(std::string_view name) {
   bool found = false;
-  const std::string_view recent = Recall(lastClasses_, name, found);
+  const StoredText recent = Recall(lastClasses_, name, found);
   if (found) return recent;
   auto it = classes_.find(name);
-  if (it == classes_.end()) it = classes_.emplace(name).first;
-  Remember(lastClasses_, *it);
-  return *it;
+  if (it == classes_.end()) {
+    const StoredText kept = Keep(name);
+    it = classes_.emplace(kept.view(), kept).first;
+  }
+  Remember(lastClasses_, it->second);
+  return it->second;
 }
 
-std::string_view TATIfcRels::CopyId(std::string_view id) {
+StoredText TATIfcRels::CopyId(std::string_view id) {
   if (id.empty()) return {};
   bool found = false;
-  const std::string_view recent = Recall(lastIds_, id, found);
+  const StoredText recent = Recall(lastIds_, id, found);
   if (found) return recent;
-  if (id.size() > idLeft_) {
-    const size_t size = std::max(kIdBlock, id.size());
-    idBlocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
-    idFree_ = idBlocks_.back().get();
-    idLeft_ = size;
-  }
-  std::memcpy(idFree_, id.data(), id.size());
-  const std::string_view copy(idFree_, id.size());
-  idFree_ += id.size();
-  idLeft_ -= id.size();
+  const StoredText copy = Keep(id);
   Remember(lastIds_, copy);
   return copy;
+}
+
+StoredText TATIfcRels::Keep(std::string_view text) {
+  const size_t room = StoredText::Room(text);
+  if (room > textLeft_) {
+    const size_t size = std::max(kTextBlock, room);
+    textBlocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+    textFree_ = textBlocks_.back().get();
+    textLeft_ = size;
+  }
+  const StoredText kept = StoredText::Write(textFree_, text);
+  textFree_ += room;
+  textLeft_ -= room;
+  return kept;
+}
+
+StoredText StoredText::Write(char* at, std::string_view text) {
+  if (text.size() > UINT32_MAX) throw std::length_error("a relationship's text of 4 GiB or more");
+  if (text.size() >= kLongText) {
+    const auto length = static_cast<uint32_t>(text.size());
+    std::memcpy(at, &length, sizeof length);
+    at += sizeof length;
+  }
+  *at++ = static_cast<char>(std::min<size_t>(text.size(), kLongText));
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());
+  return StoredText(at);
 }
 
 void TATIfcRels::Clear() {
@@ -192,33 +211,30 @@ void TATIfcRels::Clear() {
   inOrder_.clear();
   byName_.clear();
   classes_.clear();
-  handedOverClasses_.clear();
-  idBlocks_.clear();
-  idFree_ = nullptr;
-  idLeft_ = 0;
+  textBlocks_.clear();
+  textFree_ = nullptr;
+  textLeft_ = 0;
   std::fill(std::begin(lastSets_), std::end(lastSets_), 0);
-  std::fill(std::begin(lastClasses_), std::end(lastClasses_), std::string_view());
-  std::fill(std::begin(lastIds_), std::end(lastIds_), std::string_view());
+  std::fill(std::begin(lastClasses_), std::end(lastClasses_), StoredText());
+  std::fill(std::begin(lastIds_), std::end(lastIds_), StoredText());
 }
 
 void IfcRelsAdd(TATIfcRels& AIfcRels, std::string_view assoctype, const TIfcRels& record) {
   TIfcRelsA& set = AIfcRels.SetForAdd(assoctype);
-  set.IfcRels.push_back(TIfcRels{AIfcRels.InternClass(record.relating), AIfcRels.CopyId(record.relatingId),
+  set.IfcRels.push_back(TIfcRelsStored{AIfcRels.InternClass(record.relating), AIfcRels.CopyId(record.relatingId),
                                  AIfcRels.InternClass(record.related), AIfcRels.CopyId(record.relatedId)});
 }
 
 void MoveSetsInto(TATIfcRels& from, TATIfcRels& to) {
-  // The text stays where it is, now held by `to`: the id blocks, and the class names, which the
-  // records go on viewing (names `to` had already are kept aside, as they are still viewed).
-  for (auto& block : from.idBlocks_) to.idBlocks_.push_back(std::move(block));
+  // The text stays where it is, now held by `to`; of a class name both stores have, `to` goes on
+  // handing out its own copy, while the records moved over keep viewing theirs.
+  for (auto& block : from.textBlocks_) to.textBlocks_.push_back(std::move(block));
   to.classes_.merge(from.classes_);
-  if (!from.classes_.empty()) to.handedOverClasses_.push_back(std::move(from.classes_));
-  for (auto& names : from.handedOverClasses_) to.handedOverClasses_.push_back(std::move(names));
   for (size_t k = 0; k < from.sets_.size(); ++k) {
     TIfcRelsA& set = from.sets_[k];
     const size_t mine = to.IndexOf(set.assoctype);
     if (mine < to.sets_.size()) {
-      std::vector<TIfcRels>& rels = to.sets_[mine].IfcRels;
+      std::vector<TIfcRelsStored>& rels = to.sets_[mine].IfcRels;
       rels.insert(rels.end(), set.IfcRels.begin(), set.IfcRels.end());
       to.inOrder_[mine] = 0;
     } else {
@@ -267,7 +283,7 @@ struct SortKey {
 };
 
 // The rank of each record's class name (field `member`) among the distinct names, in text order.
-std::vector<uint32_t> ClassRanks(const std::vector<TIfcRels>& rels, std::string_view TIfcRels::*member) {
+std::vector<uint32_t> ClassRanks(const std::vector<TIfcRelsStored>& rels, StoredText TIfcRelsStored::*member) {
   std::unordered_map<std::string_view, uint32_t> firstSeen;
   std::vector<std::string_view> distinct;
   std::vector<uint32_t> ranks(rels.size());
@@ -403,7 +419,7 @@ void SortPackedKeys(std::vector<PackedKey>& keys) {
 
 // The positions of the records in sorted order, from packed keys; empty when an id or the number
 // of class names does not fit them.
-std::vector<uint32_t> PackedOrder(const std::vector<TIfcRels>& rels, const std::vector<uint32_t>& relating,
+std::vector<uint32_t> PackedOrder(const std::vector<TIfcRelsStored>& rels, const std::vector<uint32_t>& relating,
                                   const std::vector<uint32_t>& related) {
   std::vector<PackedKey> keys(rels.size());
   for (size_t i = 0; i < rels.size(); ++i) {
@@ -421,7 +437,7 @@ std::vector<uint32_t> PackedOrder(const std::vector<TIfcRels>& rels, const std::
   return order;
 }
 
-std::vector<uint32_t> GeneralOrder(const std::vector<TIfcRels>& rels, const std::vector<uint32_t>& relating,
+std::vector<uint32_t> GeneralOrder(const std::vector<TIfcRelsStored>& rels, const std::vector<uint32_t>& relating,
                                    const std::vector<uint32_t>& related) {
   std::vector<SortKey> keys;
   keys.reserve(rels.size());
@@ -446,10 +462,10 @@ void qsort_TIfcRels(TATIfcRels& AIfcRels, std::string_view assoctype) {
   const size_t index = AIfcRels.IndexOf(assoctype);
   if (index == AIfcRels.sets_.size() || AIfcRels.inOrder_[index]) return;
   AIfcRels.inOrder_[index] = 1;
-  std::vector<TIfcRels>& rels = AIfcRels.sets_[index].IfcRels;
+  std::vector<TIfcRelsStored>& rels = AIfcRels.sets_[index].IfcRels;
   if (rels.size() < 2) return;
-  const std::vector<uint32_t> relating = ClassRanks(rels, &TIfcRels::relating);
-  const std::vector<uint32_t> related = ClassRanks(rels, &TIfcRels::related);
+  const std::vector<uint32_t> relating = ClassRanks(rels, &TIfcRelsStored::relating);
+  const std::vector<uint32_t> related = ClassRanks(rels, &TIfcRelsStored::related);
   std::vector<uint32_t> order = PackedOrder(rels, relating, related);
   if (order.empty()) order = GeneralOrder(rels, relating, related);
   bool inPlace = true;  // a set that was in order already stays as it is
@@ -459,7 +475,7 @@ void qsort_TIfcRels(TATIfcRels& AIfcRels, std::string_view assoctype) {
   // Record k comes from order[k]. The records are gathered into a second array: read in the order
   // of a few ascending runs and written in sequence, which memory serves far faster than moving
   // them along the cycles of the permutation, one record at some random place after another.
-  std::vector<TIfcRels> sorted;
+  std::vector<TIfcRelsStored> sorted;
   sorted.reserve(rels.size());
   for (const uint32_t from : order) sorted.push_back(rels[from]);
   rels.swap(sorted);
@@ -527,7 +543,7 @@ void IfcRelsGetRelatedObject(const TATIfcRels& AIfcRels, std::string_view assoct
   if (!set) return;
   const int32_t found = bsearchR(key, *set);
   if (found < 0) return;
-  const TIfcRels& record = set->IfcRels[static_cast<size_t>(found)];
+  const TIfcRelsStored& record = set->IfcRels[static_cast<size_t>(found)];
   Related.relatedId = record.relatedId;
   Related.related = record.related;
 }

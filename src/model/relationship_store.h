@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <compare>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "model/records.h"
@@ -18,15 +20,63 @@
 
 namespace qto::model {
 
-// A record as stored and as a search key: views only, so that a set of a hundred thousand records
-// is one block of plain values to grow and to sort. Stored records view text owned by their store;
-// a key views the caller's strings, which must outlive the call.
+// A record as a search key, and as handed to IfcRelsAdd: views of the caller's strings, which must
+// outlive the call.
 struct TIfcRels {
   std::string_view relating;
   std::string_view relatingId;
   std::string_view related;
   std::string_view relatedId;
 };
+
+// Text a store owns, in eight bytes: the address of its bytes, which its length precedes (one byte;
+// from 255 bytes on, 0xFF and the length in the four bytes before it). It reads as a
+// std::string_view, valid as long as the store that made it.
+class StoredText {
+ public:
+  StoredText() = default;  // empty
+
+  const char* data() const { return data_; }
+  size_t size() const {
+    const auto shortLength = static_cast<unsigned char>(data_[-1]);
+    if (shortLength != kLongText) return shortLength;
+    uint32_t length = 0;
+    std::memcpy(&length, data_ - 1 - sizeof length, sizeof length);
+    return length;
+  }
+  bool empty() const { return data_[-1] == 0; }
+  std::string_view view() const { return {data_, size()}; }
+  operator std::string_view() const { return view(); }
+  int compare(std::string_view other) const { return view().compare(other); }
+
+  friend bool operator==(StoredText a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(StoredText a, StoredText b) { return a.data_ == b.data_ || a.view() == b.view(); }
+  friend auto operator<=>(StoredText a, std::string_view b) { return a.view() <=> b; }
+  friend auto operator<=>(StoredText a, StoredText b) { return a.view() <=> b.view(); }
+  friend std::ostream& operator<<(std::ostream& out, StoredText text) { return out << text.view(); }
+
+  // The room `text` takes in a store, and the text written there (`room` bytes at `at`).
+  static size_t Room(std::string_view text) { return text.size() + (text.size() < kLongText ? 1 : 1 + sizeof(uint32_t)); }
+  static StoredText Write(char* at, std::string_view text);
+
+ private:
+  static constexpr unsigned char kLongText = 0xFF;
+  static constexpr char kNoText[2] = {0, 0};
+  explicit StoredText(const char* data) : data_(data) {}
+  const char* data_ = kNoText + 1;
+};
+
+// A record in a set: 32 bytes, so that a set of a million records is one block of plain values to
+// grow and to sort. Its text is owned by its store.
+struct TIfcRelsStored {
+  StoredText relating;
+  StoredText relatingId;
+  StoredText related;
+  StoredText relatedId;
+
+  operator TIfcRels() const { return TIfcRels{relating, relatingId, related, relatedId}; }
+};
+static_assert(sizeof(TIfcRelsStored) == 32);
 
 // A record that owns its text: for records built field by field over several cells of a row, and
 // for records that wait for their relating object.
@@ -41,7 +91,7 @@ struct TIfcRelsText {
 
 struct TIfcRelsA {
   std::string assoctype;
-  std::vector<TIfcRels> IfcRels;
+  std::vector<TIfcRelsStored> IfcRels;
 };
 
 // The sets in the order their first record was added; every set holds at least one record. The
@@ -84,9 +134,11 @@ struct TATIfcRels {
   TIfcRelsA& AddSet(std::string assoctype);
   TIfcRelsA& SetForAdd(std::string_view assoctype);
   // The store's copy of a class name: one per distinct name.
-  std::string_view InternClass(std::string_view name);
+  StoredText InternClass(std::string_view name);
   // The store's copy of an id.
-  std::string_view CopyId(std::string_view id);
+  StoredText CopyId(std::string_view id);
+  // A copy of `text` in the store's blocks.
+  StoredText Keep(std::string_view text);
 
   struct Hash {
     using is_transparent = void;
@@ -97,19 +149,19 @@ struct TATIfcRels {
   std::unordered_map<std::string, size_t, Hash, std::equal_to<>> byName_;
   size_t lastSets_[2] = {0, 0};  // adds alternate between a set and its inverse
 
-  // Records view these node-held strings, whose text stays put when the set or the store moves.
-  std::unordered_set<std::string, Hash, std::equal_to<>> classes_;
-  // Names handed over by MoveSetsInto that this store had already: records still view them.
-  std::vector<std::unordered_set<std::string, Hash, std::equal_to<>>> handedOverClasses_;
+  // The class names, by their text (which the key views in the blocks below).
+  std::unordered_map<std::string_view, StoredText, Hash, std::equal_to<>> classes_;
   // Records come in runs of a few classes on each side: an element quantity's parts, say, are
   // areas, lengths and volumes, each with the element quantity on the other side; property
   // definitions relate sets or element quantities to objects of a handful of classes.
-  std::string_view lastClasses_[8];
+  StoredText lastClasses_[8];
 
-  std::vector<std::unique_ptr<char[]>> idBlocks_;
-  char* idFree_ = nullptr;
-  size_t idLeft_ = 0;
-  std::string_view lastIds_[2];  // the ids of the last record: its inverse reuses them
+  // The text of the records, in blocks that never move: moving the store, or handing its records
+  // over to another, keeps every record's text where it is.
+  std::vector<std::unique_ptr<char[]>> textBlocks_;
+  char* textFree_ = nullptr;
+  size_t textLeft_ = 0;
+  StoredText lastIds_[2];  // the ids of the last record: its inverse reuses them
 };
 
 // Appends the record, its text copied into the store, to the named set, creating the set at the

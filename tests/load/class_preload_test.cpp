@@ -57,7 +57,7 @@ class ReadAhead : public LoadTest {
     std::ostringstream out;
     for (const TIfcRelsA& set : m.AIfcRels.sets()) {
       out << "set '" << set.assoctype << "'\n";
-      for (const TIfcRels& r : set.IfcRels)
+      for (const TIfcRelsStored& r : set.IfcRels)
         out << "  " << r.relating << ' ' << r.relatingId << ' ' << r.related << ' ' << r.relatedId << '\n';
     }
     for (const TifcRow& row : m.PropertySingleValueData) {

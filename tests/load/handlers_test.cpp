@@ -40,7 +40,7 @@ class Handlers : public ::testing::Test {
   std::vector<std::string> Records(std::string_view set) const {
     std::vector<std::string> out;
     if (const TIfcRelsA* found = model.AIfcRels.Find(set))
-      for (const TIfcRels& r : found->IfcRels)
+      for (const TIfcRelsStored& r : found->IfcRels)
         out.push_back(std::string(r.relating) + " " + std::string(r.relatingId) + " " + std::string(r.related) + " " +
                       std::string(r.relatedId));
     return out;
@@ -357,9 +357,9 @@ TEST(RecordsOfNear, FindsWhatTheBisectionFindsWhereverItLooksFirst) {
     const TIfcRelsA& set = *store.Find("s");
     const std::string relating = classes[random() % 3];
     const std::string id = std::to_string(random() % 7);
-    const std::span<const TIfcRels> expected = RecordsOf(set, relating, id);
+    const std::span<const TIfcRelsStored> expected = RecordsOf(set, relating, id);
     for (size_t near = 0; near <= set.IfcRels.size() + 1; ++near) {
-      const std::span<const TIfcRels> found = RecordsOfNear(set, relating, id, near);
+      const std::span<const TIfcRelsStored> found = RecordsOfNear(set, relating, id, near);
       ASSERT_EQ(found.data(), expected.data()) << "round " << round << " near " << near;
       ASSERT_EQ(found.size(), expected.size()) << "round " << round << " near " << near;
     }

@@ -51,7 +51,7 @@ std::string Dump(const ProjectModel& m) {
   for (const auto& [name, table] : tables) DumpData(out, name, *table);
   for (const TIfcRelsA& set : m.AIfcRels.sets()) {
     out << "set '" << set.assoctype << "' " << set.IfcRels.size() << '\n';
-    for (const TIfcRels& r : set.IfcRels)
+    for (const TIfcRelsStored& r : set.IfcRels)
       out << r.relating << ' ' << r.relatingId << ' ' << r.related << ' ' << r.relatedId << '\n';
   }
   for (const TIfcMemberClass& member : m.BldgElementClasses) {

@@ -19,7 +19,7 @@ TIfcRelsText Rel(std::string relating, std::string relatingId, std::string relat
 }
 
 // The sorted set holds the records, in the plain text order of their four fields.
-void ExpectInTextOrder(const std::vector<TIfcRels>& rels, std::vector<TIfcRelsText> records, const std::string& what) {
+void ExpectInTextOrder(const std::vector<TIfcRelsStored>& rels, std::vector<TIfcRelsText> records, const std::string& what) {
   std::sort(records.begin(), records.end(), [](const TIfcRelsText& a, const TIfcRelsText& b) {
     return std::tie(a.relating, a.relatingId, a.related, a.relatedId) <
            std::tie(b.relating, b.relatingId, b.related, b.relatedId);
@@ -32,8 +32,16 @@ void ExpectInTextOrder(const std::vector<TIfcRels>& rels, std::vector<TIfcRelsTe
   }
 }
 
-// A set viewing the given records, which must outlive it.
-TIfcRelsA SetOf(const std::vector<TIfcRelsText>& rels) { return TIfcRelsA{"s", {rels.begin(), rels.end()}}; }
+// A store whose one set holds the given records, in their order.
+struct SetOf {
+  explicit SetOf(const std::vector<TIfcRelsText>& rels) {
+    for (const TIfcRelsText& r : rels) IfcRelsAdd(store, "s", r);
+  }
+  operator const TIfcRelsA&() const { return store.empty() ? none : *store.Find("s"); }
+
+  TATIfcRels store;
+  TIfcRelsA none{"s", {}};
+};
 
 TEST(IfcRelsAdd, CreatesSetsInFirstAddOrderAndKeepsDuplicates) {
   TATIfcRels store;
@@ -77,7 +85,7 @@ TEST(qsort_TIfcRels, OrdersByTheFourFieldsAsText) {
   for (const TIfcRelsText& r : added) IfcRelsAdd(store, "IfcRelDefinesByType", r);
   qsort_TIfcRels(store, "IfcRelDefinesByType");
   std::vector<std::string> order;
-  for (const TIfcRels& r : store.Find("IfcRelDefinesByType")->IfcRels)
+  for (const TIfcRelsStored& r : store.Find("IfcRelDefinesByType")->IfcRels)
     order.push_back(std::string(r.relating) + "/" + std::string(r.relatingId) + "/" + std::string(r.related) + "/" +
                     std::string(r.relatedId));
   EXPECT_EQ(order, (std::vector<std::string>{"IfcDoorType/3//5", "IfcDoorType/3/IfcDoor/100",
@@ -248,7 +256,7 @@ TEST(TATIfcRels, RecordsKeepTheirTextWhateverHappensToTheCallersStrings) {
   size_t next[2] = {0, 0};
   for (size_t i = 0; i < added.size(); ++i) {
     const auto& rels = target.Find(i % 2 ? "forward" : "inverse")->IfcRels;
-    const TIfcRels& r = rels[next[i % 2]++];
+    const TIfcRelsStored& r = rels[next[i % 2]++];
     ASSERT_EQ(std::tie(r.relating, r.relatingId, r.related, r.relatedId),
               std::tie(added[i].relating, added[i].relatingId, added[i].related, added[i].relatedId))
         << "record " << i;
@@ -307,7 +315,7 @@ TEST(MoveSetsInto, AddsEverySetsRecordsAfterTheOwnAndOutlivesTheStoreTheyCameFro
     std::string text;
     for (const TIfcRelsA& set : store.sets()) {
       text += "[" + set.assoctype + "]";
-      for (const TIfcRels& r : set.IfcRels)
+      for (const TIfcRelsStored& r : set.IfcRels)
         text += std::string(r.relating) + " " + std::string(r.relatingId) + " " + std::string(r.related) + " " +
                 std::string(r.relatedId) + ";";
     }
@@ -524,7 +532,7 @@ TEST(qsort_TIfcRels, SortsAMillionRecordsQuickly) {
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   std::cout << "[ sorted 1000000 records in " << ms << " ms ]\n";
   const auto& rels = store.Find("IfcRelContainedInSpatialStructure")->IfcRels;
-  EXPECT_TRUE(std::is_sorted(rels.begin(), rels.end(), [](const TIfcRels& a, const TIfcRels& b) {
+  EXPECT_TRUE(std::is_sorted(rels.begin(), rels.end(), [](const TIfcRelsStored& a, const TIfcRelsStored& b) {
     return std::tie(a.relating, a.relatingId, a.related, a.relatedId) <
            std::tie(b.relating, b.relatingId, b.related, b.relatedId);
   }));
