@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "app/malloc_arenas.h"
 #include "app/qt/main_window.h"
 
 int main(int argc, char** argv) {
+  qto::app::UseOneMallocArena();
   QApplication app(argc, argv);
   // Where QSettings keeps the window's place and the recent folders.
   QCoreApplication::setOrganizationName(QStringLiteral("QuantityTakeoff"));

@@ -230,6 +230,23 @@ bool IdsAscend(const TifcData& table) {
   return true;
 }
 
+// The row of `id` in a table whose ids ascend (IdsAscend), by bisection: such a table needs no id
+// index, which for the single values of a large model would take as much memory as their rows.
+size_t RowOfAscendingId(const TifcData& table, std::string_view id) {
+  const int64_t number = PlainIdNumber(id);
+  if (number < 0) return TifcData::npos;
+  size_t low = 0;
+  size_t high = table.size();
+  while (low < high) {
+    const size_t mid = low + (high - low) / 2;
+    if (PlainIdNumber(table[mid].values[0].value.view()) < number)
+      low = mid + 1;
+    else
+      high = mid;
+  }
+  return low < table.size() && PlainIdNumber(table[low].values[0].value.view()) == number ? low : TifcData::npos;
+}
+
 bool IsListedPropertySet(const ProjectModel& model, std::string_view name) {
   for (const std::string& listed : model.PSets)
     if (listed == name) return true;
@@ -249,8 +266,7 @@ void PropertySingleValueCell(LoadCall& call, std::string& cell) {
     // Rebuilt by every call. The row comes with its id, so the id index is touched once.
     table.Resize(row);
     if (row == 0) table.Reserve(call.rowCount);
-    TifcRow fresh;
-    fresh.IfcClass = "IfcPropertySingleValue";
+    TifcRow fresh;  // its class is not kept: every row of the table is a single value
     fresh.values.resize(std::max<size_t>(call.model.PropertySingleValueHead.size(), 1));
     fresh.values[0].value = cell;
     table.Append(std::move(fresh));
@@ -303,9 +319,10 @@ void PropertySetCell(LoadCall& call, std::string& cell) {
       // An id on two lines is the first line's: the row after the previous one is taken only when
       // no id can be on two lines.
       size_t row = call.nextPropertyRow;
-      if (!call.singleValueIdsAscending || row >= properties.size() || properties[row].values.empty() ||
-          properties[row].values[0].value != id)
+      if (!call.singleValueIdsAscending)
         row = properties.FindFirst(id);
+      else if (row >= properties.size() || properties[row].values[0].value != id)
+        row = RowOfAscendingId(properties, id);
       if (row == TifcData::npos) continue;
       call.nextPropertyRow = row + 1;
       CollectDimensionProperties(call, properties[row]);

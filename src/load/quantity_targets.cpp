@@ -122,6 +122,9 @@ void QuantityTargets::Make(const ProjectModel& model, const std::function<bool(s
   const TIfcRelsStored* const defines = describing.first;
   const TIfcRelsStored* const definesEnd = describing.second;
   const size_t quantities = static_cast<size_t>(holdsEnd - holds);
+  // An element quantity mostly describes one object: a target per quantity, made room for at once
+  // rather than doubled into (a large model's targets take tens of megabytes).
+  targets_.reserve(quantities);
   int64_t largest = -1;
   for (const TIfcRelsStored* q = holds; q != holdsEnd; ++q) largest = std::max(largest, PlainIdNumber(q->relatedId));
   // Ids run up to about the instance count of the model; a sparse numbering keeps to the slots.

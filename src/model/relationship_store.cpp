@@ -472,13 +472,22 @@ void qsort_TIfcRels(TATIfcRels& AIfcRels, std::string_view assoctype) {
   for (size_t k = 0; k < order.size() && inPlace; ++k) inPlace = order[k] == k;
   if (inPlace) return;
 
-  // Record k comes from order[k]. The records are gathered into a second array: read in the order
-  // of a few ascending runs and written in sequence, which memory serves far faster than moving
-  // them along the cycles of the permutation, one record at some random place after another.
-  std::vector<TIfcRelsStored> sorted;
-  sorted.reserve(rels.size());
-  for (const uint32_t from : order) sorted.push_back(rels[from]);
-  rels.swap(sorted);
+  // Record k comes from order[k]. The records move along the cycles of that permutation, in place:
+  // a second array for them would double the set's memory at the moment the load needs most. Each
+  // position is marked as placed by order[k] = k.
+  for (size_t start = 0; start < order.size(); ++start) {
+    if (order[start] == start) continue;
+    const TIfcRelsStored first = rels[start];
+    size_t k = start;
+    while (order[k] != start) {
+      const size_t from = order[k];
+      rels[k] = rels[from];
+      order[k] = static_cast<uint32_t>(k);
+      k = from;
+    }
+    rels[k] = first;
+    order[k] = static_cast<uint32_t>(k);
+  }
 }
 
 int32_t bsearchR(const TIfcRels& key, const TIfcRelsA& r) {
