@@ -510,6 +510,24 @@ TEST_F(TakeoffValues, APropertyIdOnTwoLinesGivesTheFirstLinesValue) {
   EXPECT_EQ(Element("81", "Width"), "0.3");
 }
 
+// Single values whose ids ascend, as a conversion writes them, are found by their number: a set may
+// list them in any order, ids of more digits sort after fewer ("1000" after "504"), and an id no
+// row has, below, between or above the rows, gives nothing.
+TEST_F(TakeoffValues, ASetFindsItsPropertiesInAnyOrderAmongAscendingIds) {
+  Building();
+  Property("500", "Width", "0.3");
+  Property("502", "Depth", "0.4");
+  Property("504", "Height", "2.5");
+  Property("1000", "FireRating", "'EI 60'");
+  PropertySet("510", "Pset_WallCommon", "(7) IfcPropertySingleValue 1000 499 504 501 500 9999 502");
+  Defines("IfcPropertySet 510", "(1) IfcWall 81");
+  Load();
+  EXPECT_EQ(Element("81", "Width"), "0.3");
+  EXPECT_EQ(Element("81", "Depth"), "0.4");
+  EXPECT_EQ(Element("81", "Height"), "2.5");
+  EXPECT_EQ(Element("81", "FireRating"), "EI 60");
+}
+
 // Objects that are contained or aggregated, and quantities held by element quantities, of a class no
 // configuration line reads: the load names their classes with a count of objects each.
 TEST_F(TakeoffValues, ObjectsOfClassesNoConfigurationReadsAreCountedInTheLog) {

@@ -289,6 +289,48 @@ TEST(TATIfcRels, KeepsOneCopyOfEachClassName) {
   EXPECT_EQ(forward[1].related, "IfcWall");
 }
 
+// A record keeps the length of each text beside it: one byte up to 254, five from 255 on, and a
+// text longer than a block of the store's gets a block of its own.
+TEST(TATIfcRels, KeepsTextsOfEveryLength) {
+  const std::vector<size_t> lengths = {0, 1, 8, 254, 255, 256, 1000, 70000, 300000};
+  std::vector<std::string> texts;
+  for (const size_t n : lengths) {
+    std::string text(n, 'x');
+    for (size_t k = 0; k < n; ++k) text[k] = static_cast<char>('a' + (k * 7 + n) % 26);
+    texts.push_back(text);
+  }
+  TATIfcRels store;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const std::string& other = texts[texts.size() - 1 - i];
+    IfcRelsAdd(store, "s", TIfcRels{texts[i], other, other, texts[i]});
+  }
+  TATIfcRels moved(std::move(store));
+  const auto& rels = moved.Find("s")->IfcRels;
+  ASSERT_EQ(rels.size(), texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const std::string& other = texts[texts.size() - 1 - i];
+    EXPECT_EQ(rels[i].relating.size(), lengths[i]);
+    EXPECT_EQ(rels[i].relating.empty(), lengths[i] == 0);
+    EXPECT_TRUE(rels[i].relating == texts[i]) << "length " << lengths[i];
+    EXPECT_TRUE(rels[i].relatingId == other) << "length " << lengths[i];
+    EXPECT_TRUE(rels[i].related == other) << "length " << lengths[i];
+    EXPECT_TRUE(rels[i].relatedId == texts[i]) << "length " << lengths[i];
+  }
+  // Sorted and searched like short texts.
+  std::vector<TIfcRelsText> records;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const std::string& other = texts[texts.size() - 1 - i];
+    records.push_back(Rel(texts[i], other, other, texts[i]));
+  }
+  qsort_TIfcRels(moved, "s");
+  ExpectInTextOrder(moved.Find("s")->IfcRels, records, "texts of every length");
+  for (const TIfcRelsText& record : records) {
+    TRelIds ids;
+    IfcRelsGetRelatedObjectsIds(moved, "s", TIfcRels{record.relating, record.relatingId, record.related, ""}, ids);
+    EXPECT_EQ(ids, TRelIds{record.relatedId}) << "length " << record.relating.size();
+  }
+}
+
 TEST(TATIfcRels, ClearDropsEverySetAndTakesRecordsAgain) {
   TATIfcRels store;
   IfcRelsAdd(store, "a", Rel("IfcSpace", "7", "IfcBuildingStorey", "1"));
