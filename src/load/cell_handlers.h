@@ -105,12 +105,7 @@ struct LoadCall {
   SourceCode typePropertySetSource = 0;  // of the same set, held by a type object
   std::vector<TDimensionProperty> SpaceDimensionPropertySet;
   std::vector<TDimensionProperty> BldgElementDimensionPropertySet;
-  int propertyNameCol = -2;  // in PropertySingleValueHead; -2 not looked up yet, -1 none
-  int propertyValueCol = -2;
   size_t nextPropertyRow = 0;  // the single-value row most likely asked for next
-  // Whether the single values' ids ascend (no id on two rows), worked out at the first set read.
-  bool singleValueIdsKnown = false;
-  bool singleValueIdsAscending = false;
   size_t nextDefinesRecord = 0;  // the record of "IfcRelDefinesByProperties" most likely asked for next
 
   // Classification references.

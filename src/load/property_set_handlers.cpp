@@ -14,17 +14,6 @@ namespace qto::load {
 
 namespace {
 
-// The first column of that name from index 1, or -1.
-int ColumnNamed(const TifcHead& head, std::string_view name) {
-  for (size_t i = 1; i < head.size(); ++i)
-    if (head[i].fieldname == name) return static_cast<int>(i);
-  return -1;
-}
-
-std::string_view CellOf(const TifcRow& row, int col) {
-  return col >= 0 && static_cast<size_t>(col) < row.values.size() ? row.values[col].value.view() : std::string_view();
-}
-
 // The classification column whose single-property name is the name, among the systems of one
 // kind: per system the code before the name, the first system that has either wins. -1 when none.
 int ClassificationColumn(const ProjectModel& model, bool forSpace, std::string_view name) {
@@ -39,19 +28,14 @@ int ClassificationColumn(const ProjectModel& model, bool forSpace, std::string_v
   return -1;
 }
 
-void CollectDimensionProperties(LoadCall& call, const TifcRow& property) {
+void CollectDimensionProperties(LoadCall& call, const SingleValueTable::Row& property) {
   const ProjectModel& model = call.model;
-  if (call.propertyNameCol == -2) {
-    call.propertyNameCol = ColumnNamed(model.PropertySingleValueHead, "Name");
-    call.propertyValueCol = ColumnNamed(model.PropertySingleValueHead, "NominalValue");
-  }
-  if (call.propertyNameCol < 0) return;
-  const std::string_view raw = CellOf(property, call.propertyNameCol);
+  const std::string_view raw = property.name;
   std::string stripped;
   const std::string_view name = raw.find(' ') == std::string_view::npos ? raw : (stripped = StripBlanksFromStr(raw));
   // An empty name would match the first quantity column without a synonym.
   if (name.empty()) return;
-  const std::string_view value = CellOf(property, call.propertyValueCol);
+  const std::string_view value = property.value;
 
   const QuantityColumns columns = QuantityColumnsOf(call, name);
   const int c = columns.bldgElement;
@@ -62,7 +46,7 @@ void CollectDimensionProperties(LoadCall& call, const TifcRow& property) {
 
   if (const int code = ClassificationColumn(model, false, name); code >= 0) {
     call.BldgElementDimensionPropertySet.push_back(
-        TDimensionProperty{code, value, std::string(CellOf(property, 0)), call.assoc.relatingId});
+        TDimensionProperty{code, value, std::string(property.id), call.assoc.relatingId});
     return;
   }
   if (const int code = ClassificationColumn(model, true, name); code >= 0)
@@ -218,35 +202,6 @@ void TransferDimensionProperties(LoadCall& call) {
   }
 }
 
-// Whether the table's ids are plain numbers in strictly ascending order, as a conversion writes
-// them: then no id is on two rows. One pass over the ids, no index.
-bool IdsAscend(const TifcData& table) {
-  int64_t previous = -1;
-  for (const TifcRow& row : table) {
-    const int64_t number = row.values.empty() ? -1 : PlainIdNumber(row.values[0].value.view());
-    if (number <= previous) return false;
-    previous = number;
-  }
-  return true;
-}
-
-// The row of `id` in a table whose ids ascend (IdsAscend), by bisection: such a table needs no id
-// index, which for the single values of a large model would take as much memory as their rows.
-size_t RowOfAscendingId(const TifcData& table, std::string_view id) {
-  const int64_t number = PlainIdNumber(id);
-  if (number < 0) return TifcData::npos;
-  size_t low = 0;
-  size_t high = table.size();
-  while (low < high) {
-    const size_t mid = low + (high - low) / 2;
-    if (PlainIdNumber(table[mid].values[0].value.view()) < number)
-      low = mid + 1;
-    else
-      high = mid;
-  }
-  return low < table.size() && PlainIdNumber(table[low].values[0].value.view()) == number ? low : TifcData::npos;
-}
-
 bool IsListedPropertySet(const ProjectModel& model, std::string_view name) {
   for (const std::string& listed : model.PSets)
     if (listed == name) return true;
@@ -259,26 +214,25 @@ bool IsPropertySingleValue(const LoadCall& call) { return call.ifcClass == "IfcP
 bool IsPropertySet(const LoadCall& call) { return call.ifcClass == "IfcPropertySet"; }
 
 void PropertySingleValueCell(LoadCall& call, std::string& cell) {
-  TifcData& table = call.model.PropertySingleValueData;
+  SingleValueTable& table = call.model.PropertySingleValueData;
   const size_t row = static_cast<size_t>(call.jRow) - 1;
   call.Substitute(cell);
   if (call.iCol == 0) {
-    // Rebuilt by every call. The row comes with its id, so the id index is touched once.
+    // Row r of the table is data row r of the file.
     table.Resize(row);
     if (row == 0) table.Reserve(call.rowCount);
-    TifcRow fresh;  // its class is not kept: every row of the table is a single value
-    fresh.values.resize(std::max<size_t>(call.model.PropertySingleValueHead.size(), 1));
-    fresh.values[0].value = cell;
-    table.Append(std::move(fresh));
+    table.Add(cell);
     return;
   }
+  // Only the name and the nominal value are kept: nothing reads the other columns.
+  const std::string& column = call.col().fieldname;
+  const bool name = column == "Name";
+  if (!name && column != "NominalValue") return;
   if (call.used() && call.type() == FieldType::AT) std::erase(cell, ' ');
-  // The row was made with a value for every column: the cell goes straight in.
-  auto& values = table.Row(row).values;
-  if (static_cast<size_t>(call.iCol) < values.size())
-    values[static_cast<size_t>(call.iCol)].value = cell;
+  if (name)
+    table.SetName(row, cell);
   else
-    table.SetCell(row, static_cast<size_t>(call.iCol), cell);
+    table.SetValue(row, cell);
 }
 
 void PropertySetCell(LoadCall& call, std::string& cell) {
@@ -304,26 +258,19 @@ void PropertySetCell(LoadCall& call, std::string& cell) {
   }
   if (call.type() != FieldType::mL || col.fieldname != "HasProperties" || !call.readHasProperties) return;
 
-  const TifcData& properties = call.model.PropertySingleValueData;
-  if (!call.singleValueIdsKnown) {
-    call.singleValueIdsAscending = IdsAscend(properties);
-    call.singleValueIdsKnown = true;
-  }
+  const SingleValueTable& properties = call.model.PropertySingleValueData;
   // Only single values are read; a set that also holds other kinds of property lists them in
   // groups of their own.
   WalkGroups(call, cell, true, [&] {
     if (call.ifcRelatedClass != "IfcPropertySingleValue") return;
     for (const std::string& id : call.ifcRelClassIds) {
       // Exporters write a set's properties one after the other, so the row after the previous
-      // property is tried before the id index.
-      // An id on two lines is the first line's: the row after the previous one is taken only when
-      // no id can be on two lines.
+      // property is tried before a search. An id on two lines is the first line's: the row after
+      // the previous one is taken only when no id can be on two lines.
       size_t row = call.nextPropertyRow;
-      if (!call.singleValueIdsAscending)
+      if (!properties.IdsAscend() || row >= properties.size() || properties[row].id != id)
         row = properties.FindFirst(id);
-      else if (row >= properties.size() || properties[row].values[0].value != id)
-        row = RowOfAscendingId(properties, id);
-      if (row == TifcData::npos) continue;
+      if (row == SingleValueTable::npos) continue;
       call.nextPropertyRow = row + 1;
       CollectDimensionProperties(call, properties[row]);
     }

@@ -18,6 +18,7 @@
 #include "model/quantity_sources.h"
 #include "model/records.h"
 #include "model/relationship_store.h"
+#include "model/single_values.h"
 #include "model/tifc_data.h"
 #include "text/accents.h"
 #include "model/layer.h"
@@ -63,7 +64,7 @@ struct ProjectModel {
   TifcData SpaceQuantity;  // row i belongs to SpaceData row i
   TifcData BldgElementData;
   TifcData BldgElementQuantity;  // row i belongs to BldgElementData row i
-  TifcData PropertySingleValueData;
+  SingleValueTable PropertySingleValueData;
 
   TIfcMemberSet BldgElementClasses;
   std::vector<TInfoClassSystemTable> InfoClassSystemTable;

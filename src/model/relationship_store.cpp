@@ -34,9 +34,6 @@ bool SameTriple(const TIfcRels& key, const TIfcRelsStored& record) {
          record.related == key.related;
 }
 
-// Text is copied into blocks of this size; a text longer than a block gets one of its own.
-constexpr size_t kTextBlock = 64 * 1024;
-
 // Whether two texts are equal, compared eight bytes at a time: class names and ids are short, and
 // a call to memcmp for each would cost more than the comparison.
 bool SameText(std::string_view a, std::string_view b) {
@@ -86,9 +83,7 @@ TATIfcRels& TATIfcRels::operator=(TATIfcRels&& other) noexcept {
   inOrder_ = std::move(other.inOrder_);
   byName_ = std::move(other.byName_);
   classes_ = std::move(other.classes_);
-  textBlocks_ = std::move(other.textBlocks_);
-  textFree_ = other.textFree_;
-  textLeft_ = other.textLeft_;
+  text_ = std::move(other.text_);
   std::copy(std::begin(other.lastSets_), std::end(other.lastSets_), lastSets_);
   std::copy(std::begin(other.lastClasses_), std::end(other.lastClasses_), lastClasses_);
   std::copy(std::begin(other.lastIds_), std::end(other.lastIds_), lastIds_);
@@ -163,7 +158,7 @@ StoredText TATIfcRels::InternClass(std::string_view name) {
   if (found) return recent;
   auto it = classes_.find(name);
   if (it == classes_.end()) {
-    const StoredText kept = Keep(name);
+    const StoredText kept = text_.Keep(name);
     it = classes_.emplace(kept.view(), kept).first;
   }
   Remember(lastClasses_, it->second);
@@ -175,35 +170,9 @@ StoredText TATIfcRels::CopyId(std::string_view id) {
   bool found = false;
   const StoredText recent = Recall(lastIds_, id, found);
   if (found) return recent;
-  const StoredText copy = Keep(id);
+  const StoredText copy = text_.Keep(id);
   Remember(lastIds_, copy);
   return copy;
-}
-
-StoredText TATIfcRels::Keep(std::string_view text) {
-  const size_t room = StoredText::Room(text);
-  if (room > textLeft_) {
-    const size_t size = std::max(kTextBlock, room);
-    textBlocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
-    textFree_ = textBlocks_.back().get();
-    textLeft_ = size;
-  }
-  const StoredText kept = StoredText::Write(textFree_, text);
-  textFree_ += room;
-  textLeft_ -= room;
-  return kept;
-}
-
-StoredText StoredText::Write(char* at, std::string_view text) {
-  if (text.size() > UINT32_MAX) throw std::length_error("a relationship's text of 4 GiB or more");
-  if (text.size() >= kLongText) {
-    const auto length = static_cast<uint32_t>(text.size());
-    std::memcpy(at, &length, sizeof length);
-    at += sizeof length;
-  }
-  *at++ = static_cast<char>(std::min<size_t>(text.size(), kLongText));
-  if (!text.empty()) std::memcpy(at, text.data(), text.size());
-  return StoredText(at);
 }
 
 void TATIfcRels::Clear() {
@@ -211,9 +180,7 @@ void TATIfcRels::Clear() {
   inOrder_.clear();
   byName_.clear();
   classes_.clear();
-  textBlocks_.clear();
-  textFree_ = nullptr;
-  textLeft_ = 0;
+  text_.Clear();
   std::fill(std::begin(lastSets_), std::end(lastSets_), 0);
   std::fill(std::begin(lastClasses_), std::end(lastClasses_), StoredText());
   std::fill(std::begin(lastIds_), std::end(lastIds_), StoredText());
@@ -228,7 +195,7 @@ void IfcRelsAdd(TATIfcRels& AIfcRels, std::string_view assoctype, const TIfcRels
 void MoveSetsInto(TATIfcRels& from, TATIfcRels& to) {
   // The text stays where it is, now held by `to`; of a class name both stores have, `to` goes on
   // handing out its own copy, while the records moved over keep viewing theirs.
-  for (auto& block : from.textBlocks_) to.textBlocks_.push_back(std::move(block));
+  to.text_.TakeOver(std::move(from.text_));
   to.classes_.merge(from.classes_);
   for (size_t k = 0; k < from.sets_.size(); ++k) {
     TIfcRelsA& set = from.sets_[k];

@@ -5,17 +5,15 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
-#include <compare>
 #include <functional>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "model/records.h"
+#include "model/stored_text.h"
 #include "model/layer.h"
 
 namespace qto::model {
@@ -27,43 +25,6 @@ struct TIfcRels {
   std::string_view relatingId;
   std::string_view related;
   std::string_view relatedId;
-};
-
-// Text a store owns, in eight bytes: the address of its bytes, which its length precedes (one byte;
-// from 255 bytes on, 0xFF and the length in the four bytes before it). It reads as a
-// std::string_view, valid as long as the store that made it.
-class StoredText {
- public:
-  StoredText() = default;  // empty
-
-  const char* data() const { return data_; }
-  size_t size() const {
-    const auto shortLength = static_cast<unsigned char>(data_[-1]);
-    if (shortLength != kLongText) return shortLength;
-    uint32_t length = 0;
-    std::memcpy(&length, data_ - 1 - sizeof length, sizeof length);
-    return length;
-  }
-  bool empty() const { return data_[-1] == 0; }
-  std::string_view view() const { return {data_, size()}; }
-  operator std::string_view() const { return view(); }
-  int compare(std::string_view other) const { return view().compare(other); }
-
-  friend bool operator==(StoredText a, std::string_view b) { return a.view() == b; }
-  friend bool operator==(StoredText a, StoredText b) { return a.data_ == b.data_ || a.view() == b.view(); }
-  friend auto operator<=>(StoredText a, std::string_view b) { return a.view() <=> b; }
-  friend auto operator<=>(StoredText a, StoredText b) { return a.view() <=> b.view(); }
-  friend std::ostream& operator<<(std::ostream& out, StoredText text) { return out << text.view(); }
-
-  // The room `text` takes in a store, and the text written there (`room` bytes at `at`).
-  static size_t Room(std::string_view text) { return text.size() + (text.size() < kLongText ? 1 : 1 + sizeof(uint32_t)); }
-  static StoredText Write(char* at, std::string_view text);
-
- private:
-  static constexpr unsigned char kLongText = 0xFF;
-  static constexpr char kNoText[2] = {0, 0};
-  explicit StoredText(const char* data) : data_(data) {}
-  const char* data_ = kNoText + 1;
 };
 
 // A record in a set: 32 bytes, so that a set of a million records is one block of plain values to
@@ -120,7 +81,7 @@ struct TATIfcRels {
   // The number of records of every set, in store order.
   std::vector<size_t> SetSizes() const;
   // Makes room in every set that has grown since `sizes` (SetSizes() taken earlier) for `factor`
-  // times what it gained, but for no more than `most` records in all: a load that has read part of
+  // times what it gained, but for no more than `most` records in any one set: a load that has read part of
   // its file expects the rest to be alike, and a set given room once does not copy itself into
   // fresh memory each time it doubles. Only a hint: room that cannot be had is not made.
   void ReserveLikeSoFar(const std::vector<size_t>& sizes, double factor, size_t most);
@@ -137,8 +98,6 @@ struct TATIfcRels {
   StoredText InternClass(std::string_view name);
   // The store's copy of an id.
   StoredText CopyId(std::string_view id);
-  // A copy of `text` in the store's blocks.
-  StoredText Keep(std::string_view text);
 
   struct Hash {
     using is_transparent = void;
@@ -156,11 +115,9 @@ struct TATIfcRels {
   // definitions relate sets or element quantities to objects of a handful of classes.
   StoredText lastClasses_[8];
 
-  // The text of the records, in blocks that never move: moving the store, or handing its records
-  // over to another, keeps every record's text where it is.
-  std::vector<std::unique_ptr<char[]>> textBlocks_;
-  char* textFree_ = nullptr;
-  size_t textLeft_ = 0;
+  // The text of the records: moving the store, or handing its records over to another, keeps
+  // every record's text where it is.
+  TextStore text_;
   StoredText lastIds_[2];  // the ids of the last record: its inverse reuses them
 };
 

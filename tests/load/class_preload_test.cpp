@@ -60,11 +60,8 @@ class ReadAhead : public LoadTest {
       for (const TIfcRelsStored& r : set.IfcRels)
         out << "  " << r.relating << ' ' << r.relatingId << ' ' << r.related << ' ' << r.relatedId << '\n';
     }
-    for (const TifcRow& row : m.PropertySingleValueData) {
-      out << "row " << row.IfcClass;
-      for (const TifcValue& v : row.values) out << " |" << v.value;
-      out << '\n';
-    }
+    for (const SingleValueTable::Row& row : m.PropertySingleValueData)
+      out << "row " << row.id << " |" << row.name << " |" << row.value << '\n';
     for (std::string_view cls : ClassPreloader::Classes())
       for (const TifcCol& col : *HeadOfClass(const_cast<ProjectModel&>(m), cls))
         out << "head " << cls << ' ' << col.fieldused << col.fieldtype << col.fieldname << '\n';
@@ -197,7 +194,7 @@ TEST_F(ReadAhead, ALoadThatFailsEarlyEndsItsWorkerAndTheNextLoadStillReadsAhead)
   WriteProject();
   model = QuantityTakeOff(prjdir(), exedir(), LoadOptions{}, logLines.sink());
   ASSERT_EQ(model.PropertySingleValueData.size(), 2u);
-  EXPECT_EQ(model.PropertySingleValueData[0].values[3].value, "RéI 60");
+  EXPECT_EQ(model.PropertySingleValueData[0].value, "RéI 60");
   const TIfcRelsA* quantities = model.AIfcRels.Find("");
   ASSERT_NE(quantities, nullptr);
   EXPECT_EQ(quantities->IfcRels.size(), 4u);

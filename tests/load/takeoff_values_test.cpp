@@ -279,7 +279,7 @@ TEST_F(TakeoffValues, PropertiesOfListedSetsFillTheColumnsOfTheirObjects) {
   EXPECT_EQ(Filled(model.BldgElementQuantity, model.CombBldgElementQuantityHead, "89"), "Height=2.6");
   // The single values are kept, names without blanks, values substituted.
   ASSERT_EQ(model.PropertySingleValueData.size(), 9u);
-  EXPECT_EQ(model.PropertySingleValueData[1].values[1].value, "IsExternal");
+  EXPECT_EQ(model.PropertySingleValueData[1].name, "IsExternal");
 }
 
 // A schema that also lists other kinds of property writes them as groups of their own in the same

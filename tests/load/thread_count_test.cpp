@@ -46,9 +46,11 @@ std::string Dump(const ProjectModel& m) {
   const std::pair<const char*, const TifcData*> tables[] = {
       {"project", &m.ProjectData}, {"site", &m.SiteData}, {"building", &m.BuildingData},
       {"storey", &m.BuildingStoreyData}, {"space", &m.SpaceData}, {"spaceQuantity", &m.SpaceQuantity},
-      {"element", &m.BldgElementData}, {"elementQuantity", &m.BldgElementQuantity},
-      {"singleValue", &m.PropertySingleValueData}};
+      {"element", &m.BldgElementData}, {"elementQuantity", &m.BldgElementQuantity}};
   for (const auto& [name, table] : tables) DumpData(out, name, *table);
+  out << "data singleValue " << m.PropertySingleValueData.size() << '\n';
+  for (const SingleValueTable::Row& row : m.PropertySingleValueData)
+    out << row.id << '\t' << row.name << '\t' << row.value << '\n';
   for (const TIfcRelsA& set : m.AIfcRels.sets()) {
     out << "set '" << set.assoctype << "' " << set.IfcRels.size() << '\n';
     for (const TIfcRelsStored& r : set.IfcRels)
