@@ -29,19 +29,14 @@ void SetRelatingSide(LoadCall& call, std::string_view inverseSet) {
   call.assoc_inv.relatedId = call.ifcRelClassId;
 }
 
-// Adds the record of each id and its inverse, as views (the store copies them), and leaves the
-// last record in assoc and assoc_inv, as when each was built there.
+// Adds the record of each id and its inverse (the store copies them), and leaves the last record
+// in assoc and assoc_inv, as when each was built there.
 template <typename Ids, typename IdOf>
 void AddEachWithInverse(LoadCall& call, std::string_view relatedClass, const Ids& ids, IdOf idOf) {
-  TATIfcRels& store = call.model.AIfcRels;
-  std::string_view last;
-  for (const auto& each : ids) {
-    const std::string_view id = idOf(each);
-    IfcRelsAdd(store, call.assoctype, TIfcRels{call.assoc.relating, call.assoc.relatingId, relatedClass, id});
-    IfcRelsAdd(store, call.assoctype_inv, TIfcRels{relatedClass, id, call.assoc_inv.related, call.assoc_inv.relatedId});
-    last = id;
-  }
   if (ids.empty()) return;
+  call.model.AIfcRels.AddEachWithInverse(call.assoctype, call.assoctype_inv, call.assoc, call.assoc_inv, relatedClass,
+                                         ids.size(), [&](size_t k) -> std::string_view { return idOf(ids[k]); });
+  const std::string_view last = idOf(ids.back());
   call.assoc.related = relatedClass;
   call.assoc_inv.relating = relatedClass;
   call.assoc.relatedId = last;

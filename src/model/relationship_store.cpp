@@ -137,11 +137,13 @@ TIfcRelsA& TATIfcRels::AddSet(std::string assoctype) {
   return sets_.back();
 }
 
-TIfcRelsA& TATIfcRels::SetForAdd(std::string_view assoctype) {
+TIfcRelsA& TATIfcRels::SetForAdd(std::string_view assoctype) { return sets_[SetIndexForAdd(assoctype)]; }
+
+size_t TATIfcRels::SetIndexForAdd(std::string_view assoctype) {
   for (const size_t index : lastSets_) {
     if (index < sets_.size() && SameText(sets_[index].assoctype, assoctype)) {
       inOrder_[index] = 0;
-      return sets_[index];
+      return index;
     }
   }
   const size_t index = IndexOf(assoctype);
@@ -149,7 +151,7 @@ TIfcRelsA& TATIfcRels::SetForAdd(std::string_view assoctype) {
   inOrder_[index] = 0;
   lastSets_[1] = lastSets_[0];
   lastSets_[0] = index;
-  return sets_[index];
+  return index;
 }
 
 StoredText TATIfcRels::InternClass(std::string_view name) {

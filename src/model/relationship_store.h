@@ -86,6 +86,30 @@ struct TATIfcRels {
   // fresh memory each time it doubles. Only a hint: room that cannot be had is not made.
   void ReserveLikeSoFar(const std::vector<size_t>& sizes, double factor, size_t most);
 
+  // For each of `count` ids, idOf(k): the record {forward.relating, forward.relatingId, related, id}
+  // in the set `forwardSet` and then {related, id, inverse.related, inverse.relatedId} in
+  // `inverseSet`, as IfcRelsAdd would add them one after the other, with the texts they share
+  // (the classes, the relating id, each id) kept once.
+  template <class IdOf>
+  void AddEachWithInverse(std::string_view forwardSet, std::string_view inverseSet, const TIfcRels& forward,
+                          const TIfcRels& inverse, std::string_view related, size_t count, IdOf idOf) {
+    if (count == 0) return;
+    const TIfcRelsStored first{InternClass(forward.relating), CopyId(forward.relatingId), InternClass(related),
+                               CopyId(idOf(0))};
+    const StoredText otherClass = InternClass(inverse.related);
+    const StoredText otherId = CopyId(inverse.relatedId);
+    // Both sets exist before either is held by reference: adding a set may move the others.
+    const size_t forwardIndex = SetIndexForAdd(forwardSet);
+    const size_t inverseIndex = SetIndexForAdd(inverseSet);
+    std::vector<TIfcRelsStored>& forwardRels = sets_[forwardIndex].IfcRels;
+    std::vector<TIfcRelsStored>& inverseRels = sets_[inverseIndex].IfcRels;
+    for (size_t k = 0; k < count; ++k) {
+      const StoredText id = k == 0 ? first.relatedId : CopyId(idOf(k));
+      forwardRels.push_back(TIfcRelsStored{first.relating, first.relatingId, first.related, id});
+      inverseRels.push_back(TIfcRelsStored{first.related, id, otherClass, otherId});
+    }
+  }
+
  private:
   // Sets are created only by IfcRelsAdd, with their first record, so that names stay unique.
   friend void IfcRelsAdd(TATIfcRels& AIfcRels, std::string_view assoctype, const TIfcRels& record);
@@ -94,6 +118,7 @@ struct TATIfcRels {
   size_t IndexOf(std::string_view assoctype) const;  // sets_.size() when there is no such set
   TIfcRelsA& AddSet(std::string assoctype);
   TIfcRelsA& SetForAdd(std::string_view assoctype);
+  size_t SetIndexForAdd(std::string_view assoctype);
   // The store's copy of a class name: one per distinct name.
   StoredText InternClass(std::string_view name);
   // The store's copy of an id.

@@ -331,6 +331,52 @@ TEST(TATIfcRels, KeepsTextsOfEveryLength) {
   }
 }
 
+// Adding a group of ids with their inverses at once leaves the store as adding each record and its
+// inverse in turn: sets made in the same order, a sorted set no longer in order, one set for both
+// when the names are equal, and nothing, not even a set, for no ids.
+TEST(TATIfcRels, AddEachWithInverseIsIfcRelsAddPairByPair) {
+  struct Case {
+    const char* what;
+    std::string forwardSet;
+    std::string inverseSet;
+    std::vector<std::string> ids;
+  };
+  const std::vector<Case> cases = {
+      {"new sets", "", "inverse", {"7", "3", "7", ""}},
+      {"sets the store has, sorted", "s", "t", {"2", "1"}},
+      {"one set for both", "s", "s", {"4", "5"}},
+      {"no ids", "u", "v", {}},
+  };
+  const auto dump = [](const TATIfcRels& store) {
+    std::string text;
+    for (const TIfcRelsA& set : store.sets()) {
+      text += "set '" + set.assoctype + (store.InOrder(set.assoctype) ? "' sorted\n" : "'\n");
+      for (const TIfcRelsStored& r : set.IfcRels)
+        text += std::string(r.relating) + ' ' + std::string(r.relatingId) + ' ' + std::string(r.related) + ' ' +
+                std::string(r.relatedId) + '\n';
+    }
+    return text;
+  };
+  for (const Case& c : cases) {
+    TATIfcRels one;
+    TATIfcRels group;
+    for (TATIfcRels* store : {&one, &group}) {
+      IfcRelsAdd(*store, "s", Rel("IfcWall", "9", "IfcDoor", "8"));
+      IfcRelsAdd(*store, "t", Rel("IfcDoor", "8", "IfcWall", "9"));
+      qsort_TIfcRels(*store, "s");
+    }
+    const TIfcRelsText forward = Rel("IfcElementQuantity", "80", "", "");
+    const TIfcRelsText inverse = Rel("", "", "IfcElementQuantity", "80");
+    for (const std::string& id : c.ids) {
+      IfcRelsAdd(one, c.forwardSet, Rel(forward.relating, forward.relatingId, "IfcQuantityArea", id));
+      IfcRelsAdd(one, c.inverseSet, Rel("IfcQuantityArea", id, inverse.related, inverse.relatedId));
+    }
+    group.AddEachWithInverse(c.forwardSet, c.inverseSet, forward, inverse, "IfcQuantityArea", c.ids.size(),
+                             [&](size_t k) -> std::string_view { return c.ids[k]; });
+    EXPECT_EQ(dump(group), dump(one)) << c.what;
+  }
+}
+
 TEST(TATIfcRels, ClearDropsEverySetAndTakesRecordsAgain) {
   TATIfcRels store;
   IfcRelsAdd(store, "a", Rel("IfcSpace", "7", "IfcBuildingStorey", "1"));
