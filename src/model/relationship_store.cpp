@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <span>
 #include <stdexcept>
 #include <utility>
 
@@ -329,7 +331,7 @@ constexpr size_t kMostRunsToMerge = 64;
 
 // Sorts keys[begin, end) with scratch[begin, end) as room: by merging its ascending runs, pair by
 // pair, when they are few, else by a plain sort.
-void SortRange(std::vector<PackedKey>& keys, std::vector<PackedKey>& scratch, size_t begin, size_t end) {
+void SortRange(std::span<PackedKey> keys, std::span<PackedKey> scratch, size_t begin, size_t end) {
   // The records of one relating object come together, their related side in any order (an element
   // quantity may list its lengths before its areas): each such group is put in order first, so
   // that the runs are those of the relating objects.
@@ -373,37 +375,39 @@ void SortRange(std::vector<PackedKey>& keys, std::vector<PackedKey>& scratch, si
 // other in each row, and ids of one digit count after those of the next ("99" sorts after "100").
 // The keys are split by relating class, keeping their order, and the runs of each class merged;
 // a set in no such order is sorted as usual.
-void SortPackedKeys(std::vector<PackedKey>& keys) {
-  if (std::is_sorted(keys.begin(), keys.end(), PackedLess)) return;
+// Sorts `keys` with `scratch`, as large, for room; returns the one of the two that holds them in
+// order.
+std::span<PackedKey> SortPackedKeys(std::span<PackedKey> keys, std::span<PackedKey> scratch) {
+  if (std::is_sorted(keys.begin(), keys.end(), PackedLess)) return keys;
   std::vector<size_t> start(kPackedRanks + 1, 0);
   for (const PackedKey& key : keys) ++start[(key.high >> 56) + 1];
   for (size_t r = 0; r < kPackedRanks; ++r) start[r + 1] += start[r];
-  std::vector<PackedKey> scratch(keys.size());
   std::vector<size_t> next(start.begin(), start.end() - 1);
   for (const PackedKey& key : keys) scratch[next[key.high >> 56]++] = key;
-  keys.swap(scratch);
+  std::swap(keys, scratch);
   for (size_t r = 0; r < kPackedRanks; ++r)
     if (start[r + 1] - start[r] > 1) SortRange(keys, scratch, start[r], start[r + 1]);
+  return keys;
 }
 
-// The positions of the records in sorted order, from packed keys; empty when an id or the number
-// of class names does not fit them.
-std::vector<uint32_t> PackedOrder(const std::vector<TIfcRelsStored>& rels, const std::vector<uint32_t>& relating,
-                                  const std::vector<uint32_t>& related) {
-  std::vector<PackedKey> keys(rels.size());
+// The positions of the records in sorted order into `order`, from packed keys made in `keys`, with
+// `room` as large for their sort; false when an id or the number of class names does not fit them.
+bool PackedOrder(const std::vector<TIfcRelsStored>& rels, const std::vector<uint32_t>& relating,
+                 const std::vector<uint32_t>& related, std::span<PackedKey> keys, std::span<PackedKey> room,
+                 std::vector<uint32_t>& order) {
   for (size_t i = 0; i < rels.size(); ++i) {
     uint64_t relatingId = 0;
     uint64_t relatedId = 0;
     if (relating[i] >= kPackedRanks || related[i] >= kPackedRanks || !PackDigits(rels[i].relatingId, relatingId) ||
         !PackDigits(rels[i].relatedId, relatedId))
-      return {};
+      return false;
     keys[i] = PackedKey{uint64_t{relating[i]} << 56 | relatingId, uint64_t{related[i]} << 56 | relatedId,
                         static_cast<uint32_t>(i)};
   }
-  SortPackedKeys(keys);
-  std::vector<uint32_t> order(keys.size());
-  for (size_t k = 0; k < keys.size(); ++k) order[k] = keys[k].index;
-  return order;
+  const std::span<const PackedKey> sorted = SortPackedKeys(keys, room);
+  order.resize(sorted.size());
+  for (size_t k = 0; k < sorted.size(); ++k) order[k] = sorted[k].index;
+  return true;
 }
 
 std::vector<uint32_t> GeneralOrder(const std::vector<TIfcRelsStored>& rels, const std::vector<uint32_t>& relating,
@@ -433,30 +437,34 @@ void qsort_TIfcRels(TATIfcRels& AIfcRels, std::string_view assoctype) {
   AIfcRels.inOrder_[index] = 1;
   std::vector<TIfcRelsStored>& rels = AIfcRels.sets_[index].IfcRels;
   if (rels.size() < 2) return;
-  const std::vector<uint32_t> relating = ClassRanks(rels, &TIfcRelsStored::relating);
-  const std::vector<uint32_t> related = ClassRanks(rels, &TIfcRelsStored::related);
-  std::vector<uint32_t> order = PackedOrder(rels, relating, related);
-  if (order.empty()) order = GeneralOrder(rels, relating, related);
+  // Two blocks hold the sort's keys and their room, and then the records in their new order, half
+  // in each: the records take no more memory to sort than the keys do.
+  const size_t n = rels.size();
+  static_assert(sizeof(PackedKey) >= sizeof(TIfcRelsStored) / 2);
+  const auto keys = std::make_unique_for_overwrite<PackedKey[]>(n);
+  const auto room = std::make_unique_for_overwrite<PackedKey[]>(n);
+  std::vector<uint32_t> order;
+  {
+    const std::vector<uint32_t> relating = ClassRanks(rels, &TIfcRelsStored::relating);
+    const std::vector<uint32_t> related = ClassRanks(rels, &TIfcRelsStored::related);
+    if (!PackedOrder(rels, relating, related, {keys.get(), n}, {room.get(), n}, order))
+      order = GeneralOrder(rels, relating, related);
+  }
   bool inPlace = true;  // a set that was in order already stays as it is
   for (size_t k = 0; k < order.size() && inPlace; ++k) inPlace = order[k] == k;
   if (inPlace) return;
 
-  // Record k comes from order[k]. The records move along the cycles of that permutation, in place:
-  // a second array for them would double the set's memory at the moment the load needs most. Each
-  // position is marked as placed by order[k] = k.
-  for (size_t start = 0; start < order.size(); ++start) {
-    if (order[start] == start) continue;
-    const TIfcRelsStored first = rels[start];
-    size_t k = start;
-    while (order[k] != start) {
-      const size_t from = order[k];
-      rels[k] = rels[from];
-      order[k] = static_cast<uint32_t>(k);
-      k = from;
-    }
-    rels[k] = first;
-    order[k] = static_cast<uint32_t>(k);
-  }
+  // Record k comes from order[k]. The records are gathered into the blocks, read in the order of a
+  // few ascending runs and written in sequence, which memory serves far faster than moving them
+  // along the cycles of the permutation, one record at some random place after another; then
+  // copied back in two sweeps.
+  const size_t half = n / 2;
+  std::byte* const blocks[2] = {reinterpret_cast<std::byte*>(keys.get()), reinterpret_cast<std::byte*>(room.get())};
+  constexpr size_t kRecord = sizeof(TIfcRelsStored);
+  for (size_t k = 0; k < n; ++k)
+    std::memcpy(k < half ? blocks[0] + k * kRecord : blocks[1] + (k - half) * kRecord, &rels[order[k]], kRecord);
+  std::memcpy(static_cast<void*>(rels.data()), blocks[0], half * kRecord);
+  std::memcpy(static_cast<void*>(rels.data() + half), blocks[1], (n - half) * kRecord);
 }
 
 int32_t bsearchR(const TIfcRels& key, const TIfcRelsA& r) {

@@ -45,7 +45,9 @@ class StoredText {
  private:
   friend class TextStore;
   // The room `text` takes in a store, and the text written there (`Room(text)` bytes at `at`).
-  static size_t Room(std::string_view text) { return text.size() + (text.size() < kLongText ? 1 : 1 + sizeof(uint32_t)); }
+  static size_t Room(std::string_view text) {
+    return text.size() + (text.size() < kLongText ? 1 : 1 + sizeof(uint32_t));
+  }
   static StoredText Write(char* at, std::string_view text);
 
   static constexpr unsigned char kLongText = 0xFF;
