@@ -18,6 +18,7 @@
 #include "load/class_preload.h"
 #include "load/computed_values.h"
 #include "load/measured_values.h"
+#include "load/quantity_files.h"
 #include "model/takeoff_config.h"
 #include "text/error.h"
 #include "text/task_group.h"
@@ -295,34 +296,18 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
   //    that model and log are what one step after the other makes. A class of these steps listed
   //    as a building element or type makes rows of its own: then everything runs in order.
   QuantityTargets targets;
-  const auto loadQuantities = [&](LoadContext& context, const Log& stepLog) {
-    QuantityWrites writes;
-    context.quantityTargets = &targets;
-    context.quantityWrites = &writes;
-    for (const std::string_view quantityClass : kQuantityClasses) {
-      const std::string ifcClass(quantityClass);
-      Protected(stepLog, kWarning, [&] {
-        // "IfcQuantityArea" is logged as "Ifc QuantityArea".
-        stepLog("   loading Ifc " + ifcClass.substr(3) + " ...");
-        ExtractCSVData(context, ifcClass);
-        stepLog("      done.");
-      });
-      // What a file gave before failing stays, as when written at once.
-      writes.Apply();
-    }
-    context.quantityTargets = nullptr;
-    context.quantityWrites = nullptr;
-  };
+  LoadContext quantityCtx = ctx;
+  quantityCtx.quantityTargets = &targets;
+  QuantityFiles quantityFiles(quantityCtx);
   const bool beside = !oneThread && HasBaseQuantity && !MakesRows(model, kQuantityClasses) &&
                       !MakesRows(model, {"IfcPropertySingleValue", "IfcPropertySet"});
-  if (HasBaseQuantity && !beside) loadQuantities(ctx, log);
+  if (HasBaseQuantity && !beside) quantityFiles.ReadAndWriteAll(log);
 
   // Stream 0 the quantities' lines, stream 1 the later steps': these go out once the quantities
   // are in, and not at all when their load fails, as that error then ends the load.
   OrderedLog ordered(log, 2);
   const Log laterSteps = beside ? ordered.Stream(1) : log;
   QuantityValues laterValues;
-  LoadContext quantityCtx = ctx;
   TaskGroup quantities;
   if (beside) {
     // The indexes the quantities look up are brought up to date first; from then on both sides
@@ -332,7 +317,8 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
     quantities.Run([&, names = BldgElementClassNames(model.BldgElementClasses)] {
       targets.Make(
           model, [&names](std::string_view ifcClass) { return names.count(ifcClass) > 0; }, &setCodes);
-      loadQuantities(quantityCtx, ordered.Stream(0));
+      quantityFiles.Open();
+      quantityFiles.ReadAndWriteAll(ordered.Stream(0));
       ordered.Close(0);
     });
     ctx.laterValues = &laterValues;
@@ -370,6 +356,8 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
     WriteQuantityValues(laterValues);
     throw;
   }
+  // The files the quantities' thread has not taken yet are read here too.
+  if (beside) quantityFiles.Help();
   quantities.Wait();
   ctx.laterValues = nullptr;
 

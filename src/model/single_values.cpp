@@ -1,5 +1,6 @@
 #include "model/single_values.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -9,6 +10,7 @@ namespace qto::model {
 
 void SingleValueTable::Changed() {
   ascending_ = -1;
+  std::vector<uint32_t>().swap(numbers_);
   if (indexed_) {
     firstRowOf_.clear();
     indexed_ = false;
@@ -45,17 +47,16 @@ void SingleValueTable::AppendAll(SingleValueTable&& other) {
 
 bool SingleValueTable::IdsAscend() const {
   if (ascending_ < 0) {
+    numbers_.reserve(rows_.size());
     int64_t previous = -1;
-    bool ascend = true;
     for (const Row& row : rows_) {
-      const int64_t number = PlainIdNumber(row.id.view());
-      if (number <= previous) {
-        ascend = false;
-        break;
-      }
+      const int64_t number = PlainIdNumber(row.id.view());  // below 10^9: fits 32 bits
+      if (number <= previous) break;
+      numbers_.push_back(static_cast<uint32_t>(number));
       previous = number;
     }
-    ascending_ = ascend ? 1 : 0;
+    ascending_ = numbers_.size() == rows_.size() ? 1 : 0;
+    if (!ascending_) std::vector<uint32_t>().swap(numbers_);
   }
   return ascending_ == 1;
 }
@@ -64,16 +65,8 @@ size_t SingleValueTable::FindFirst(std::string_view id) const {
   if (IdsAscend()) {
     const int64_t number = PlainIdNumber(id);
     if (number < 0) return npos;
-    size_t low = 0;
-    size_t high = rows_.size();
-    while (low < high) {
-      const size_t mid = low + (high - low) / 2;
-      if (PlainIdNumber(rows_[mid].id.view()) < number)
-        low = mid + 1;
-      else
-        high = mid;
-    }
-    return low < rows_.size() && PlainIdNumber(rows_[low].id.view()) == number ? low : npos;
+    const auto at = std::lower_bound(numbers_.begin(), numbers_.end(), static_cast<uint32_t>(number));
+    return at != numbers_.end() && *at == number ? static_cast<size_t>(at - numbers_.begin()) : npos;
   }
   if (!indexed_) {
     firstRowOf_.reserve(rows_.size());

@@ -51,8 +51,10 @@ class SingleValueTable {
 
   std::vector<Row> rows_;
   TextStore text_;
-  // What searches found out about the rows since the last change.
+  // What searches found out about the rows since the last change: whether the ids ascend, and
+  // then their numbers, which a bisection reads far faster than the rows and their text.
   mutable int8_t ascending_ = -1;  // -1: not known yet
+  mutable std::vector<uint32_t> numbers_;
   mutable bool indexed_ = false;
   mutable std::unordered_map<std::string_view, uint32_t> firstRowOf_;
 };

@@ -1,0 +1,63 @@
+#include "load/quantity_files.h"
+
+#include <string>
+
+namespace qto::load {
+
+namespace {
+
+constexpr const char* kWarning = "   > Warning : ";
+
+}  // namespace
+
+bool QuantityFiles::ReadNext() {
+  const size_t k = next_.fetch_add(1);
+  if (k >= files_.size()) return false;
+  File& file = files_[k];
+  LoadContext context = context_;
+  context.quantityWrites = &file.writes;
+  try {
+    ExtractCSVData(context, std::string(kQuantityClasses[k]));
+  } catch (...) {
+    // What the file gave before failing stays, as when written at once.
+    file.error = std::current_exception();
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    file.read = true;
+  }
+  read_.notify_all();
+  return true;
+}
+
+void QuantityFiles::Help() {
+  if (!open_) return;
+  while (ReadNext()) {
+  }
+}
+
+void QuantityFiles::ReadAndWriteAll(const Log& log) {
+  for (size_t k = 0; k < files_.size(); ++k) {
+    while (next_ <= k && ReadNext()) {
+    }
+    File& file = files_[k];
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      read_.wait(lock, [&] { return file.read; });
+    }
+    // "IfcQuantityArea" is logged as "Ifc QuantityArea".
+    log("   loading Ifc " + std::string(kQuantityClasses[k].substr(3)) + " ...");
+    if (!file.error) {
+      log("      done.");
+    } else {
+      try {
+        std::rethrow_exception(file.error);
+      } catch (const std::exception& e) {
+        log(std::string(kWarning) + e.what());
+      }
+    }
+    file.writes.Apply();
+  }
+}
+
+}  // namespace qto::load

@@ -1,0 +1,50 @@
+// The quantity class files of a take-off, read by whichever thread asks next and written in their
+// order: each file's values wait in writes of their own until the files before it are in, so that
+// model and log are what reading them one after the other makes.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <mutex>
+
+#include "load/cell_handlers.h"
+#include "load/class_data_loader.h"
+#include "text/log.h"
+
+namespace qto::load {
+
+class QuantityFiles {
+ public:
+  // `context` carries the shared quantity targets.
+  explicit QuantityFiles(const LoadContext& context) : context_(context) {}
+
+  // Reads every file in turn and writes its values, logging "loading" and "done." (or the warning
+  // of a file that failed) for each: a file another thread has taken is waited for. An error that
+  // is no std::exception ends it, as it would end the load.
+  void ReadAndWriteAll(const Log& log);
+  // Lets other threads help from now on: the targets are made.
+  void Open() { open_ = true; }
+  // Once open, reads the files no thread has taken yet, one after the other; else nothing.
+  void Help();
+
+ private:
+  struct File {
+    QuantityWrites writes;
+    std::exception_ptr error;
+    bool read = false;
+  };
+  // Reads the next file no thread has taken; false when none is left.
+  bool ReadNext();
+
+  LoadContext context_;
+  std::array<File, kQuantityClasses.size()> files_;
+  std::atomic<size_t> next_{0};
+  std::atomic<bool> open_{false};
+  std::mutex mutex_;
+  std::condition_variable read_;
+};
+
+}  // namespace qto::load
