@@ -14,12 +14,13 @@ bool QuantityFiles::ReadNext() {
   const size_t k = next_.fetch_add(1);
   if (k >= files_.size()) return false;
   File& file = files_[k];
-  LoadContext context = context_;
-  context.quantityWrites = &file.writes;
   try {
+    LoadContext context = context_;
+    context.quantityWrites = &file.writes;
     ExtractCSVData(context, std::string(kQuantityClasses[k]));
   } catch (...) {
-    // What the file gave before failing stays, as when written at once.
+    // What the file gave before failing stays, as when written at once. The error waits for the
+    // file's turn; whatever it is, the file counts as read, so that no thread waits for it forever.
     file.error = std::current_exception();
   }
   {
