@@ -5,11 +5,38 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <optional>
+#include <system_error>
 
 namespace qto::geometry {
 
 namespace {
+
+// A point's attributes as exporters write them, "(x,y,z)" or "(x,y)": plain numbers between commas,
+// read in one pass (faceted solids are mostly points). None for anything else, blanks or typed
+// values say, which the general reading takes, so that both give the same for every text.
+std::optional<Vec3> ReadPlainCoordinates(std::string_view attributes) {
+  if (attributes.size() < 3 || attributes.front() != '(' || attributes.back() != ')') return std::nullopt;
+  std::array<double, 3> coordinates{};
+  size_t count = 0;
+  const char* at = attributes.data() + 1;
+  const char* const end = attributes.data() + attributes.size() - 1;
+  for (;;) {
+    if (count == coordinates.size() || at == end) return std::nullopt;
+    const char first = *at;
+    if (!(first == '-' || first == '.' || (first >= '0' && first <= '9'))) return std::nullopt;
+    double value = 0;
+    const auto [next, error] = std::from_chars(at, end, value);
+    if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
+    coordinates[count++] = value;
+    if (next == end) break;
+    if (*next != ',') return std::nullopt;
+    at = next + 1;
+  }
+  return Vec3{coordinates[0], coordinates[1], coordinates[2]};
+}
 
 // Mapped items scale furniture, not the building: factors beyond these are broken figures.
 constexpr double kMinScale = 1e-6;
@@ -82,6 +109,7 @@ bool IsOperator3D(std::string_view entity) {
 Vec3 ReadPoint(const ReadContext& context, std::string_view reference) {
   const StepInstance point = context.Resolve(reference);
   if (point.entity != "IFCCARTESIANPOINT") Fail(point.entity);
+  if (const std::optional<Vec3> plain = ReadPlainCoordinates(point.attributes)) return *plain;
   std::array<double, 3> coordinates{};
   const std::optional<size_t> count = ReadNumbers(Attributes(point.attributes)[0], coordinates);
   if (!count || *count == 0) Fail(kBadGeometry);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "geometry/shape_reader.h"
 #include "geometry/step_text.h"
@@ -82,6 +85,45 @@ TEST(Placement, ADirectionOrPointThatIsNotFiniteFails) {
   EXPECT_THROW(ReadWith(text, ReadPoint, "#3"), Unreadable);
   EXPECT_THROW(ReadWith(text, ReadPoint, "#4"), Unreadable);
   ExpectNear(ReadWith(text, ReadPoint, "#5"), {1, 2, 0});
+}
+
+// Points are read in one pass when written plainly, and the general way otherwise: every way of
+// writing them gives the same point, and every broken one fails.
+TEST(Placement, PointsReadTheSameHoweverTheyAreWritten) {
+  struct Case {
+    const char* coordinates;
+    std::optional<Vec3> point;  // none: unreadable
+  };
+  const std::vector<Case> cases = {
+      {"(1.,2.,3.)", Vec3{1, 2, 3}},
+      {"(1.5E-3,-2.,0.25)", Vec3{0.0015, -2, 0.25}},
+      {"(-.5,2.)", Vec3{-0.5, 2, 0}},
+      {"(7)", Vec3{7, 0, 0}},
+      {"( 1., 2. ,3. )", Vec3{1, 2, 3}},
+      {"(+1.,2.,3.)", Vec3{1, 2, 3}},
+      {"(IFCLENGTHMEASURE(1.),2.,3.)", Vec3{1, 2, 3}},
+      {"(1.,2.,3.,4.)", std::nullopt},
+      {"(1.,,3.)", std::nullopt},
+      {"(1.,2.,)", std::nullopt},
+      {"(1.,2.,3.)x", std::nullopt},
+      {"(1.5e,2.,3.)", std::nullopt},
+      {"(-inf,0.,0.)", std::nullopt},
+      {"(1E400,0.,0.)", std::nullopt},
+      {"(#5,0.,0.)", std::nullopt},
+      {"()", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const StepText text(std::string("#1=IFCCARTESIANPOINT(") + c.coordinates + ");\n");
+    if (!c.point) {
+      EXPECT_THROW(ReadWith(text, ReadPoint, "#1"), Unreadable) << c.coordinates;
+      continue;
+    }
+    Vec3 point{};
+    ASSERT_NO_THROW(point = ReadWith(text, ReadPoint, "#1")) << c.coordinates;
+    EXPECT_EQ(point.x, c.point->x) << c.coordinates;
+    EXPECT_EQ(point.y, c.point->y) << c.coordinates;
+    EXPECT_EQ(point.z, c.point->z) << c.coordinates;
+  }
 }
 
 TEST(Placement, ALocalPlacementChainComposesFromTheWorldDown) {
