@@ -5,7 +5,10 @@
 #include <atomic>
 #include <charconv>
 #include <filesystem>
+#include <exception>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -225,31 +228,69 @@ void RemoveComputedQuantities(const std::string& folder) {
   std::filesystem::remove(std::filesystem::path(folder + std::string(kComputedQuantityFileName)), ignored);
 }
 
-ComputedQuantitiesOutcome WriteComputedQuantities(const ConversionTables& tables, const std::vector<StatedUnit>& units,
-                                                  const std::string& folder) {
-  const StepInstances& instances = tables.everyInstance;
-  const std::vector<Product> products = ProductsOf(tables);
-  const auto openingsByElement = OpeningsByElement(instances);
-  geometry::ShapeReaderOptions options;
-  options.radiansPerAngleUnit = RadiansPerAngleUnit(tables);
+struct ProductMeasures::Measures {
+  std::vector<Product> products;
+  std::vector<Result> results;
+  std::exception_ptr error;  // of the measuring, handed back by Write
+};
 
-  // Products are measured in blocks by a few workers, each with a reader (and its caches) of its own.
-  std::vector<Result> results(products.size());
-  const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
-  constexpr size_t kBlock = 64;
-  std::atomic<size_t> next{0};
+ProductMeasures::ProductMeasures(const ConversionTables& tables, const std::function<void()>& alongside)
+    : measures_(std::make_unique<Measures>()) {
+  Measures& m = *measures_;
+  std::atomic<bool> stop{false};
+  std::exception_ptr alongsideError;
   {
-    TaskGroup group;
-    for (size_t w = 0; w < workers; ++w) {
-      group.Run([&] {
-        geometry::ShapeReader reader(instances, options);
-        for (size_t begin; (begin = next.fetch_add(kBlock)) < products.size();)
-          for (size_t p = begin; p < std::min(begin + kBlock, products.size()); ++p)
-            results[p] = Measure(products[p], instances, openingsByElement, reader);
-      });
+    TaskGroup measuring;
+    try {
+      const StepInstances& instances = tables.everyInstance;
+      m.products = ProductsOf(tables);
+      m.results.resize(m.products.size());
+      const auto openingsByElement =
+          std::make_shared<const std::unordered_map<std::int64_t, std::vector<std::int64_t>>>(
+              OpeningsByElement(instances));
+      geometry::ShapeReaderOptions options;
+      options.radiansPerAngleUnit = RadiansPerAngleUnit(tables);
+      // Products are measured in blocks by a few workers, each with a reader (and its caches) of
+      // its own.
+      const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+      constexpr size_t kBlock = 64;
+      auto next = std::make_shared<std::atomic<size_t>>(0);
+      for (size_t w = 0; w < workers; ++w) {
+        measuring.Run([&m, &instances, &stop, openingsByElement, options, next] {
+          geometry::ShapeReader reader(instances, options);
+          for (size_t begin; !stop && (begin = next->fetch_add(kBlock)) < m.products.size();)
+            for (size_t p = begin; p < std::min(begin + kBlock, m.products.size()); ++p)
+              m.results[p] = Measure(m.products[p], instances, *openingsByElement, reader);
+        });
+      }
+    } catch (...) {
+      m.error = std::current_exception();
     }
-    group.Wait();
+    if (alongside) {
+      try {
+        alongside();
+      } catch (...) {
+        // The measures are not wanted any more: the workers stop at their next block.
+        alongsideError = std::current_exception();
+        stop = true;
+      }
+    }
+    try {
+      measuring.Wait();
+    } catch (...) {
+      if (!m.error) m.error = std::current_exception();
+    }
   }
+  if (alongsideError) std::rethrow_exception(alongsideError);
+}
+
+ProductMeasures::~ProductMeasures() = default;
+
+ComputedQuantitiesOutcome ProductMeasures::Write(const std::vector<StatedUnit>& units, const std::string& folder) const {
+  const Measures& m = *measures_;
+  if (m.error) std::rethrow_exception(m.error);
+  const std::vector<Product>& products = m.products;
+  const std::vector<Result>& results = m.results;
 
   const UnitFactors factors = FactorsOf(units);
   ComputedQuantitiesOutcome outcome;
@@ -294,6 +335,11 @@ ComputedQuantitiesOutcome WriteComputedQuantities(const ConversionTables& tables
     outcome.warnings.push_back(elements(openingsUnmeasured) +
                                " with openings that could not be measured: no net quantities");
   return outcome;
+}
+
+ComputedQuantitiesOutcome WriteComputedQuantities(const ConversionTables& tables, const std::vector<StatedUnit>& units,
+                                                  const std::string& folder) {
+  return ProductMeasures(tables, {}).Write(units, folder);
 }
 
 }  // namespace qto::convert

@@ -4,6 +4,8 @@
 // files, converted into the project's declared units.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,26 @@ struct ComputedQuantitiesOutcome {
   size_t openBody = 0;
   // Log lines for what could not be measured, one per kind.
   std::vector<std::string> warnings;
+};
+
+// The measures of every space and element of the converted instances, taken on worker threads while
+// the conversion goes on with something else (its class files), and written afterwards.
+class ProductMeasures {
+ public:
+  // Measures every product while `alongside` (if any) runs on this thread. An error of `alongside`
+  // is handed back here, once the workers have stopped; an error of the measuring waits for Write.
+  ProductMeasures(const ConversionTables& tables, const std::function<void()>& alongside);
+  ~ProductMeasures();
+  ProductMeasures(const ProductMeasures&) = delete;
+  ProductMeasures& operator=(const ProductMeasures&) = delete;
+
+  // Writes text::kComputedQuantityFileName into `folder` (with a trailing "/"), converted into the
+  // resolved `units` of the file.
+  ComputedQuantitiesOutcome Write(const std::vector<StatedUnit>& units, const std::string& folder) const;
+
+ private:
+  struct Measures;
+  std::unique_ptr<Measures> measures_;
 };
 
 // Measures every product of the converted instances and writes text::kComputedQuantityFileName

@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <thread>
 #include <unordered_set>
@@ -210,7 +211,13 @@ void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir, c
   log("Converting from IFC to CSV...");
   log("done.");
   log("Generating CSV files...");
-  WriteClassFiles(tables, outFolder);
+  // The geometry is measured while the class files are written: both only read the instances, and
+  // the measures wait to be written in their turn below.
+  std::optional<ProductMeasures> measures;
+  if (options.geometry)
+    measures.emplace(tables, [&] { WriteClassFiles(tables, outFolder); });
+  else
+    WriteClassFiles(tables, outFolder);
   const std::vector<StatedUnit> units = ResolveUnits(tables);
   WriteUnitsFile(units, outFolder);
   tables.ifcText.CheckUnchanged(path);
@@ -220,7 +227,7 @@ void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir, c
   RemoveComputedQuantities(outFolder);
   if (!options.geometry) return;
   log("Computing quantities from the geometry...");
-  const ComputedQuantitiesOutcome computed = WriteComputedQuantities(tables, units, outFolder);
+  const ComputedQuantitiesOutcome computed = measures->Write(units, outFolder);
   tables.ifcText.CheckUnchanged(path);
   log("done.");
   std::string counts = "computed quantities: " + std::to_string(computed.measured) + " of " +

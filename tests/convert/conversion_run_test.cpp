@@ -161,6 +161,7 @@ TEST_F(ConversionRun, FailuresNameTheFileAndLeaveTheFolderAsItWas) {
     test::WriteFile(p / "m.ifc", test::StepFile(kModel));
     test::WriteFile(p / "IfcProject.csv", "old project");
     test::WriteFile(p / "IfcRelAggregates.csv", "old relations");
+    test::WriteFile(p / "IfcComputedQuantity.csv", "old computed");
     c.arrange(e, p);
     LogLines lines;
     try {
@@ -175,6 +176,8 @@ TEST_F(ConversionRun, FailuresNameTheFileAndLeaveTheFolderAsItWas) {
       EXPECT_EQ(test::ReadFile(p / "IfcProject.csv"), "old project");
     }
     EXPECT_EQ(test::ReadFile(p / "IfcRelAggregates.csv"), "old relations");
+    // The geometry, measured while the class files are written, is not written when they fail.
+    EXPECT_EQ(test::ReadFile(p / "IfcComputedQuantity.csv"), "old computed");
     EXPECT_TRUE(test::TemporaryFiles(p.path()).empty());
     EXPECT_TRUE(tables.ifcText.empty());
   }
