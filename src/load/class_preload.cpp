@@ -12,18 +12,21 @@ namespace {
 
 struct PreloadedClass {
   std::string_view ifcClass;
-  std::vector<std::string_view> sortedSets;  // sorted by its step right after the load
+  // The sets its step sorts right after the load: each task sorts its sets one after the other.
+  // The element quantities' two large sets are sorted by one task: sorted at once, their sort keys
+  // would be the load's largest moment.
+  std::vector<std::vector<std::string_view>> sortedSets;
 };
 
 // In the order of their steps, which is the order the workers take them in.
 const std::vector<PreloadedClass>& PreloadedClasses() {
   static const std::vector<PreloadedClass> classes{
       {"IfcRelContainedInSpatialStructure",
-       {"IfcRelContainedInSpatialStructure", "IfcRelContainedInSpatialStructure_inverse"}},
-      {"IfcRelDefinesByProperties", {"IfcRelDefinesByProperties"}},
-      {"IfcElementQuantity", {"", "inverse", kElementQuantityNames}},
+       {{"IfcRelContainedInSpatialStructure"}, {"IfcRelContainedInSpatialStructure_inverse"}}},
+      {"IfcRelDefinesByProperties", {{"IfcRelDefinesByProperties"}}},
+      {"IfcElementQuantity", {{"", "inverse"}, {kElementQuantityNames}}},
       {"IfcPropertySingleValue", {}},
-      {"IfcRelAssociatesClassification", {"IfcRelAssociatesClassification"}},
+      {"IfcRelAssociatesClassification", {{"IfcRelAssociatesClassification"}}},
   };
   return classes;
 }
@@ -265,7 +268,7 @@ void ClassPreloader::JoinPart(Preload& preload, size_t r) {
 void ClassPreloader::SortSet(Preload& preload, size_t j) {
   std::exception_ptr error;
   try {
-    qsort_TIfcRels(preload.model.AIfcRels, preload.what->sortedSets[j]);
+    for (const std::string_view set : preload.what->sortedSets[j]) qsort_TIfcRels(preload.model.AIfcRels, set);
   } catch (...) {
     error = std::current_exception();
   }

@@ -81,9 +81,9 @@ struct TATIfcRels {
   // The number of records of every set, in store order.
   std::vector<size_t> SetSizes() const;
   // Makes room in every set that has grown since `sizes` (SetSizes() taken earlier) for `factor`
-  // times what it gained, but for no more than `most` records in any one set: a load that has read part of
-  // its file expects the rest to be alike, and a set given room once does not copy itself into
-  // fresh memory each time it doubles. Only a hint: room that cannot be had is not made.
+  // times what it gained, but for no more than `most` records in any one set: a load that has read
+  // part of its file expects the rest to be alike, and a set given room once does not copy itself
+  // into fresh memory each time it doubles. Only a hint: room that cannot be had is not made.
   void ReserveLikeSoFar(const std::vector<size_t>& sizes, double factor, size_t most);
 
   // For each of `count` ids, idOf(k): the record {forward.relating, forward.relatingId, related, id}
@@ -111,7 +111,8 @@ struct TATIfcRels {
   }
 
  private:
-  // Sets are created only by IfcRelsAdd, with their first record, so that names stay unique.
+  // Sets are created only by IfcRelsAdd and AddEachWithInverse, with their first record, so that
+  // names stay unique.
   friend void IfcRelsAdd(TATIfcRels& AIfcRels, std::string_view assoctype, const TIfcRels& record);
   friend void MoveSetsInto(TATIfcRels& from, TATIfcRels& to);
   friend void qsort_TIfcRels(TATIfcRels& AIfcRels, std::string_view assoctype);
