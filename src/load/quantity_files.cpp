@@ -2,13 +2,9 @@
 
 #include <string>
 
+#include "load/protected_step.h"
+
 namespace qto::load {
-
-namespace {
-
-constexpr const char* kWarning = "   > Warning : ";
-
-}  // namespace
 
 bool QuantityFiles::ReadNext() {
   const size_t k = next_.fetch_add(1);
@@ -19,8 +15,8 @@ bool QuantityFiles::ReadNext() {
     context.quantityWrites = &file.writes;
     ExtractCSVData(context, std::string(kQuantityClasses[k]));
   } catch (...) {
-    // What the file gave before failing stays, as when written at once. The error waits for the
-    // file's turn; whatever it is, the file counts as read, so that no thread waits for it forever.
+    // The error waits for the file's turn; whatever it is, the file counts as read, so that no
+    // thread waits for it forever.
     file.error = std::current_exception();
   }
   {
@@ -46,17 +42,13 @@ void QuantityFiles::ReadAndWriteAll(const Log& log) {
       std::unique_lock<std::mutex> lock(mutex_);
       read_.wait(lock, [&] { return file.read; });
     }
-    // "IfcQuantityArea" is logged as "Ifc QuantityArea".
-    log("   loading Ifc " + std::string(kQuantityClasses[k].substr(3)) + " ...");
-    if (!file.error) {
+    Protected(log, kWarning, [&] {
+      // "IfcQuantityArea" is logged as "Ifc QuantityArea".
+      log("   loading Ifc " + std::string(kQuantityClasses[k].substr(3)) + " ...");
+      if (file.error) std::rethrow_exception(file.error);
       log("      done.");
-    } else {
-      try {
-        std::rethrow_exception(file.error);
-      } catch (const std::exception& e) {
-        log(std::string(kWarning) + e.what());
-      }
-    }
+    });
+    // What a file gave before failing stays, as when written at once.
     file.writes.Apply();
   }
 }

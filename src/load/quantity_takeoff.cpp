@@ -18,6 +18,7 @@
 #include "load/class_preload.h"
 #include "load/computed_values.h"
 #include "load/measured_values.h"
+#include "load/protected_step.h"
 #include "load/quantity_files.h"
 #include "model/takeoff_config.h"
 #include "text/error.h"
@@ -28,19 +29,6 @@ namespace qto::load {
 
 namespace {
 
-// A step whose error does not end the load: it is logged as "<prefix><message>", or not at all
-// with a null prefix. Returns whether the step ran to its end.
-bool Protected(const Log& log, const char* warningPrefix, const std::function<void()>& step) {
-  try {
-    step();
-    return true;
-  } catch (const std::exception& e) {
-    if (warningPrefix) log(std::string(warningPrefix) + e.what());
-    return false;
-  }
-}
-
-constexpr const char* kWarning = "   > Warning : ";
 
 // Whether loading one of the classes would make rows: it is listed as a building element or type.
 bool MakesRows(const ProjectModel& model, std::span<const std::string_view> classes) {
