@@ -5,10 +5,8 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <optional>
-#include <system_error>
 
 namespace qto::geometry {
 
@@ -21,19 +19,15 @@ std::optional<Vec3> ReadPlainCoordinates(std::string_view attributes) {
   if (attributes.size() < 3 || attributes.front() != '(' || attributes.back() != ')') return std::nullopt;
   std::array<double, 3> coordinates{};
   size_t count = 0;
-  const char* at = attributes.data() + 1;
-  const char* const end = attributes.data() + attributes.size() - 1;
+  std::string_view rest = attributes.substr(1, attributes.size() - 2);
   for (;;) {
-    if (count == coordinates.size() || at == end) return std::nullopt;
-    const char first = *at;
-    if (!(first == '-' || first == '.' || (first >= '0' && first <= '9'))) return std::nullopt;
-    double value = 0;
-    const auto [next, error] = std::from_chars(at, end, value);
-    if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
-    coordinates[count++] = value;
-    if (next == end) break;
-    if (*next != ',') return std::nullopt;
-    at = next + 1;
+    size_t length = 0;
+    const std::optional<double> value = count < coordinates.size() ? ReadLeadingNumber(rest, length) : std::nullopt;
+    if (!value) return std::nullopt;
+    coordinates[count++] = *value;
+    if (length == rest.size()) break;
+    if (rest[length] != ',') return std::nullopt;
+    rest.remove_prefix(length + 1);
   }
   return Vec3{coordinates[0], coordinates[1], coordinates[2]};
 }

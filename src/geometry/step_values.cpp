@@ -73,11 +73,19 @@ std::optional<std::int64_t> ReadReference(std::string_view value) {
 
 std::optional<double> ReadNumber(std::string_view value) {
   value = NumberText(value);
-  if (value.empty() || !(value.front() == '-' || value.front() == '.' || (value.front() >= '0' && value.front() <= '9')))
+  size_t length = 0;
+  const std::optional<double> number = ReadLeadingNumber(value, length);
+  if (!number || length != value.size()) return std::nullopt;
+  return number;
+}
+
+std::optional<double> ReadLeadingNumber(std::string_view text, size_t& length) {
+  if (text.empty() || !(text.front() == '-' || text.front() == '.' || (text.front() >= '0' && text.front() <= '9')))
     return std::nullopt;  // not "inf" nor "nan", which from_chars would take
   double number = 0;
-  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-  if (error != std::errc() || end != value.data() + value.size() || !std::isfinite(number)) return std::nullopt;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || !std::isfinite(number)) return std::nullopt;
+  length = static_cast<size_t>(end - text.data());
   return number;
 }
 

@@ -49,6 +49,9 @@ std::optional<std::int64_t> ReadReference(std::string_view value);
 // A finite REAL or INTEGER ("1.", "-2.5E-3", "7"), typed or not; none for anything else,
 // including a number too large for a double.
 std::optional<double> ReadNumber(std::string_view value);
+// The finite number `text` begins with, as written (no blanks, sign "-" only, no type), and in
+// `length` how many bytes it takes; none when it begins with no such number.
+std::optional<double> ReadLeadingNumber(std::string_view text, size_t& length);
 // An INTEGER ("3"), typed or not.
 std::optional<std::int64_t> ReadInteger(std::string_view value);
 // The name of an enumeration or a boolean without its dots: ".T." gives "T".
