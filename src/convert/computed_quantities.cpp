@@ -237,30 +237,30 @@ struct ProductMeasures::Measures {
 ProductMeasures::ProductMeasures(const ConversionTables& tables, const std::function<void()>& alongside)
     : measures_(std::make_unique<Measures>()) {
   Measures& m = *measures_;
+  const StepInstances& instances = tables.everyInstance;
+  std::unordered_map<std::int64_t, std::vector<std::int64_t>> openingsByElement;
+  geometry::ShapeReaderOptions options;
+  static constexpr size_t kBlock = 64;  // products a worker takes at a time
+  std::atomic<size_t> next{0};
   std::atomic<bool> stop{false};
   std::exception_ptr alongsideError;
   {
+    // Declared after what the workers read, so that it joins them first.
     TaskGroup measuring;
     try {
-      const StepInstances& instances = tables.everyInstance;
       m.products = ProductsOf(tables);
       m.results.resize(m.products.size());
-      const auto openingsByElement =
-          std::make_shared<const std::unordered_map<std::int64_t, std::vector<std::int64_t>>>(
-              OpeningsByElement(instances));
-      geometry::ShapeReaderOptions options;
+      openingsByElement = OpeningsByElement(instances);
       options.radiansPerAngleUnit = RadiansPerAngleUnit(tables);
       // Products are measured in blocks by a few workers, each with a reader (and its caches) of
       // its own.
       const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
-      constexpr size_t kBlock = 64;
-      auto next = std::make_shared<std::atomic<size_t>>(0);
       for (size_t w = 0; w < workers; ++w) {
-        measuring.Run([&m, &instances, &stop, openingsByElement, options, next] {
+        measuring.Run([&] {
           geometry::ShapeReader reader(instances, options);
-          for (size_t begin; !stop && (begin = next->fetch_add(kBlock)) < m.products.size();)
+          for (size_t begin; !stop && (begin = next.fetch_add(kBlock)) < m.products.size();)
             for (size_t p = begin; p < std::min(begin + kBlock, m.products.size()); ++p)
-              m.results[p] = Measure(m.products[p], instances, *openingsByElement, reader);
+              m.results[p] = Measure(m.products[p], instances, openingsByElement, reader);
         });
       }
     } catch (...) {

@@ -107,9 +107,10 @@ struct ReadSplit {
 
 // Reads the instances of a STEP file's text into the class table and the id index. The instances
 // are views into `text`, which must outlive them. `path` names the file in the error thrown for a
-// text that is not a STEP file, or that lists an instance too long to keep (TifcInstance). With `everyInstance`, every instance of the DATA sections, of any
-// class, is also indexed by its id (a whole number) with the offset of its "#" in `text`, the
-// first of a repeated id kept; the index is set to `text` first.
+// text that is not a STEP file, or that lists an instance too long to keep (TifcInstance). With
+// `everyInstance`, every instance of the DATA sections, of any class, is also indexed by its id (a
+// whole number) with the offset of its "#" in `text`, the first of a repeated id kept; the index
+// is set to `text` first.
 void ReadIfcText(std::string_view text, const std::string& path,
                  std::vector<TifcClassItem>& ifcClassItemList, TifcIdAndClassList& ifcIdAndClassList,
                  const Progress& progress = {}, const ReadSplit& split = {}, UnlistedInstances* unlisted = nullptr,

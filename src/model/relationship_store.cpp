@@ -139,8 +139,6 @@ TIfcRelsA& TATIfcRels::AddSet(std::string assoctype) {
   return sets_.back();
 }
 
-TIfcRelsA& TATIfcRels::SetForAdd(std::string_view assoctype) { return sets_[SetIndexForAdd(assoctype)]; }
-
 size_t TATIfcRels::SetIndexForAdd(std::string_view assoctype) {
   for (const size_t index : lastSets_) {
     if (index < sets_.size() && SameText(sets_[index].assoctype, assoctype)) {
@@ -191,7 +189,7 @@ void TATIfcRels::Clear() {
 }
 
 void IfcRelsAdd(TATIfcRels& AIfcRels, std::string_view assoctype, const TIfcRels& record) {
-  TIfcRelsA& set = AIfcRels.SetForAdd(assoctype);
+  TIfcRelsA& set = AIfcRels.sets_[AIfcRels.SetIndexForAdd(assoctype)];
   set.IfcRels.push_back(TIfcRelsStored{AIfcRels.InternClass(record.relating), AIfcRels.CopyId(record.relatingId),
                                  AIfcRels.InternClass(record.related), AIfcRels.CopyId(record.relatedId)});
 }
@@ -374,9 +372,8 @@ void SortRange(std::span<PackedKey> keys, std::span<PackedKey> scratch, size_t b
 // few ascending runs per relating class: the element quantities' parts, say, one class after the
 // other in each row, and ids of one digit count after those of the next ("99" sorts after "100").
 // The keys are split by relating class, keeping their order, and the runs of each class merged;
-// a set in no such order is sorted as usual.
-// Sorts `keys` with `scratch`, as large, for room; returns the one of the two that holds them in
-// order.
+// a set in no such order is sorted as usual. `scratch`, as large as `keys`, is the sort's room;
+// returns the one of the two that holds the keys in order.
 std::span<PackedKey> SortPackedKeys(std::span<PackedKey> keys, std::span<PackedKey> scratch) {
   if (std::is_sorted(keys.begin(), keys.end(), PackedLess)) return keys;
   std::vector<size_t> start(kPackedRanks + 1, 0);

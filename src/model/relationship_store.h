@@ -118,7 +118,7 @@ struct TATIfcRels {
   friend void qsort_TIfcRels(TATIfcRels& AIfcRels, std::string_view assoctype);
   size_t IndexOf(std::string_view assoctype) const;  // sets_.size() when there is no such set
   TIfcRelsA& AddSet(std::string assoctype);
-  TIfcRelsA& SetForAdd(std::string_view assoctype);
+  // The index of the set of that name, made when there is none, marked as added to.
   size_t SetIndexForAdd(std::string_view assoctype);
   // The store's copy of a class name: one per distinct name.
   StoredText InternClass(std::string_view name);
