@@ -52,7 +52,7 @@ void ConvertIfcContentToCSV(const TifcClassItem& item, const TifcInstance& insta
 
 namespace {
 
-// Writes the class file of one class to its temporary file; the caller commits it.
+// Writes the class file of one class to its temporary file and closes it; the caller commits it.
 std::unique_ptr<SafeFileWriter> BuildClassFile(const TifcClassItem& item, const std::string& folder,
                                                AttributeEncoder& encoder, std::string& row) {
   auto writer = std::make_unique<SafeFileWriter>(folder + item.IfcClass + ".csv");
@@ -66,16 +66,58 @@ std::unique_ptr<SafeFileWriter> BuildClassFile(const TifcClassItem& item, const 
     row += field.fieldname;
   }
   writer->WriteLine(row);
-  for (const TifcInstance& instance : item.instances) {
-    ConvertIfcContentToCSV(item, instance, encoder, row);
+  // A class's instances lie scattered over the file: each one's text is asked for a few instances
+  // ahead of its turn, so that the wait for memory overlaps the rows before it.
+  constexpr size_t kAhead = 8;
+  const std::vector<TifcInstance>& instances = item.instances;
+  for (size_t i = 0; i < instances.size(); ++i) {
+    if (i + kAhead < instances.size()) {
+      const char* ahead = instances[i + kAhead].StatementStart();
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+    }
+    ConvertIfcContentToCSV(item, instances[i], encoder, row);
     writer->WriteLine(row);
   }
+  writer->Close();
   return writer;
 }
 
-// At most this many class files are built ahead of the next one to commit, each holding an open
-// file and its buffer.
-constexpr size_t kBuiltAhead = 8;
+// About how long a class's file takes to build: its rows, each a fixed cost and its attribute
+// text, whose length is taken from a sample of them.
+size_t BuildWeight(const TifcClassItem& item) {
+  constexpr size_t kSamples = 64;
+  constexpr size_t kRowBytes = 32;  // a row's cost beyond its text, in bytes of text
+  const std::vector<TifcInstance>& instances = item.instances;
+  if (instances.empty()) return 0;
+  const size_t step = std::max<size_t>(1, instances.size() / kSamples);
+  size_t bytes = 0;
+  size_t sampled = 0;
+  for (size_t i = 0; i < instances.size(); i += step, ++sampled) bytes += instances[i].Instance_rec().size();
+  return instances.size() * (kRowBytes + bytes / sampled);
+}
+
+// The order to build the files in: the heavy ones (a share of the whole work) heaviest first, so
+// that the threads end together, after the light ones listed before them, so that each heavy file
+// can be put in place as soon as it is built; then the other light ones, in list order.
+std::vector<size_t> BuildOrder(const std::vector<const TifcClassItem*>& items) {
+  constexpr size_t kHeavyShare = 64;
+  std::vector<size_t> weights(items.size());
+  size_t total = 0;
+  for (size_t index = 0; index < items.size(); ++index) total += weights[index] = BuildWeight(*items[index]);
+  std::vector<size_t> heavy;
+  for (size_t index = 0; index < items.size(); ++index)
+    if (weights[index] > total / kHeavyShare) heavy.push_back(index);
+  const size_t afterHeavy = heavy.empty() ? 0 : heavy.back() + 1;
+  std::vector<size_t> order;
+  order.reserve(items.size());
+  for (size_t index = 0; index < afterHeavy; ++index)
+    if (weights[index] <= total / kHeavyShare) order.push_back(index);
+  std::stable_sort(heavy.begin(), heavy.end(), [&](size_t a, size_t b) { return weights[a] > weights[b]; });
+  order.insert(order.end(), heavy.begin(), heavy.end());
+  for (size_t index = afterHeavy; index < items.size(); ++index) order.push_back(index);
+  return order;
+}
 
 }  // namespace
 
@@ -86,17 +128,10 @@ void WriteClassFiles(const ConversionTables& tables, const std::string& folder) 
   for (const TifcClassItem& item : tables.ifcClassItemList)
     if (listed.insert(item.IfcClass).second) items.push_back(&item);
 
-  const size_t workers = std::min<size_t>({std::thread::hardware_concurrency(), 4, items.size()});
-  if (workers <= 1) {
-    AttributeEncoder encoder(tables.ifcClassItemList, tables.ifcIdAndClassList, tables.substitution);
-    std::string row;
-    for (const TifcClassItem* item : items) BuildClassFile(*item, folder, encoder, row)->Commit();
-    return;
-  }
-
-  // The files are built by worker threads, each a whole file at a time, and committed here in
-  // class order, so that the files and the error are those of one thread: on a failure, the files
-  // before it are in place and no later one replaces its old file.
+  // The files are built by worker threads, a whole file at a time, and put in place here in list
+  // order as they are done, so that the files and the error are those of one thread: on a failure,
+  // the files before it are in place and no later one replaces its old file. A built file waits
+  // closed, holding neither a descriptor nor a buffer, so that no worker waits for this thread.
   struct Slot {
     std::unique_ptr<SafeFileWriter> writer;
     std::exception_ptr error;
@@ -104,66 +139,73 @@ void WriteClassFiles(const ConversionTables& tables, const std::string& folder) 
   };
   std::vector<Slot> slots(items.size());
   std::mutex mutex;
-  std::condition_variable_any changed;  // waits that the group's stop request ends too
-  size_t next = 0;       // the next class to build
-  size_t committed = 0;  // the classes committed
-  bool stop = false;
+  std::condition_variable built;
+  const std::vector<size_t> order = BuildOrder(items);
+  size_t next = 0;                     // in `order`
+  size_t firstFailure = items.size();  // in list order: those after it are not built
+  size_t running = 0;                  // workers that may still build a file
 
   auto work = [&](std::stop_token leaving) {
+    struct Leaving {
+      std::mutex& mutex;
+      std::condition_variable& built;
+      size_t& running;
+      ~Leaving() {
+        {
+          std::lock_guard lock(mutex);
+          --running;
+        }
+        built.notify_all();
+      }
+    } leavingMark{mutex, built, running};
     AttributeEncoder encoder(tables.ifcClassItemList, tables.ifcIdAndClassList, tables.substitution);
     std::string row;
     for (;;) {
       size_t index = 0;
       {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, leaving, [&] { return stop || next == items.size() || next < committed + kBuiltAhead; });
-        if (leaving.stop_requested() || stop || next == items.size()) return;
-        index = next++;
+        std::lock_guard lock(mutex);
+        while (next < order.size() && order[next] > firstFailure) ++next;
+        if (leaving.stop_requested() || next == order.size()) return;
+        index = order[next++];
       }
-      Slot built;
+      Slot done;
       try {
-        built.writer = BuildClassFile(*items[index], folder, encoder, row);
+        done.writer = BuildClassFile(*items[index], folder, encoder, row);
       } catch (...) {
-        built.error = std::current_exception();
+        done.error = std::current_exception();
       }
       {
         std::lock_guard lock(mutex);
-        slots[index].writer = std::move(built.writer);
-        slots[index].error = built.error;
+        if (done.error) firstFailure = std::min(firstFailure, index);
+        slots[index] = std::move(done);
         slots[index].built = true;
       }
-      changed.notify_all();
+      built.notify_all();
     }
   };
+  const size_t workers = std::min<size_t>({std::thread::hardware_concurrency(), 4, items.size()});
+  running = std::max<size_t>(workers, 1);
   TaskGroup builders;  // stops and joins them however this function is left
-  for (size_t w = 0; w < workers; ++w) builders.Run(work);
+  if (workers <= 1) work(std::stop_token{});
+  else
+    for (size_t w = 0; w < workers; ++w) builders.Run(work);
 
-  std::exception_ptr failure;
-  for (size_t index = 0; index < items.size() && !failure; ++index) {
-    std::unique_ptr<SafeFileWriter> writer;
+  for (size_t index = 0; index < items.size(); ++index) {
+    Slot slot;
     {
       std::unique_lock lock(mutex);
-      changed.wait(lock, [&] { return slots[index].built; });
-      failure = slots[index].error;
-      writer = std::move(slots[index].writer);
+      built.wait(lock, [&] { return slots[index].built || running == 0; });
+      slot = std::move(slots[index]);
     }
-    if (!failure) {
-      try {
-        writer->Commit();
-      } catch (...) {
-        failure = std::current_exception();
-      }
+    if (!slot.built) {  // every worker left early: one failed outside a file
+      builders.Wait();
+      throw Error(folder + ": the class files could not be built");
     }
-    {
-      std::lock_guard lock(mutex);
-      if (failure) stop = true;
-      else ++committed;
-    }
-    changed.notify_all();
+    // Files built past a failure go with their temporary files as `slots` goes.
+    if (slot.error) std::rethrow_exception(slot.error);
+    slot.writer->Commit();
   }
   builders.Wait();
-  // Files built past a failure are dropped with their temporary files as `slots` goes.
-  if (failure) std::rethrow_exception(failure);
 }
 
 void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir,
@@ -197,7 +239,7 @@ void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir, c
     reading = [&progress](std::uint64_t done, std::uint64_t total) { progress(total / 2 + (done + 1) / 2, total); };
   UnlistedInstances unlisted;
   ReadIfcText(tables.ifcText.text(), path, tables.ifcClassItemList, tables.ifcIdAndClassList, reading, {},
-              &unlisted, &tables.everyInstance);
+              &unlisted, options.geometry ? &tables.everyInstance : nullptr);
   tables.ifcText.CheckUnchanged(path);
   log("done.");
   if (!unlisted.classes.empty()) {

@@ -64,6 +64,8 @@ class TifcInstance {
   }
   // The attribute text as read: after the entity's "(" up to its ";".
   std::string_view Instance_rec() const { return {id_ + recOffset_, recLength_}; }
+  // Where its statement starts, to fetch it ahead of its reading.
+  const char* StatementStart() const { return id_; }
 
  private:
   const char* id_ = nullptr;

@@ -96,10 +96,8 @@ SafeFileWriter::SafeFileWriter(std::string path) : path_(std::move(path)) {
 }
 
 SafeFileWriter::~SafeFileWriter() {
-  if (file_) {
-    std::fclose(file_);
-    ::unlink(tempPath_.c_str());
-  }
+  if (file_) std::fclose(file_);
+  if (file_ || closed_) ::unlink(tempPath_.c_str());
 }
 
 void SafeFileWriter::Write(std::string_view text) {
@@ -127,16 +125,24 @@ void SafeFileWriter::Fail(const std::string& reason) {
   throw FileError(path_, reason);
 }
 
-void SafeFileWriter::Commit() {
+void SafeFileWriter::Close() {
+  if (!file_) throw FileError(path_, "cannot write: the file is closed");
   Flush();
   if (std::fflush(file_) != 0) Fail("cannot write: " + Reason(errno));
   std::FILE* done = file_;
   file_ = nullptr;
+  std::string().swap(buffer_);
   if (std::fclose(done) != 0) {
     const int err = errno;
     ::unlink(tempPath_.c_str());
     throw FileError(path_, "cannot write: " + Reason(err));
   }
+  closed_ = true;
+}
+
+void SafeFileWriter::Commit() {
+  if (!closed_) Close();
+  closed_ = false;
   if (::rename(tempPath_.c_str(), path_.c_str()) != 0) {
     const int err = errno;
     ::unlink(tempPath_.c_str());

@@ -24,8 +24,10 @@ std::string Reason(int err);
 int CreateTemporaryBeside(const std::string& path, std::string& tempPath);
 
 // Writes one file through a temporary file in the same folder. Lines written with WriteLine end
-// with CR LF. Commit() flushes, closes and renames over the target; a writer destroyed without
-// Commit() removes its temporary file and leaves any earlier target untouched.
+// with CR LF. Commit() flushes, closes and renames over the target; Close() does the first two
+// alone, for a file finished now and put in place later, holding no descriptor and no buffer
+// meanwhile. A writer destroyed without Commit() removes its temporary file and leaves any earlier
+// target untouched.
 class SafeFileWriter {
  public:
   explicit SafeFileWriter(std::string path);
@@ -38,6 +40,7 @@ class SafeFileWriter {
     Write(line);
     Write("\r\n");
   }
+  void Close();
   void Commit();
   const std::string& path() const { return path_; }
 
@@ -48,6 +51,7 @@ class SafeFileWriter {
   std::string path_;
   std::string tempPath_;
   std::FILE* file_ = nullptr;
+  bool closed_ = false;  // written in full, its temporary file waiting for Commit()
   std::string buffer_;
 };
 

@@ -40,6 +40,27 @@ TEST(SafeFileWriter, AnAbandonedWriteLeavesTheOldFileAndNoTemporary) {
   EXPECT_FALSE(HasTempFiles(dir.path()));
 }
 
+// A writer closed ahead of its commit holds its whole text in its temporary file: committed, the
+// text replaces the target; dropped, the target stays as it was and no temporary is left.
+TEST(SafeFileWriter, ACloseBeforeTheCommitKeepsTheTextForIt) {
+  for (const bool commit : {true, false}) {
+    SCOPED_TRACE(commit ? "committed" : "dropped");
+    test::TempDir dir;
+    test::WriteFile(dir / "out.csv", "old");
+    {
+      SafeFileWriter writer((dir / "out.csv").string());
+      writer.WriteLine(std::string(3u << 20, 'x'));  // more than the writer buffers
+      writer.WriteLine("end");
+      writer.Close();
+      EXPECT_EQ(test::ReadFile(dir / "out.csv"), "old");
+      EXPECT_THROW(writer.Write("late"), Error);
+      if (commit) writer.Commit();
+    }
+    EXPECT_EQ(test::ReadFile(dir / "out.csv"), commit ? std::string(3u << 20, 'x') + "\r\nend\r\n" : "old");
+    EXPECT_FALSE(HasTempFiles(dir.path()));
+  }
+}
+
 TEST(SafeFileWriter, RefusesAFolderInTheFilesPlaceAndAMissingFolder) {
   test::TempDir dir;
   fs::create_directory(dir / "report.csv");
