@@ -236,60 +236,66 @@ size_t StringClose(std::string_view raw, size_t from, const AttributeEncoder& en
   return npos;
 }
 
+// Walks the quotes, parentheses and commas of `text` from `from` on, outside strings (a doubled
+// quote closes a string and opens the next), and calls mark(c) for each parenthesis and comma
+// until it returns true. Returns where it stopped, or npos at the end of the text. Attributes are
+// mostly short, but lists of ids and long strings are read sixteen bytes at a time.
+template <class Mark>
+size_t WalkStructure(std::string_view text, size_t from, Mark&& mark) {
+  const char* const data = text.data();
+  const size_t size = text.size();
+  bool inString = false;
+  size_t i = from;
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('\'');
+  const __m128i open = _mm_set1_epi8('(');
+  const __m128i close = _mm_set1_epi8(')');
+  const __m128i comma = _mm_set1_epi8(',');
+  for (; i + 16 <= size; i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, quote)));
+    const auto marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(block, open), _mm_cmpeq_epi8(block, close)), _mm_cmpeq_epi8(block, comma))));
+    for (unsigned both = quotes | marks; both != 0; both &= both - 1) {
+      const auto bit = static_cast<unsigned>(std::countr_zero(both));
+      if (quotes >> bit & 1u) inString = !inString;
+      else if (!inString && mark(data[i + bit])) return i + bit;
+    }
+  }
+#endif
+  for (; i < size; ++i) {
+    const char c = data[i];
+    if (c == '\'') inString = !inString;
+    else if (!inString && (c == '(' || c == ')' || c == ',') && mark(c)) return i;
+  }
+  return npos;
+}
+
 // The end of the first attribute of a plain attribute text: the position of the "," after it, or
 // of the entity's closing ")" (or the end of the text) when it is the last; `more` tells which.
 size_t AttributeEnd(std::string_view text, bool& more) {
   int depth = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    switch (text[i]) {
-      case '\'': {
-        const size_t close = text.find('\'', i + 1);
-        if (close == npos) {
-          more = false;
-          return text.size();
-        }
-        i = close;
-        break;
-      }
-      case '(':
-        ++depth;
-        break;
-      case ')':
-        if (depth == 0) {
-          more = false;
-          return i;
-        }
-        --depth;
-        break;
-      case ',':
-        if (depth == 0) {
-          more = true;
-          return i;
-        }
-        break;
-      default:
-        break;
+  const size_t end = WalkStructure(text, 0, [&depth](char c) {
+    if (c == '(') {
+      ++depth;
+      return false;
     }
-  }
-  more = false;
-  return text.size();
+    if (depth == 0) return true;  // the "," or ")" after the attribute
+    if (c == ')') --depth;
+    return false;
+  });
+  more = end != npos && text[end] == ',';
+  return end == npos ? text.size() : end;
 }
 
 // The ")" that closes the "(" at `open`, outside strings, or npos.
 size_t ClosingParen(std::string_view text, size_t open) {
   int depth = 0;
-  for (size_t i = open; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\'') {
-      i = text.find('\'', i + 1);
-      if (i == npos) return npos;
-    } else if (c == '(') {
-      ++depth;
-    } else if (c == ')' && --depth == 0) {
-      return i;
-    }
-  }
-  return npos;
+  return WalkStructure(text, open, [&depth](char c) {
+    if (c == '(') ++depth;
+    else if (c == ')') return --depth == 0;
+    return false;
+  });
 }
 
 // The text between the "(" at `open` and its ")"; empty when it is not closed.

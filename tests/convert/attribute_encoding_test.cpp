@@ -110,6 +110,32 @@ TEST_F(Encoding, StringsHoldParenthesesCommasAndQuotes) {
   }
 }
 
+// Long attributes are read sixteen bytes at a time: strings, parentheses and commas are found
+// wherever they fall in a block, at every shift of the text against the blocks.
+TEST_F(Encoding, LongAttributesSplitWhereverTheirMarksFall) {
+  struct LongCase {
+    std::string type, text, cell, returned;
+  };
+  for (size_t pad = 0; pad < 40; ++pad) {
+    const std::string a(pad, 'a');
+    const std::string blanks(pad, ' ');
+    const LongCase cases[] = {
+        {"text", "'" + a + ",x(y)''z',#5)", "'" + a + ",x(y)&#39;z'", "#5)"},
+        {"cvalue", "IFCLABEL('" + a + "(,)'),#5)", "'" + a + "(,)'", "#5)"},
+        {"idlist", "(#5," + blanks + "#7,'" + a + ")',#9),$)", "(2) IfcSpace 5 9   (1) IfcZone 7", "$)"},
+        {"numeric", "((1.,2.),(" + blanks + "3.)),#5)", "", "#5)"},
+        {"numeric", blanks + "7.)", "7.0", ""},
+        {"text", "'" + a + ",b)", "''", ""},  // cut off inside the string
+    };
+    for (const LongCase& c : cases) {
+      SCOPED_TRACE(c.type + " on " + c.text);
+      const auto [cell, returned] = Fetch(c.text, c.type);
+      EXPECT_EQ(cell, c.cell);
+      EXPECT_EQ(returned, c.returned);
+    }
+  }
+}
+
 // Blanks and line breaks outside strings carry no meaning; a list of lists keeps the attributes
 // after it in step.
 TEST_F(Encoding, LayoutOutsideStringsDoesNotMoveAttributes) {
