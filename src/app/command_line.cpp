@@ -17,6 +17,7 @@
 
 #include "convert/conversion_run.h"
 #include "app/browse.h"
+#include "app/malloc_arenas.h"
 #include "app/model_jobs.h"
 #include "app/quantity_check.h"
 #include "app/takeoff_run.h"
@@ -154,8 +155,15 @@ UnitsMode UnitsOption(const ParsedArguments& arguments) {
   return NamedOption(arguments, "units", kUnitsModes, UnitsMode::Model);
 }
 
+// A command that loads a converted project and converts none: its process allocates as a load
+// does best (see UseOneMallocArena).
+void LoadOnly(const CommandLineContext& context) {
+  if (context.wholeProcess) UseOneMallocArena();
+}
+
 int RunBrowse(const ParsedArguments& arguments, std::ostream& out, std::ostream&, RunLog& log,
               const CommandLineContext& context) {
+  LoadOnly(context);
   int storey = 0;  // none asked for: the first storey, or none in a project without storeys
   if (auto option = arguments.options.find("storey"); option != arguments.options.end()) {
     const std::string& text = option->second;
@@ -267,6 +275,7 @@ int TakeOffAndPrint(const std::string& folder, const ParsedArguments& arguments,
 
 int RunTakeoff(const ParsedArguments& arguments, std::ostream& out, std::ostream& err, RunLog& log,
                const CommandLineContext& context) {
+  LoadOnly(context);
   return TakeOffAndPrint(FolderOperand(arguments.operands.front()), arguments, out, err, log, context);
 }
 

@@ -4,10 +4,8 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/malloc_arenas.h"
 
 int main(int argc, char** argv) {
-  qto::app::UseOneMallocArena();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const int code = qto::app::RunCommandLine(args, std::cout, std::cerr);
   // Paths or grids that never reached their reader (a full disk, a closed pipe) make a failed job,

@@ -245,6 +245,10 @@ ProductMeasures::ProductMeasures(const ConversionTables& tables, const std::func
   std::atomic<bool> stop{false};
   std::exception_ptr alongsideError;
   {
+    // The class files are written from the start, while the products and their openings are
+    // found; the products are measured meanwhile too.
+    TaskGroup writing;
+    if (alongside) writing.Run([&alongside] { alongside(); });
     // Declared after what the workers read, so that it joins them first.
     TaskGroup measuring;
     try {
@@ -266,14 +270,12 @@ ProductMeasures::ProductMeasures(const ConversionTables& tables, const std::func
     } catch (...) {
       m.error = std::current_exception();
     }
-    if (alongside) {
-      try {
-        alongside();
-      } catch (...) {
-        // The measures are not wanted any more: the workers stop at their next block.
-        alongsideError = std::current_exception();
-        stop = true;
-      }
+    try {
+      writing.Wait();
+    } catch (...) {
+      // The measures are not wanted any more: the workers stop at their next block.
+      alongsideError = std::current_exception();
+      stop = true;
     }
     try {
       measuring.Wait();
