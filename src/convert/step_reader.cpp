@@ -201,22 +201,6 @@ struct Part {
   }
 };
 
-// The starts of the pieces after the first: the first line beginning with "#" after each cut.
-std::vector<size_t> PartStarts(std::string_view text, size_t from, const ReadSplit& split) {
-  unsigned parts = split.parts;
-  if (parts == 0) parts = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
-  const size_t length = text.size() - from;
-  parts = static_cast<unsigned>(std::min<size_t>(parts, length / std::max<size_t>(split.minPartBytes, 1)));
-  std::vector<size_t> starts;
-  for (unsigned k = 1; k < parts; ++k) {
-    const size_t cut = std::max(from + length / parts * k, starts.empty() ? from : starts.back() + 1);
-    const size_t line = text.find("\n#", cut);
-    if (line == std::string_view::npos) break;
-    starts.push_back(line + 1);
-  }
-  return starts;
-}
-
 constexpr std::uint64_t kProgressStep = 8u << 20;
 
 }  // namespace
@@ -250,6 +234,40 @@ std::int64_t ClassNameIndex::Find(std::string_view entityName) const {
     if (slot.classIndex == -1) return -1;
     if (slot.hash == hash && slot.name == entityName) return slot.classIndex;
   }
+}
+
+namespace {
+
+// Whether the "#" at `at` begins a statement: an id of digits and "=" follow it, and the last byte
+// before it other than a blank or a line break ends a statement. The next line of a wrapped
+// instance may begin with a reference ("#51);"), which begins nothing.
+bool BeginsStatement(std::string_view text, size_t at) {
+  size_t i = at + 1;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  if (i == at + 1) return false;
+  while (i < text.size() && IsBlankOrBreak(text[i])) ++i;
+  if (i == text.size() || text[i] != '=') return false;
+  size_t before = at;
+  while (before > 0 && IsBlankOrBreak(text[before - 1])) --before;
+  return before > 0 && text[before - 1] == ';';
+}
+
+}  // namespace
+
+std::vector<size_t> PieceStarts(std::string_view text, size_t from, const ReadSplit& split) {
+  unsigned parts = split.parts;
+  if (parts == 0) parts = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
+  const size_t length = text.size() - from;
+  parts = static_cast<unsigned>(std::min<size_t>(parts, length / std::max<size_t>(split.minPartBytes, 1)));
+  std::vector<size_t> starts;
+  for (unsigned k = 1; k < parts; ++k) {
+    const size_t cut = std::max(from + length / parts * k, starts.empty() ? from : starts.back() + 1);
+    size_t line = text.find("\n#", cut);
+    while (line != std::string_view::npos && !BeginsStatement(text, line + 1)) line = text.find("\n#", line + 1);
+    if (line == std::string_view::npos) break;
+    starts.push_back(line + 1);
+  }
+  return starts;
 }
 
 bool ReadWholeNumber(std::string_view text, std::int64_t& number) {
@@ -316,7 +334,7 @@ void ReadText(std::string_view text, const std::string& path, std::vector<TifcCl
 
   // The pieces after the first are read on threads of their own while this thread reads the first.
   std::vector<Part> parts;
-  for (size_t start : PartStarts(text, pos, split)) {
+  for (size_t start : PieceStarts(text, pos, split)) {
     if (!parts.empty()) parts.back().stop = start;
     parts.push_back(Part{});
     parts.back().begin = start;

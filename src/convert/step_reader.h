@@ -97,13 +97,17 @@ struct UnlistedInstances {
 
 // How a large text is read by several threads: cut into `parts` pieces (0: one per processor, at
 // most four) of at least `minPartBytes` each. Each piece after the first starts at a line that
-// begins with "#" and is read on its own thread; it counts only when the reading before it ends
-// exactly where it starts, inside a DATA section, and is otherwise read again in order. The result
-// is always that of reading the text in one pass.
+// begins a statement, as far as the bytes around its "#" tell, and is read on its own thread; it
+// counts only when the reading before it ends exactly where it starts, inside a DATA section, and
+// is otherwise read again in order. The result is always that of reading the text in one pass.
 struct ReadSplit {
   size_t minPartBytes = 4u << 20;
   unsigned parts = 0;
 };
+
+// Where the pieces after the first start, for a text whose DATA section is read from `from` on:
+// at the first statement that begins a line after each cut.
+std::vector<size_t> PieceStarts(std::string_view text, size_t from, const ReadSplit& split);
 
 // Reads the instances of a STEP file's text into the class table and the id index. The instances
 // are views into `text`, which must outlive them. `path` names the file in the error thrown for a

@@ -126,6 +126,31 @@ TEST(SplitRead, GivesWhatOnePassGives) {
   }
 }
 
+// The pieces start where statements start, not at the next line of a wrapped instance that begins
+// with a reference, nor after a comment: a piece that starts elsewhere is read again in order, and
+// a model wrapped as some exporters wrap it would be read on one thread.
+TEST(SplitRead, PiecesStartAtStatements) {
+  std::string text = "ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\n";
+  const size_t from = text.size();
+  std::vector<size_t> statements;
+  for (int n = 1; n <= 200; ++n) {
+    const std::string id = std::to_string(n);
+    statements.push_back(text.size());
+    text += "#" + id + "=IFCZONE('z',$,\r\n#" + id + ",\r\n#" + id + ");\r\n";
+    statements.push_back(text.size());
+    text += "#" + id + "0 = IFCRELAGGREGATES('r',(#1,\n#2),\n#3);  \n/* #5= a comment */\n";
+  }
+  text += "ENDSEC;\nEND-ISO-10303-21;\n";
+  for (unsigned parts : {2u, 3u, 7u, 16u, 64u}) {
+    SCOPED_TRACE(std::to_string(parts) + " parts");
+    const std::vector<size_t> starts = PieceStarts(text, from, ReadSplit{1, parts});
+    EXPECT_EQ(starts.size(), parts - 1);
+    for (const size_t start : starts)
+      EXPECT_TRUE(std::binary_search(statements.begin(), statements.end(), start)) << text.substr(start, 20);
+    EXPECT_TRUE(std::is_sorted(starts.begin(), starts.end()));
+  }
+}
+
 // The cases above must reach the interesting paths: instances read, and ids indexed.
 TEST(SplitRead, CasesReadSomething) {
   const Outcome plain = ReadWith(Cases().front().text, ReadSplit{1, 1});
