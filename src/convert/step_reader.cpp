@@ -164,9 +164,10 @@ void AddInstance(std::vector<TifcClassItem>& ifcClassItemList, const ClassNameIn
   if (id.whole) ifcIdAndClassList.Add(id.number, static_cast<std::uint32_t>(target));
 }
 
-// A piece of the text read on a thread of its own, as if a DATA section were open where it starts:
-// its instances by class and the ids to index (those of every instance when asked for, else those
-// of the listed ones), all in file order.
+// A piece of the text, read as if in the state `state` holds where it starts (a DATA section open,
+// for a piece read on a thread of its own): its instances by class and the ids to index (those of
+// every instance when asked for, else those of the listed ones), all in file order, to be added
+// to the tables once the pieces before it are in.
 struct Part {
   size_t begin = 0;
   size_t stop = 0;     // where the next piece starts, or the end of the text
@@ -176,14 +177,14 @@ struct Part {
   std::vector<InstanceAt> ids;
   std::vector<size_t> watchedCounts;
 
+  template <class Report>
   void Read(std::string_view text, const ClassNameIndex& classNames, size_t classCount, size_t watchedCount,
-            bool indexEveryInstance) {
+            bool indexEveryInstance, Report&& report) {
     instances.resize(classCount);
     watchedCounts.assign(watchedCount, 0);
     // Room for an instance every 32 bytes, more than real exports write: the list is not copied
     // as it grows, and room never written takes no memory.
-    ids.reserve((stop - begin) / 32);
-    state.inData = true;
+    if (stop > begin) ids.reserve((stop - begin) / 32);
     reached = ReadStatements(
         text, begin, stop, state,
         [&](std::string_view entity, const InstanceId& id, std::string_view content, const char* at) {
@@ -197,7 +198,7 @@ struct Part {
           instances[static_cast<size_t>(target)].emplace_back(id.text, content);
           if (id.whole) ids.push_back({id.number, offset, static_cast<std::uint64_t>(target) + 1});
         },
-        [](size_t) {});
+        report);
   }
 };
 
@@ -333,23 +334,16 @@ void ReadText(std::string_view text, const std::string& path, std::vector<TifcCl
   if (text.size() >> InstanceAt::kOffsetBits != 0) throw FileError(path, "too large to read: over 1 TB");
 
   // The pieces after the first are read on threads of their own while this thread reads the first.
-  std::vector<Part> parts;
+  std::vector<Part> parts(1);
+  parts.front().begin = pos;
   for (size_t start : PieceStarts(text, pos, split)) {
-    if (!parts.empty()) parts.back().stop = start;
-    parts.push_back(Part{});
-    parts.back().begin = start;
+    parts.back().stop = start;
+    parts.emplace_back().begin = start;
+    parts.back().state.inData = true;
   }
-  if (!parts.empty()) parts.back().stop = text.size();
-  // Task k reads part k.
-  TaskGroup readers;
-  for (Part& part : parts)
-    readers.Run([&part, text, &classNames, count = ifcClassItemList.size(), watchedCount = watched.size(),
-                 indexEvery = everyInstance != nullptr] { part.Read(text, classNames, count, watchedCount, indexEvery); });
-
-  const auto add = [&](std::string_view entity, const InstanceId& id, std::string_view content, const char* at) {
-    if (everyInstance && id.whole) everyInstance->Add(id.number, static_cast<std::uint64_t>(at - text.data()));
-    AddInstance(ifcClassItemList, classNames, ifcIdAndClassList, entity, id, content, &watchedCounts);
-  };
+  parts.back().stop = text.size();
+  const size_t classCount = ifcClassItemList.size();
+  const bool indexEvery = everyInstance != nullptr;
   std::uint64_t reported = 0;
   const auto report = [&](size_t at) {
     if (progress && at - reported >= kProgressStep) {
@@ -357,44 +351,65 @@ void ReadText(std::string_view text, const std::string& path, std::vector<TifcCl
       progress(std::min(at, text.size()), text.size());
     }
   };
-  ReadState state;
-  pos = ReadStatements(text, pos, parts.empty() ? text.size() : parts.front().begin, state, add, report);
-  // Each class's list takes its final size once, so that the pieces are copied into it without
-  // moving it; each piece's list goes as soon as it is copied.
-  readers.Wait();
-  for (size_t c = 0; c < ifcClassItemList.size() && !parts.empty(); ++c) {
-    size_t total = ifcClassItemList[c].instances.size();
-    for (const Part& part : parts) total += part.instances[c].size();
-    ifcClassItemList[c].instances.reserve(total);
+  {
+    TaskGroup readers;  // task k reads piece k + 1
+    for (size_t k = 1; k < parts.size(); ++k)
+      readers.Run([&part = parts[k], text, &classNames, classCount, watchedCount = watched.size(), indexEvery] {
+        part.Read(text, classNames, classCount, watchedCount, indexEvery, [](size_t) {});
+      });
+    parts.front().Read(text, classNames, classCount, watched.size(), indexEvery, report);
+    readers.Wait();
   }
-  for (size_t k = 0; k < parts.size(); ++k) {
-    Part& part = parts[k];
-    if (state.ended) break;
-    if (pos == part.begin && state.inData) {
-      // Read as the one pass would have: its instances follow those before it.
-      for (size_t c = 0; c < part.instances.size(); ++c) {
-        std::vector<TifcInstance>& into = ifcClassItemList[c].instances;
-        into.insert(into.end(), part.instances[c].begin(), part.instances[c].end());
-        std::vector<TifcInstance>().swap(part.instances[c]);
-      }
-      for (const InstanceAt& instance : part.ids) {
+  // A piece counts when the reading before it ends where it starts, inside DATA; else it did not
+  // start at a statement (a string or a wrapped instance went over the cut, or a section ended)
+  // and is read again, from where the reading stands.
+  ReadState state = parts.front().state;
+  size_t used = 1;
+  for (; used < parts.size() && !state.ended; ++used) {
+    Part& part = parts[used];
+    if (parts[used - 1].reached != part.begin || !state.inData) {
+      Part again;
+      again.begin = parts[used - 1].reached;
+      again.stop = part.stop;
+      again.state = state;
+      again.Read(text, classNames, classCount, watched.size(), indexEvery, report);
+      part = std::move(again);
+    }
+    state.inData = part.state.inData;
+    state.sawData = state.sawData || part.state.sawData;
+    state.ended = part.state.ended;
+    report(part.reached);
+  }
+  parts.resize(used);  // those after the end of the file do not count
+
+  // The pieces' ids go into the two indexes on a thread each, in file order, the first entry of a
+  // repeated id winning; meanwhile each class's list takes its final size once and the pieces'
+  // instances in order.
+  TaskGroup indexing;
+  indexing.Run([&] {
+    for (const Part& part : parts)
+      for (const InstanceAt& instance : part.ids)
         if (instance.classPlusOne != 0)
           ifcIdAndClassList.Add(instance.id, static_cast<std::uint32_t>(instance.classPlusOne - 1));
-        if (everyInstance) everyInstance->Add(instance.id, instance.offset);
-      }
-      for (size_t w = 0; w < watchedCounts.size(); ++w) watchedCounts[w] += part.watchedCounts[w];
-      state.inData = part.state.inData;
-      state.sawData = state.sawData || part.state.sawData;
-      state.ended = part.state.ended;
-      pos = part.reached;
-    } else {
-      // The piece did not start at a statement inside DATA (a string or a wrapped instance went
-      // over the cut, or a section ended): read it again in order.
-      pos = ReadStatements(text, pos, part.stop, state, add, report);
+  });
+  if (everyInstance)
+    indexing.Run([&] {
+      for (const Part& part : parts)
+        for (const InstanceAt& instance : part.ids) everyInstance->Add(instance.id, instance.offset);
+    });
+  for (size_t c = 0; c < classCount; ++c) {
+    std::vector<TifcInstance>& into = ifcClassItemList[c].instances;
+    size_t total = into.size();
+    for (const Part& part : parts) total += part.instances[c].size();
+    into.reserve(total);
+    for (Part& part : parts) {
+      into.insert(into.end(), part.instances[c].begin(), part.instances[c].end());
+      std::vector<TifcInstance>().swap(part.instances[c]);
     }
-    part = Part{};
-    report(pos);
   }
+  for (const Part& part : parts)
+    for (size_t w = 0; w < watchedCounts.size(); ++w) watchedCounts[w] += part.watchedCounts[w];
+  indexing.Wait();
   if (!state.sawData) throw FileError(path, "not a STEP file: it has no DATA section");
   if (progress) progress(text.size(), text.size());
   if (unlisted) {
