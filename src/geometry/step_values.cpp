@@ -1,8 +1,13 @@
 #include "geometry/step_values.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "text/text_helpers.h"
 
@@ -19,6 +24,45 @@ std::string_view NumberText(std::string_view value) {
   return value;
 }
 
+// The first "," of `text` outside strings and parentheses, or its size. Values are mostly short,
+// but lists of points and of references are read sixteen bytes at a time.
+size_t ValueEnd(std::string_view text) {
+  const char* const data = text.data();
+  const size_t size = text.size();
+  int depth = 0;
+  bool inString = false;  // a doubled quote leaves and enters again
+  const auto ends = [&](char c) {
+    if (c == '(') ++depth;
+    else if (c == ')') --depth;
+    else return depth <= 0;  // a ","
+    return false;
+  };
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('\'');
+  const __m128i open = _mm_set1_epi8('(');
+  const __m128i close = _mm_set1_epi8(')');
+  const __m128i comma = _mm_set1_epi8(',');
+  for (; i + 16 <= size; i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, quote)));
+    const auto marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(block, open), _mm_cmpeq_epi8(block, close)), _mm_cmpeq_epi8(block, comma))));
+    for (unsigned both = quotes | marks; both != 0; both &= both - 1) {
+      const auto bit = static_cast<unsigned>(std::countr_zero(both));
+      if (quotes >> bit & 1u) inString = !inString;
+      else if (!inString && ends(data[i + bit])) return i + bit;
+    }
+  }
+#endif
+  for (; i < size; ++i) {
+    const char c = data[i];
+    if (c == '\'') inString = !inString;
+    else if (!inString && (c == '(' || c == ')' || c == ',') && ends(c)) return i;
+  }
+  return size;
+}
+
 }  // namespace
 
 // An empty list has no values, while "a," ends with an empty one.
@@ -26,17 +70,7 @@ ValueCursor::ValueCursor(std::string_view listText) : rest_(listText), done_(Tri
 
 std::optional<std::string_view> ValueCursor::Next() {
   if (done_) return std::nullopt;
-  int depth = 0;
-  bool inString = false;
-  size_t end = 0;
-  for (; end < rest_.size(); ++end) {
-    const char c = rest_[end];
-    if (c == '\'') inString = !inString;  // a doubled quote leaves and enters again
-    if (inString) continue;
-    if (c == '(') ++depth;
-    else if (c == ')') --depth;
-    else if (c == ',' && depth <= 0) break;
-  }
+  const size_t end = ValueEnd(rest_);
   const std::string_view value = TrimBlanksAndBreaks(rest_.substr(0, end));
   if (end == rest_.size()) done_ = true;
   rest_.remove_prefix(std::min(rest_.size(), end + 1));
@@ -65,6 +99,19 @@ std::string_view Untyped(std::string_view value) {
 std::optional<std::int64_t> ReadReference(std::string_view value) {
   value = TrimBlanksAndBreaks(value);
   if (value.size() < 2 || value.front() != '#') return std::nullopt;
+  // Most references are a few digits, which cannot overflow up to eighteen: read here, as every
+  // point and face of a body is reached through one.
+  constexpr size_t kSafeDigits = 18;
+  if (value.size() - 1 <= kSafeDigits) {
+    std::int64_t digits = 0;
+    size_t i = 1;
+    for (; i < value.size(); ++i) {
+      const unsigned digit = static_cast<unsigned char>(value[i]) - unsigned{'0'};
+      if (digit > 9) break;
+      digits = digits * 10 + digit;
+    }
+    if (i == value.size()) return digits;
+  }
   std::int64_t id = 0;
   const auto [end, error] = std::from_chars(value.data() + 1, value.data() + value.size(), id);
   if (error != std::errc() || end != value.data() + value.size()) return std::nullopt;

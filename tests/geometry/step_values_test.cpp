@@ -25,6 +25,20 @@ TEST(StepValues, SplitsTopLevelValuesOnly) {
   EXPECT_EQ(Values("()"), (std::vector<std::string>{"()"}));
 }
 
+// Long lists are read sixteen bytes at a time: quotes, parentheses and commas count wherever they
+// fall in a block, at every shift of the text against the blocks.
+TEST(StepValues, SplitsLongListsWhereverTheirMarksFall) {
+  for (size_t pad = 0; pad < 40; ++pad) {
+    SCOPED_TRACE("pad " + std::to_string(pad));
+    const std::string blanks(pad, ' ');
+    const std::string text(pad, 'a');
+    const std::string nested = "(" + blanks + "2.,(3.,4.))";
+    const std::string quoted = "'a,b''" + text + "c),'";
+    EXPECT_EQ(Values(blanks + "#1," + nested + "," + quoted + ",$"),
+              (std::vector<std::string>{"#1", nested, quoted, "$"}));
+  }
+}
+
 TEST(StepValues, AttributesPastTheEndReadAsEmpty) {
   const Attributes a("'GUID',#2,$,(1.,2.)");
   EXPECT_EQ(a.size(), 4u);
@@ -78,6 +92,13 @@ TEST(StepValues, ReadsReferencesIntegersEnumerationsAndStrings) {
   EXPECT_FALSE(ReadReference("#1a"));
   EXPECT_FALSE(ReadReference("12"));
   EXPECT_FALSE(ReadReference("$"));
+  EXPECT_EQ(ReadReference("#123456789012345678"), 123456789012345678);
+  EXPECT_EQ(ReadReference("#9223372036854775807"), INT64_MAX);
+  EXPECT_FALSE(ReadReference("#9223372036854775808"));
+  EXPECT_FALSE(ReadReference("#99999999999999999999"));
+  EXPECT_EQ(ReadReference("#-7"), -7);
+  EXPECT_FALSE(ReadReference("#+7"));
+  EXPECT_FALSE(ReadReference("#12 3"));
 
   EXPECT_EQ(ReadInteger("3"), 3);
   EXPECT_EQ(ReadInteger("IFCINTEGER(4)"), 4);
