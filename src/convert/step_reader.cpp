@@ -202,6 +202,16 @@ struct Part {
   }
 };
 
+// Adds a piece's ids to the index of the listed instances and to that of every instance, either
+// of them when given.
+void IndexIds(const Part& part, TifcIdAndClassList* listed, geometry::StepInstances* every) {
+  for (const InstanceAt& instance : part.ids) {
+    if (listed && instance.classPlusOne != 0)
+      listed->Add(instance.id, static_cast<std::uint32_t>(instance.classPlusOne - 1));
+    if (every) every->Add(instance.id, instance.offset);
+  }
+}
+
 constexpr std::uint64_t kProgressStep = 8u << 20;
 
 }  // namespace
@@ -358,6 +368,10 @@ void ReadText(std::string_view text, const std::string& path, std::vector<TifcCl
         part.Read(text, classNames, classCount, watchedCount, indexEvery, [](size_t) {});
       });
     parts.front().Read(text, classNames, classCount, watched.size(), indexEvery, report);
+    // The first piece comes first whatever the others hold: its ids are indexed while they are
+    // read, and let go.
+    IndexIds(parts.front(), &ifcIdAndClassList, everyInstance);
+    std::vector<InstanceAt>().swap(parts.front().ids);
     readers.Wait();
   }
   // A piece counts when the reading before it ends where it starts, inside DATA; else it did not
@@ -387,15 +401,11 @@ void ReadText(std::string_view text, const std::string& path, std::vector<TifcCl
   // instances in order.
   TaskGroup indexing;
   indexing.Run([&] {
-    for (const Part& part : parts)
-      for (const InstanceAt& instance : part.ids)
-        if (instance.classPlusOne != 0)
-          ifcIdAndClassList.Add(instance.id, static_cast<std::uint32_t>(instance.classPlusOne - 1));
+    for (const Part& part : parts) IndexIds(part, &ifcIdAndClassList, nullptr);
   });
   if (everyInstance)
     indexing.Run([&] {
-      for (const Part& part : parts)
-        for (const InstanceAt& instance : part.ids) everyInstance->Add(instance.id, instance.offset);
+      for (const Part& part : parts) IndexIds(part, nullptr, everyInstance);
     });
   for (size_t c = 0; c < classCount; ++c) {
     std::vector<TifcInstance>& into = ifcClassItemList[c].instances;
