@@ -264,7 +264,7 @@ def print_table(rows, load_command, skipped=None):
 TARGETS = {
     "synthetic": {"convert_memory": 2.0, "takeoff_memory": None, "rate": 300, "rate_sizes": [100], "peer": 10,
                   "run_memory": None, "meshes": None},
-    "real": {"convert_memory": 1.5, "takeoff_memory": 1.5, "rate": 500, "rate_sizes": None, "peer": None,
+    "real": {"convert_memory": 1.5, "takeoff_memory": 1.5, "rate": 500, "rate_sizes": None, "peer": 25,
              "run_memory": 2.0, "meshes": 10},
 }
 
@@ -281,7 +281,8 @@ def targets(rows):
     for family in dict.fromkeys(r["family"] for r in rows):
         limits = TARGETS["synthetic" if family == "synthetic" else "real"]
         members = [r for r in rows if r["family"] == family]
-        by_size = {round(mb(r["bytes"]) / 25) * 25: r for r in members}
+        # Each model by the size it was made near: a real export repeated to about 400 MB may be 430.
+        by_size = {min((25, 100, 400), key=lambda size, r=r: abs(mb(r["bytes"]) - size)): r for r in members}
         mid, big = by_size.get(100), by_size.get(400)
         for r in members:
             for stage in ("convert", "takeoff"):
