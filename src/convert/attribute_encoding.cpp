@@ -159,10 +159,20 @@ void SubstituteAndDecode(std::string_view piece, AttributeEncoder& encoder, std:
     DecodeEscapes(piece, out);
     return;
   }
+  if (const auto known = encoder.substituted.find(piece); known != encoder.substituted.end()) {
+    out += known->second;
+    return;
+  }
   encoder.piece.assign(piece);
   ConvertAccentsInPlace(encoder.substitution.FromUnicodeToHtml, encoder.piece);
   ConvertAccentsInPlace(encoder.substitution.FromHtmlToChar, encoder.piece);
+  const size_t from = out.size();
   DecodeEscapes(encoder.piece, out);
+  constexpr size_t kKeptBytes = 4u << 20;
+  if (encoder.substitutedBytes < kKeptBytes) {
+    encoder.substitutedBytes += 2 * piece.size() + out.size() - from;
+    encoder.substituted.emplace(std::string(piece), out.substr(from));
+  }
 }
 
 // The first quote, blank or line break from `at` on, or the end of the text.

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "convert/conversion_schema.h"
@@ -64,6 +65,15 @@ struct AttributeEncoder {
   bool askedHigh = false;
   std::string attributes;  // the attribute text of the instance being encoded, made plain
   std::string piece;       // a piece of a string under substitution
+  // Pieces under substitution as they came out, by their text: names and values repeat all over a
+  // model, and each pair of the tables that a piece holds costs a pass over it. Up to a few
+  // megabytes a thread; pieces past them are substituted anew each time.
+  struct PieceHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_map<std::string, std::string, PieceHash, std::equal_to<>> substituted;
+  size_t substitutedBytes = 0;
   std::vector<TifcClassAndIds> groups;
   size_t groupsUsed = 0;
 };

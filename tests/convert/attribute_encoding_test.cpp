@@ -202,6 +202,17 @@ TEST_F(Encoding, StepEscapesDecodeToUtf8ButNeverIntoSplittingCharacters) {
     DecodeStepString(c.content, encoder, out);
     EXPECT_EQ(out, c.decoded);
   }
+  // One encoder for every row of a class: a string met again, after others, decodes as it did the
+  // first time, behind whatever the row holds before it.
+  AttributeEncoder encoder(classes, ids, tables);
+  for (int round = 0; round < 3; ++round) {
+    for (const DecodeCase& c : cases) {
+      SCOPED_TRACE(std::string(c.content) + ", round " + std::to_string(round));
+      std::string out = "row ";
+      DecodeStepString(c.content, encoder, out);
+      EXPECT_EQ(out, "row " + std::string(c.decoded));
+    }
+  }
 }
 
 TEST_F(Encoding, BuildClassAndIdSetGroupsByClassInOrderOfFirstOccurrence) {
