@@ -82,6 +82,10 @@ std::vector<std::uint32_t> WeldedVertices(const Mesh& mesh, double tolerance) {
 }
 
 bool EdgesPairUp(const Mesh& mesh, std::span<const std::uint32_t> same) {
+  // Each edge as its two corners, the lower first, and whether it runs downwards: once sorted,
+  // the edges between two corners stand together, and there must be two of them, one each way.
+  // Corners take 31 bits beside the direction.
+  if (mesh.vertices.size() >= (1u << 31)) return false;
   std::vector<std::uint64_t> edges;
   edges.reserve(mesh.corners.size());
   for (size_t f = 0; f < mesh.FaceCount(); ++f) {
@@ -93,16 +97,14 @@ bool EdgesPairUp(const Mesh& mesh, std::span<const std::uint32_t> same) {
         a = same[a];
         b = same[b];
       }
-      if (a != b) edges.push_back(a << 32 | b);
+      if (a != b) edges.push_back(std::min(a, b) << 32 | std::max(a, b) << 1 | (a > b ? 1u : 0u));
     }
   }
-  if (edges.empty()) return false;
+  if (edges.empty() || edges.size() % 2 != 0) return false;
   std::sort(edges.begin(), edges.end());
-  for (size_t i = 0; i < edges.size(); ++i) {
-    if (i > 0 && edges[i] == edges[i - 1]) return false;  // an edge run twice the same way
-    const std::uint64_t reverse = (edges[i] & 0xffffffffu) << 32 | edges[i] >> 32;
-    if (!std::binary_search(edges.begin(), edges.end(), reverse)) return false;
-  }
+  // Sorted, an edge run twice the same way, or once or three times, puts some pair out of step.
+  for (size_t i = 0; i < edges.size(); i += 2)
+    if ((edges[i] & 1u) != 0 || edges[i + 1] != (edges[i] | 1u)) return false;
   return true;
 }
 

@@ -86,6 +86,21 @@ TEST(Mesh, ClosureNeedsEveryEdgeOnceEachWay) {
 
   EXPECT_FALSE(IsClosed(Mesh{}));
 
+  // Each edge once each way, however many faces meet the corners: two boxes apart are closed; a
+  // box drawn twice over its own corners uses each edge twice each way, a face drawn twice uses
+  // its edges three times.
+  Mesh two = BoxMesh({0, 0, 0}, {1, 1, 1});
+  two.Append(BoxMesh({2, 0, 0}, {3, 1, 1}));
+  EXPECT_TRUE(IsClosed(two));
+  Mesh twice = BoxMesh({0, 0, 0}, {1, 1, 1});
+  const Mesh again = twice;
+  for (size_t f = 0; f < again.FaceCount(); ++f) twice.AddFace(again.Face(f));
+  EXPECT_FALSE(IsClosed(twice));
+  Mesh faceTwice = BoxMesh({0, 0, 0}, {1, 1, 1});
+  const std::vector<std::uint32_t> first(faceTwice.Face(0).begin(), faceTwice.Face(0).end());
+  faceTwice.AddFace(first);
+  EXPECT_FALSE(IsClosed(faceTwice));
+
   // Each face with its own copies of its corners, off by rounding: still one closed surface.
   const Mesh box = BoxMesh({0, 0, 0}, {1, 1, 1});
   Mesh copies;
