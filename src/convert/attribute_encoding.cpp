@@ -8,6 +8,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "text/step_structure.h"
+
 namespace qto::convert {
 
 namespace {
@@ -246,46 +248,11 @@ size_t StringClose(std::string_view raw, size_t from, const AttributeEncoder& en
   return npos;
 }
 
-// Walks the quotes, parentheses and commas of `text` from `from` on, outside strings (a doubled
-// quote closes a string and opens the next), and calls mark(c) for each parenthesis and comma
-// until it returns true. Returns where it stopped, or npos at the end of the text. Attributes are
-// mostly short, but lists of ids and long strings are read sixteen bytes at a time.
-template <class Mark>
-size_t WalkStructure(std::string_view text, size_t from, Mark&& mark) {
-  const char* const data = text.data();
-  const size_t size = text.size();
-  bool inString = false;
-  size_t i = from;
-#if defined(__SSE2__)
-  const __m128i quote = _mm_set1_epi8('\'');
-  const __m128i open = _mm_set1_epi8('(');
-  const __m128i close = _mm_set1_epi8(')');
-  const __m128i comma = _mm_set1_epi8(',');
-  for (; i + 16 <= size; i += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, quote)));
-    const auto marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(block, open), _mm_cmpeq_epi8(block, close)), _mm_cmpeq_epi8(block, comma))));
-    for (unsigned both = quotes | marks; both != 0; both &= both - 1) {
-      const auto bit = static_cast<unsigned>(std::countr_zero(both));
-      if (quotes >> bit & 1u) inString = !inString;
-      else if (!inString && mark(data[i + bit])) return i + bit;
-    }
-  }
-#endif
-  for (; i < size; ++i) {
-    const char c = data[i];
-    if (c == '\'') inString = !inString;
-    else if (!inString && (c == '(' || c == ')' || c == ',') && mark(c)) return i;
-  }
-  return npos;
-}
-
 // The end of the first attribute of a plain attribute text: the position of the "," after it, or
 // of the entity's closing ")" (or the end of the text) when it is the last; `more` tells which.
 size_t AttributeEnd(std::string_view text, bool& more) {
   int depth = 0;
-  const size_t end = WalkStructure(text, 0, [&depth](char c) {
+  const size_t end = WalkStepStructure(text, 0, [&depth](char c) {
     if (c == '(') {
       ++depth;
       return false;
@@ -301,7 +268,7 @@ size_t AttributeEnd(std::string_view text, bool& more) {
 // The ")" that closes the "(" at `open`, outside strings, or npos.
 size_t ClosingParen(std::string_view text, size_t open) {
   int depth = 0;
-  return WalkStructure(text, open, [&depth](char c) {
+  return WalkStepStructure(text, open, [&depth](char c) {
     if (c == '(') ++depth;
     else if (c == ')') return --depth == 0;
     return false;

@@ -1,14 +1,10 @@
 #include "geometry/step_values.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cmath>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "text/step_structure.h"
 #include "text/text_helpers.h"
 
 namespace qto::geometry {
@@ -24,43 +20,16 @@ std::string_view NumberText(std::string_view value) {
   return value;
 }
 
-// The first "," of `text` outside strings and parentheses, or its size. Values are mostly short,
-// but lists of points and of references are read sixteen bytes at a time.
+// The first "," of `text` outside strings and parentheses, or its size.
 size_t ValueEnd(std::string_view text) {
-  const char* const data = text.data();
-  const size_t size = text.size();
   int depth = 0;
-  bool inString = false;  // a doubled quote leaves and enters again
-  const auto ends = [&](char c) {
+  const size_t end = WalkStepStructure(text, 0, [&depth](char c) {
     if (c == '(') ++depth;
     else if (c == ')') --depth;
     else return depth <= 0;  // a ","
     return false;
-  };
-  size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i quote = _mm_set1_epi8('\'');
-  const __m128i open = _mm_set1_epi8('(');
-  const __m128i close = _mm_set1_epi8(')');
-  const __m128i comma = _mm_set1_epi8(',');
-  for (; i + 16 <= size; i += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, quote)));
-    const auto marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(block, open), _mm_cmpeq_epi8(block, close)), _mm_cmpeq_epi8(block, comma))));
-    for (unsigned both = quotes | marks; both != 0; both &= both - 1) {
-      const auto bit = static_cast<unsigned>(std::countr_zero(both));
-      if (quotes >> bit & 1u) inString = !inString;
-      else if (!inString && ends(data[i + bit])) return i + bit;
-    }
-  }
-#endif
-  for (; i < size; ++i) {
-    const char c = data[i];
-    if (c == '\'') inString = !inString;
-    else if (!inString && (c == '(' || c == ')' || c == ',') && ends(c)) return i;
-  }
-  return size;
+  });
+  return end == std::string_view::npos ? text.size() : end;
 }
 
 }  // namespace
