@@ -1,50 +1,16 @@
 #include "geometry/step_instances.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "text/step_structure.h"
 #include "text/text_helpers.h"
 
 namespace qto::geometry {
 
 size_t StatementEnd(std::string_view text, size_t pos) {
-  const char* const data = text.data();
-  const size_t size = text.size();
-  bool inString = false;
-  size_t i = pos;
-#if defined(__SSE2__)
-  // Sixteen bytes at a time: most statements are a few dozen bytes with no string, or with a few
-  // strings whose quotes the bit walk passes over.
-  const __m128i semicolons = _mm_set1_epi8(';');
-  const __m128i quotes = _mm_set1_epi8('\'');
-  for (; i + 16 <= size; i += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    const unsigned quote = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, quotes)));
-    const unsigned semicolon = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, semicolons)));
-    if (quote == 0) {
-      if (!inString && semicolon != 0) return i + static_cast<size_t>(std::countr_zero(semicolon));
-      continue;
-    }
-    for (unsigned both = quote | semicolon; both != 0; both &= both - 1) {
-      const unsigned bit = both & (~both + 1);
-      if (quote & bit) inString = !inString;
-      else if (!inString) return i + static_cast<size_t>(std::countr_zero(bit));
-    }
-  }
-#endif
-  for (; i < size; ++i) {
-    const char c = data[i];
-    if (c == '\'') inString = !inString;
-    else if (c == ';' && !inString) return i;
-  }
-  return size;
+  const size_t end = WalkStepMarks<';'>(text, pos, [](char) { return true; });
+  return end == std::string_view::npos ? text.size() : end;
 }
-
 
 std::optional<StepInstance> ReadStepStatement(std::string_view text, size_t offset) {
   if (offset >= text.size() || text[offset] != '#') return std::nullopt;
