@@ -339,9 +339,4 @@ ComputedQuantitiesOutcome ProductMeasures::Write(const std::vector<StatedUnit>& 
   return outcome;
 }
 
-ComputedQuantitiesOutcome WriteComputedQuantities(const ConversionTables& tables, const std::vector<StatedUnit>& units,
-                                                  const std::string& folder) {
-  return ProductMeasures(tables, {}).Write(units, folder);
-}
-
 }  // namespace qto::convert

@@ -30,8 +30,9 @@ struct ComputedQuantitiesOutcome {
 // the conversion goes on with something else (its class files), and written afterwards.
 class ProductMeasures {
  public:
-  // Measures every product while `alongside` (if any) runs on this thread. An error of `alongside`
-  // is handed back here, once the workers have stopped; an error of the measuring waits for Write.
+  // Measures every product while `alongside` (if any) runs on a thread of its own; returns when
+  // both are done. An error of `alongside` is handed back here, once the workers have stopped; an
+  // error of the measuring waits for Write.
   ProductMeasures(const ConversionTables& tables, const std::function<void()>& alongside);
   ~ProductMeasures();
   ProductMeasures(const ProductMeasures&) = delete;
@@ -45,11 +46,6 @@ class ProductMeasures {
   struct Measures;
   std::unique_ptr<Measures> measures_;
 };
-
-// Measures every product of the converted instances and writes text::kComputedQuantityFileName
-// into `folder` (with a trailing "/"). `units` are the resolved units of the file.
-ComputedQuantitiesOutcome WriteComputedQuantities(const ConversionTables& tables, const std::vector<StatedUnit>& units,
-                                                  const std::string& folder);
 
 // Removes an earlier conversion's computed-quantity file from `folder`, if there is one.
 void RemoveComputedQuantities(const std::string& folder);

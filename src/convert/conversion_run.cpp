@@ -105,14 +105,15 @@ std::vector<size_t> BuildOrder(const std::vector<const TifcClassItem*>& items) {
   std::vector<size_t> weights(items.size());
   size_t total = 0;
   for (size_t index = 0; index < items.size(); ++index) total += weights[index] = BuildWeight(*items[index]);
+  const auto isHeavy = [&, light = total / kHeavyShare](size_t index) { return weights[index] > light; };
   std::vector<size_t> heavy;
   for (size_t index = 0; index < items.size(); ++index)
-    if (weights[index] > total / kHeavyShare) heavy.push_back(index);
+    if (isHeavy(index)) heavy.push_back(index);
   const size_t afterHeavy = heavy.empty() ? 0 : heavy.back() + 1;
   std::vector<size_t> order;
   order.reserve(items.size());
   for (size_t index = 0; index < afterHeavy; ++index)
-    if (weights[index] <= total / kHeavyShare) order.push_back(index);
+    if (!isHeavy(index)) order.push_back(index);
   std::stable_sort(heavy.begin(), heavy.end(), [&](size_t a, size_t b) { return weights[a] > weights[b]; });
   order.insert(order.end(), heavy.begin(), heavy.end());
   for (size_t index = afterHeavy; index < items.size(); ++index) order.push_back(index);
