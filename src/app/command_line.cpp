@@ -1,6 +1,5 @@
 #include "app/command_line.h"
 
-#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -243,14 +242,17 @@ std::string SummaryLine(const WrittenReport& report) {
   std::_Exit(code);
 }
 
-// A take-off builds tables of hundreds of megabytes and lets them go only when the process ends.
-// Memory freed on the way (a table's old buffer as it grows, a class file's text) is kept for the
-// allocations that follow, instead of going back to the kernel and coming back page by page,
-// cleared. Only for a run that is the whole process: the window frees a project for the next.
-void KeepFreedMemoryForTheRun() {
-  mallopt(M_MMAP_THRESHOLD, 256 << 20);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  mallopt(M_TOP_PAD, 16 << 20);
+// What a take-off of the class files in `folder` holds at its peak, about: twice their size.
+std::size_t TakeoffBytes(const std::string& folder) {
+  std::size_t bytes = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (entry.path().extension() != ".csv") continue;
+    std::error_code sized;
+    const std::uintmax_t size = entry.file_size(sized);
+    if (!sized) bytes += static_cast<std::size_t>(size);
+  }
+  return 2 * bytes;
 }
 
 // Once both reports are written: the warnings, a summary line per report on standard error, and
@@ -260,7 +262,7 @@ int TakeOffAndPrint(const std::string& folder, const ParsedArguments& arguments,
   // The model of a large project is millions of small blocks: freeing them one by one at the end
   // would cost a fifth of the run, so a run that is the whole process ends while it still holds
   // the model (the reports are written and closed by then).
-  if (context.wholeProcess) KeepFreedMemoryForTheRun();
+  if (context.wholeProcess) KeepFreedMemoryForTheRun(TakeoffBytes(folder));
   auto model = std::make_unique<ProjectModel>();
   const TakeoffReports reports = TakeOffProject(*model, context.exedir, folder, SeparatorOption(arguments),
                                                 ReportOptionsOf(arguments), log.Sink(), FormatOption(arguments));
