@@ -1,8 +1,11 @@
 #include "convert/conversion_run.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -122,6 +125,56 @@ std::vector<size_t> BuildOrder(const std::vector<const TifcClassItem*>& items) {
 
 }  // namespace
 
+namespace {
+
+// Removes files on a thread of its own, every one handed to it, however the caller's scope is left:
+// freeing a large file's pages takes a while, and the work after it need not wait for that.
+class FileRemover {
+ public:
+  FileRemover() {
+    thread_.Run([this] {
+      std::unique_lock lock(mutex_);
+      for (;;) {
+        added_.wait(lock, [this] { return !paths_.empty() || done_; });
+        if (paths_.empty()) return;
+        const std::string path = std::move(paths_.front());
+        paths_.pop_front();
+        lock.unlock();
+        ::unlink(path.c_str());
+        lock.lock();
+      }
+    });
+  }
+  ~FileRemover() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    added_.notify_one();
+    thread_.Join();
+  }
+  FileRemover(const FileRemover&) = delete;
+  FileRemover& operator=(const FileRemover&) = delete;
+
+  void Remove(std::string path) {
+    if (path.empty()) return;
+    {
+      std::lock_guard lock(mutex_);
+      paths_.push_back(std::move(path));
+    }
+    added_.notify_one();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable added_;
+  std::deque<std::string> paths_;
+  bool done_ = false;
+  TaskGroup thread_;  // last: joined before the queue goes
+};
+
+}  // namespace
+
 void WriteClassFiles(const ConversionTables& tables, const std::string& folder) {
   // A second entry of a class never receives instances; its empty file would replace the first's.
   std::vector<const TifcClassItem*> items;
@@ -186,6 +239,8 @@ void WriteClassFiles(const ConversionTables& tables, const std::string& folder) 
   };
   const size_t workers = std::min<size_t>({std::thread::hardware_concurrency(), 4, items.size()});
   running = std::max<size_t>(workers, 1);
+  // The class files replace those of an earlier conversion: the old ones are removed aside.
+  FileRemover replaced;
   TaskGroup builders;  // stops and joins them however this function is left
   if (workers <= 1) work(std::stop_token{});
   else
@@ -204,7 +259,7 @@ void WriteClassFiles(const ConversionTables& tables, const std::string& folder) 
     }
     // Files built past a failure go with their temporary files as `slots` goes.
     if (slot.error) std::rethrow_exception(slot.error);
-    slot.writer->Commit();
+    replaced.Remove(slot.writer->CommitLeavingOld());
   }
   builders.Wait();
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "text/error.h"
@@ -138,6 +139,20 @@ void SafeFileWriter::Close() {
     throw FileError(path_, "cannot write: " + Reason(err));
   }
   closed_ = true;
+}
+
+std::string SafeFileWriter::CommitLeavingOld() {
+#if defined(__linux__) && defined(RENAME_EXCHANGE)
+  if (!closed_) Close();
+  struct stat old {};
+  if (::lstat(path_.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+      ::renameat2(AT_FDCWD, tempPath_.c_str(), AT_FDCWD, path_.c_str(), RENAME_EXCHANGE) == 0) {
+    closed_ = false;
+    return tempPath_;
+  }
+#endif
+  Commit();
+  return {};
 }
 
 void SafeFileWriter::Commit() {

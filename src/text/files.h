@@ -42,6 +42,13 @@ class SafeFileWriter {
   }
   void Close();
   void Commit();
+  // Commit() for a caller that removes the replaced file itself, later or on another thread: an
+  // earlier regular file at the target is exchanged with the new one in one step where the file
+  // system can, and its name returned, now holding the old text; empty when nothing was left over
+  // (no earlier file, or it was replaced as Commit() does). Replacing a file that way skips the
+  // work that some file systems do at a rename over a file (writing the new file out at once, so
+  // that a crash cannot leave it empty), and freeing the old one waits for nobody but the caller.
+  std::string CommitLeavingOld();
   const std::string& path() const { return path_; }
 
  private:

@@ -61,6 +61,43 @@ TEST(SafeFileWriter, ACloseBeforeTheCommitKeepsTheTextForIt) {
   }
 }
 
+// Committed leaving the old file to the caller: the target holds the new text in every case; an
+// earlier file comes back under the returned name with its old text, while a link in the target's
+// place is replaced as a plain commit replaces it, the file it points to untouched.
+TEST(SafeFileWriter, ACommitLeavingTheOldFileHandsItBackWhole) {
+  enum class Before { Nothing, File, Link };
+  struct Case {
+    const char* name;
+    Before before;
+    bool handedBack;
+  };
+  for (const Case& c : {Case{"no earlier file", Before::Nothing, false}, Case{"an earlier file", Before::File, true},
+                        Case{"a link in its place", Before::Link, false}}) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const fs::path target = dir / "out.csv";
+    if (c.before == Before::File) test::WriteFile(target, "old");
+    if (c.before == Before::Link) {
+      test::WriteFile(dir / "elsewhere.csv", "linked");
+      fs::create_symlink(dir / "elsewhere.csv", target);
+    }
+    SafeFileWriter writer(target.string());
+    writer.WriteLine(std::string(3u << 20, 'n'));
+    const std::string old = writer.CommitLeavingOld();
+    EXPECT_FALSE(fs::is_symlink(target));
+    EXPECT_EQ(test::ReadFile(target), std::string(3u << 20, 'n') + "\r\n");
+    EXPECT_EQ(!old.empty(), c.handedBack);
+    if (!old.empty()) {
+      EXPECT_EQ(test::ReadFile(old), "old");
+      fs::remove(old);
+    }
+    if (c.before == Before::Link) {
+      EXPECT_EQ(test::ReadFile(dir / "elsewhere.csv"), "linked");
+    }
+    EXPECT_FALSE(HasTempFiles(dir.path()));
+  }
+}
+
 TEST(SafeFileWriter, RefusesAFolderInTheFilesPlaceAndAMissingFolder) {
   test::TempDir dir;
   fs::create_directory(dir / "report.csv");
