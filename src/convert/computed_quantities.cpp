@@ -82,7 +82,7 @@ std::vector<Product> ProductsOf(const ConversionTables& tables) {
 // The openings of each element: the relating element and the opening of every IfcRelVoidsElement.
 std::unordered_map<std::int64_t, std::vector<std::int64_t>> OpeningsByElement(const StepInstances& instances) {
   std::unordered_map<std::int64_t, std::vector<std::int64_t>> openings;
-  for (const std::int64_t id : instances.IdsOf("IFCRELVOIDSELEMENT")) {
+  for (const std::int64_t id : instances.IdsOf(kOpeningRelationEntity)) {
     const auto relation = instances.Find(id);
     if (!relation) continue;
     const geometry::Attributes attributes(relation->attributes);

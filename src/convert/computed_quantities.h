@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/conversion_run.h"
@@ -46,6 +47,10 @@ class ProductMeasures {
   struct Measures;
   std::unique_ptr<Measures> measures_;
 };
+
+// The entity relating an element to the openings that void it: the reader gathers its ids for the
+// measures.
+inline constexpr std::string_view kOpeningRelationEntity = "IFCRELVOIDSELEMENT";
 
 // Removes an earlier conversion's computed-quantity file from `folder`, if there is one.
 void RemoveComputedQuantities(const std::string& folder);

@@ -294,6 +294,7 @@ void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir, c
   if (progress && tables.ifcText.inflated())
     reading = [&progress](std::uint64_t done, std::uint64_t total) { progress(total / 2 + (done + 1) / 2, total); };
   UnlistedInstances unlisted;
+  if (options.geometry) tables.everyInstance.GatherIdsOf(std::string(kOpeningRelationEntity));
   ReadIfcText(tables.ifcText.text(), path, tables.ifcClassItemList, tables.ifcIdAndClassList, reading, {},
               &unlisted, options.geometry ? &tables.everyInstance : nullptr);
   tables.ifcText.CheckUnchanged(path);

@@ -157,7 +157,8 @@ void AddInstance(std::vector<TifcClassItem>& ifcClassItemList, const ClassNameIn
                  std::string_view content, std::vector<size_t>* watchedCounts) {
   const std::int64_t target = classNames.Find(entity);
   if (target < 0) {
-    if (watchedCounts && ClassNameIndex::IsWatched(target)) ++(*watchedCounts)[ClassNameIndex::WatchedIndex(target)];
+    if (watchedCounts && ClassNameIndex::IsWatched(target) && ClassNameIndex::WatchedIndex(target) < watchedCounts->size())
+      ++(*watchedCounts)[ClassNameIndex::WatchedIndex(target)];
     return;
   }
   ifcClassItemList[static_cast<size_t>(target)].instances.emplace_back(id.text, content);
@@ -176,12 +177,14 @@ struct Part {
   std::vector<std::vector<TifcInstance>> instances;
   std::vector<InstanceAt> ids;
   std::vector<size_t> watchedCounts;
+  std::vector<std::vector<std::int64_t>> gathered;  // by gathered entity, the plain ids met
 
   template <class Report>
   void Read(std::string_view text, const ClassNameIndex& classNames, size_t classCount, size_t watchedCount,
-            bool indexEveryInstance, Report&& report) {
+            size_t gatheredCount, bool indexEveryInstance, Report&& report) {
     instances.resize(classCount);
     watchedCounts.assign(watchedCount, 0);
+    gathered.assign(gatheredCount, {});
     // Room for an instance every 32 bytes, more than real exports write: the list is not copied
     // as it grows, and room never written takes no memory.
     if (stop > begin) ids.reserve((stop - begin) / 32);
@@ -191,7 +194,11 @@ struct Part {
           const std::int64_t target = classNames.Find(entity);
           const auto offset = static_cast<std::uint64_t>(at - text.data());
           if (target < 0) {
-            if (ClassNameIndex::IsWatched(target)) ++watchedCounts[ClassNameIndex::WatchedIndex(target)];
+            if (ClassNameIndex::IsWatched(target)) {
+              const size_t w = ClassNameIndex::WatchedIndex(target);
+              if (w < watchedCount) ++watchedCounts[w];
+              else if (id.whole) gathered[w - watchedCount].push_back(id.number);
+            }
             if (indexEveryInstance && id.whole) ids.push_back({id.number, offset, 0});
             return;
           }
@@ -217,9 +224,10 @@ constexpr std::uint64_t kProgressStep = 8u << 20;
 }  // namespace
 
 ClassNameIndex::ClassNameIndex(const std::vector<TifcClassItem>& ifcClassItemList,
-                               const std::vector<std::string_view>& watched) {
+                               const std::vector<std::string_view>& watched,
+                               const std::vector<std::string_view>& gathered) {
   size_t size = 16;
-  while (size < (ifcClassItemList.size() + watched.size()) * 4) size *= 2;
+  while (size < (ifcClassItemList.size() + watched.size() + gathered.size()) * 4) size *= 2;
   slots.resize(size);
   const auto add = [&](std::string name, std::int64_t index) {
     const std::uint64_t hash = HashName(name);
@@ -235,6 +243,8 @@ ClassNameIndex::ClassNameIndex(const std::vector<TifcClassItem>& ifcClassItemLis
   for (size_t index = 0; index < ifcClassItemList.size(); ++index)
     add(UpperCased(ifcClassItemList[index].IfcClass), static_cast<std::int64_t>(index));
   for (size_t w = 0; w < watched.size(); ++w) add(UpperCased(watched[w]), -2 - static_cast<std::int64_t>(w));
+  for (size_t g = 0; g < gathered.size(); ++g)
+    add(std::string(gathered[g]), -2 - static_cast<std::int64_t>(watched.size() + g));
 }
 
 std::int64_t ClassNameIndex::Find(std::string_view entityName) const {
@@ -335,7 +345,20 @@ void ReadText(std::string_view text, const std::string& path, std::vector<TifcCl
       if (listed.Find(UpperCased(ifcClass)) < 0) watched.push_back(ifcClass);
   }
   std::vector<size_t> watchedCounts(watched.size(), 0);
-  const ClassNameIndex classNames(ifcClassItemList, watched);
+  // The entities whose ids the index of every instance asks for, unless listed or watched (their
+  // ids are then found by a pass over that index).
+  std::vector<std::string_view> gathered;
+  std::vector<size_t> gatheredAs;  // the index's number of each
+  if (everyInstance) {
+    const ClassNameIndex known(ifcClassItemList, watched);
+    const std::vector<std::string_view> asked = everyInstance->GatheredEntities();
+    for (size_t k = 0; k < asked.size(); ++k) {
+      if (known.Find(asked[k]) != -1) continue;
+      gathered.push_back(asked[k]);
+      gatheredAs.push_back(k);
+    }
+  }
+  const ClassNameIndex classNames(ifcClassItemList, watched, gathered);
   // An instance takes at least eight bytes, so the ids of a file numbered from 1 stay below a
   // tenth of its size; the plain table then costs at most 40% of it.
   const std::int64_t directLimit = std::max<std::int64_t>(1 << 20, static_cast<std::int64_t>(text.size() / 10));
@@ -364,10 +387,11 @@ void ReadText(std::string_view text, const std::string& path, std::vector<TifcCl
   {
     TaskGroup readers;  // task k reads piece k + 1
     for (size_t k = 1; k < parts.size(); ++k)
-      readers.Run([&part = parts[k], text, &classNames, classCount, watchedCount = watched.size(), indexEvery] {
-        part.Read(text, classNames, classCount, watchedCount, indexEvery, [](size_t) {});
+      readers.Run([&part = parts[k], text, &classNames, classCount, watchedCount = watched.size(),
+                    gatheredCount = gathered.size(), indexEvery] {
+        part.Read(text, classNames, classCount, watchedCount, gatheredCount, indexEvery, [](size_t) {});
       });
-    parts.front().Read(text, classNames, classCount, watched.size(), indexEvery, report);
+    parts.front().Read(text, classNames, classCount, watched.size(), gathered.size(), indexEvery, report);
     // The first piece comes first whatever the others hold: its ids are indexed while they are
     // read, and let go.
     IndexIds(parts.front(), &ifcIdAndClassList, everyInstance);
@@ -386,7 +410,7 @@ void ReadText(std::string_view text, const std::string& path, std::vector<TifcCl
       again.begin = parts[used - 1].reached;
       again.stop = part.stop;
       again.state = state;
-      again.Read(text, classNames, classCount, watched.size(), indexEvery, report);
+      again.Read(text, classNames, classCount, watched.size(), gathered.size(), indexEvery, report);
       part = std::move(again);
     }
     state.inData = part.state.inData;
@@ -419,6 +443,11 @@ void ReadText(std::string_view text, const std::string& path, std::vector<TifcCl
   }
   for (const Part& part : parts)
     for (size_t w = 0; w < watchedCounts.size(); ++w) watchedCounts[w] += part.watchedCounts[w];
+  for (size_t g = 0; g < gathered.size(); ++g) {
+    std::vector<std::int64_t> ids;
+    for (const Part& part : parts) ids.insert(ids.end(), part.gathered[g].begin(), part.gathered[g].end());
+    everyInstance->SetGathered(gatheredAs[g], std::move(ids));
+  }
   indexing.Wait();
   if (!state.sawData) throw FileError(path, "not a STEP file: it has no DATA section");
   if (progress) progress(text.size(), text.size());

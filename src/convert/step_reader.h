@@ -58,11 +58,14 @@ struct TifcIdAndClassList {
 // The listed classes by upper-cased IfcClass: the first entry of each name, which alone receives
 // instances. Built once per run from the class table, with the watched classes (unlisted ones
 // whose instances are counted) in the same table, so that telling them costs no second lookup.
+// Gathered entities (upper case) follow the watched ones: -2 - (watched count + g) for gathered
+// entity g, unless the name is listed or watched already.
 struct ClassNameIndex {
   explicit ClassNameIndex(const std::vector<TifcClassItem>& ifcClassItemList,
-                          const std::vector<std::string_view>& watched = {});
-  // The entry whose upper-cased IfcClass is exactly `entityName`; -2 - w for watched class w; -1
-  // for any other name.
+                          const std::vector<std::string_view>& watched = {},
+                          const std::vector<std::string_view>& gathered = {});
+  // The entry whose upper-cased IfcClass is exactly `entityName`; -2 - w for watched class w (and
+  // gathered entities after them); -1 for any other name.
   std::int64_t Find(std::string_view entityName) const;
   static constexpr bool IsWatched(std::int64_t found) { return found <= -2; }
   static constexpr size_t WatchedIndex(std::int64_t found) { return static_cast<size_t>(-2 - found); }

@@ -26,7 +26,9 @@ std::optional<StepInstance> ReadStepStatement(std::string_view text, size_t offs
 }
 
 void StepInstances::SetText(std::string_view text, size_t directLimit) {
-  Clear();
+  // The entities asked for stay asked for; their ids come with the new text.
+  for (Gathered& g : gathered_) g = Gathered{std::move(g.entity), {}, false};
+  offsets_.Clear();
   text_ = text;
   offsets_.Reset(static_cast<std::int64_t>(directLimit));
 }
@@ -34,6 +36,19 @@ void StepInstances::SetText(std::string_view text, size_t directLimit) {
 void StepInstances::Clear() {
   text_ = {};
   offsets_.Clear();
+  gathered_.clear();
+}
+
+std::vector<std::string_view> StepInstances::GatheredEntities() const {
+  std::vector<std::string_view> entities;
+  for (const Gathered& g : gathered_) entities.push_back(g.entity);
+  return entities;
+}
+
+void StepInstances::SetGathered(size_t k, std::vector<std::int64_t> ids) {
+  Gathered& g = gathered_.at(k);
+  g.ids = std::move(ids);
+  g.given = true;
 }
 
 void StepInstances::Add(std::int64_t id, std::uint64_t offset) { offsets_.Add(id, offset); }
@@ -46,20 +61,36 @@ std::optional<StepInstance> StepInstances::Find(std::int64_t id) const {
   return ReadStepStatement(text_, *offset);
 }
 
+bool StepInstances::IsOf(std::uint64_t offset, std::string_view entity) const {
+  // The name follows "=" within a few bytes: compare it before reading the whole statement.
+  const size_t equals = text_.find('=', offset);
+  if (equals == std::string_view::npos) return false;
+  size_t at = equals + 1;
+  while (at < text_.size() && IsBlankOrBreak(text_[at])) ++at;
+  if (text_.compare(at, entity.size(), entity) != 0) return false;
+  at += entity.size();
+  while (at < text_.size() && IsBlankOrBreak(text_[at])) ++at;
+  return at < text_.size() && text_[at] == '(';
+}
+
 std::vector<std::int64_t> StepInstances::IdsOf(std::string_view entity) const {
   std::vector<std::int64_t> ids;
-  const auto check = [&](std::int64_t id, std::uint64_t offset) {
-    // The name follows "=" within a few bytes: compare it before reading the whole statement.
-    const size_t equals = text_.find('=', offset);
-    if (equals == std::string_view::npos) return;
-    size_t at = equals + 1;
-    while (at < text_.size() && IsBlankOrBreak(text_[at])) ++at;
-    if (text_.compare(at, entity.size(), entity) != 0) return;
-    at += entity.size();
-    while (at < text_.size() && IsBlankOrBreak(text_[at])) ++at;
-    if (at < text_.size() && text_[at] == '(') ids.push_back(id);
-  };
-  offsets_.ForEach(check);
+  const auto gathered = std::find_if(gathered_.begin(), gathered_.end(),
+                                     [&](const Gathered& g) { return g.given && g.entity == entity; });
+  if (gathered != gathered_.end()) {
+    // An id written twice is indexed at its first statement, which must be of the entity.
+    ids = gathered->ids;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    std::erase_if(ids, [&](std::int64_t id) {
+      const std::optional<std::uint64_t> offset = OffsetOf(id);
+      return !offset || !IsOf(*offset, entity);
+    });
+    return ids;
+  }
+  offsets_.ForEach([&](std::int64_t id, std::uint64_t offset) {
+    if (IsOf(offset, entity)) ids.push_back(id);
+  });
   // The plain ids come in order, the others in none.
   std::sort(ids.begin(), ids.end());
   return ids;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -38,13 +39,31 @@ class StepInstances {
   std::optional<std::uint64_t> OffsetOf(std::int64_t id) const;
   std::optional<StepInstance> Find(std::int64_t id) const;
   size_t size() const { return offsets_.size(); }
-  // The ids of every instance of that entity (upper case), in id order. A pass over the index.
+  // The ids of every instance of that entity (upper case), in id order: those the reader gathered,
+  // else a pass over the index.
   std::vector<std::int64_t> IdsOf(std::string_view entity) const;
   void Clear();
 
+  // Entities (upper case) whose ids the reader of the text gathers as it indexes every instance,
+  // asked for before the reading; and the ids it gathered of entity k, every
+  // statement of it with a plain id, in any order. An entity asked for but never given its ids is
+  // found by the pass over the index.
+  void GatherIdsOf(std::string entity) { gathered_.push_back({std::move(entity), {}, false}); }
+  std::vector<std::string_view> GatheredEntities() const;
+  void SetGathered(size_t k, std::vector<std::int64_t> ids);
+
  private:
+  // Whether the statement at `offset` is one of `entity`.
+  bool IsOf(std::uint64_t offset, std::string_view entity) const;
+
+  struct Gathered {
+    std::string entity;
+    std::vector<std::int64_t> ids;
+    bool given = false;
+  };
   std::string_view text_;
   text::IdTable<std::uint64_t> offsets_;
+  std::vector<Gathered> gathered_;
 };
 
 }  // namespace qto::geometry

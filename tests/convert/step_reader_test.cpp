@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "convert/step_reader.h"
+#include "geometry/step_instances.h"
 #include "convert/convert_fixture.h"
 #include "text/error.h"
 #include "support/layers.h"
@@ -188,6 +189,42 @@ TEST(StepReader, IndexesEveryInstanceWhereItsStatementStarts) {
   EXPECT_EQ(every.size(), 1u);
   EXPECT_EQ(every.OffsetOf(7), second.find("#7="));
   EXPECT_FALSE(every.OffsetOf(1).has_value());
+}
+
+// The ids the reader gathers for an entity asked for are those a pass over the index finds: every
+// plain id whose first statement is of the entity, in id order, whichever piece read it. An entity
+// that is also a listed class is not gathered and is found by the pass.
+TEST(StepReader, GathersTheIdsOfAnEntityAsThePassOverTheIndexFindsThem) {
+  const std::string text = test::StepFile(
+      "#30=IFCRELVOIDSELEMENT('a',$,$,$,#4,#5);\r\n"
+      "#4=IFCWALL('w');\r\n"
+      "#12=\r\nIFCRELVOIDSELEMENT('wrapped',$,$,$,#4,\r\n#6);\r\n"
+      "#7=IFCWALL('first');\r\n"
+      "#7=IFCRELVOIDSELEMENT('second statement of #7',$,$,$,#4,#5);\r\n"
+      "#12=IFCWALL('second statement of #12');\r\n"
+      "#x1=IFCRELVOIDSELEMENT('no plain id',$,$,$,#4,#5);\r\n"
+      "#8=IFCRELVOIDSELEMENTS('another name',$,$,$,#4,#5);\r\n"
+      "#2=IFCRELVOIDSELEMENT('b',$,$,$,#4,#6);\r\n");
+  for (const unsigned parts : {1u, 2u, 5u}) {
+    SCOPED_TRACE(parts);
+    for (const char* entity : {"IFCRELVOIDSELEMENT", "IFCWALL"}) {
+      SCOPED_TRACE(entity);
+      std::vector<TifcClassItem> classes = Classes({"IfcSpace", "IfcWall"});
+      TifcIdAndClassList ids;
+      geometry::StepInstances gathered;
+      gathered.GatherIdsOf(entity);
+      ReadIfcText(text, "m.ifc", classes, ids, {}, ReadSplit{1, parts}, nullptr, &gathered);
+      geometry::StepInstances scanned;
+      ReadIfcText(text, "m.ifc", classes, ids, {}, ReadSplit{1, parts}, nullptr, &scanned);
+      EXPECT_EQ(gathered.IdsOf(entity), scanned.IdsOf(entity));
+    }
+    std::vector<TifcClassItem> classes = Classes({"IfcSpace"});
+    TifcIdAndClassList ids;
+    geometry::StepInstances every;
+    every.GatherIdsOf("IFCRELVOIDSELEMENT");
+    ReadIfcText(text, "m.ifc", classes, ids, {}, ReadSplit{1, parts}, nullptr, &every);
+    EXPECT_EQ(every.IdsOf("IFCRELVOIDSELEMENT"), (std::vector<std::int64_t>{2, 12, 30}));
+  }
 }
 
 struct BadFileCase {
