@@ -7,6 +7,7 @@
 
 #include "convert/element_classes.h"
 #include "text/error.h"
+#include "text/huge_pages.h"
 #include "text/task_group.h"
 #include "text/text_helpers.h"
 
@@ -187,7 +188,10 @@ struct Part {
     gathered.assign(gatheredCount, {});
     // Room for an instance every 32 bytes, more than real exports write: the list is not copied
     // as it grows, and room never written takes no memory.
-    if (stop > begin) ids.reserve((stop - begin) / 32);
+    if (stop > begin) {
+      ids.reserve((stop - begin) / 32);
+      AdviseHugePages(ids.data(), ids.capacity() * sizeof(InstanceAt));
+    }
     reached = ReadStatements(
         text, begin, stop, state,
         [&](std::string_view entity, const InstanceId& id, std::string_view content, const char* at) {

@@ -12,6 +12,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "text/huge_pages.h"
+
 namespace qto::text {
 
 template <class Value>
@@ -24,6 +26,7 @@ class IdTable {
     Clear();
     directLimit_ = std::max<std::int64_t>(directLimit, 0);
     direct_.reserve(static_cast<size_t>(directLimit_));
+    AdviseHugePages(direct_.data(), direct_.capacity() * sizeof(Value));
   }
   void Clear() {
     std::vector<Value>().swap(direct_);
