@@ -27,8 +27,30 @@ bool QuantityFiles::ReadNext() {
   return true;
 }
 
+void QuantityFiles::Open() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = true;
+  }
+  read_.notify_all();
+}
+
+void QuantityFiles::Settle() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    settled_ = true;
+  }
+  read_.notify_all();
+}
+
 void QuantityFiles::Help() {
-  if (!open_) return;
+  {
+    // A helper that comes before the targets are made waits for them: the files are the longest
+    // part of the take-off, and the thread that makes the targets would read them all alone.
+    std::unique_lock<std::mutex> lock(mutex_);
+    read_.wait(lock, [&] { return open_ || settled_; });
+    if (!open_) return;
+  }
   while (ReadNext()) {
   }
 }

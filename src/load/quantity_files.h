@@ -26,8 +26,12 @@ class QuantityFiles {
   // is no std::exception ends it, as it would end the load.
   void ReadAndWriteAll(const Log& log);
   // Lets other threads help from now on: the targets are made.
-  void Open() { open_ = true; }
-  // Once open, reads the files no thread has taken yet, one after the other; else nothing.
+  void Open();
+  // Says that Open() will not come (the thread that makes the targets has left): no helper waits
+  // for it any longer. Harmless after Open().
+  void Settle();
+  // Waits until the files are open or settled without; then reads the files no thread has taken
+  // yet, one after the other, if they are open.
   void Help();
 
  private:
@@ -42,7 +46,8 @@ class QuantityFiles {
   LoadContext context_;
   std::array<File, kQuantityClasses.size()> files_;
   std::atomic<size_t> next_{0};
-  std::atomic<bool> open_{false};
+  bool open_ = false;     // under mutex_
+  bool settled_ = false;  // under mutex_
   std::mutex mutex_;
   std::condition_variable read_;
 };

@@ -303,6 +303,11 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
     model.SpaceQuantity.Index();
     model.BldgElementQuantity.Index();
     quantities.Run([&, names = BldgElementClassNames(model.BldgElementClasses)] {
+      // However this task ends, a helper waits no longer than it.
+      struct Settle {
+        QuantityFiles& files;
+        ~Settle() { files.Settle(); }
+      } settle{quantityFiles};
       targets.Make(
           model, [&names](std::string_view ifcClass) { return names.count(ifcClass) > 0; }, &setCodes);
       quantityFiles.Open();
