@@ -190,7 +190,7 @@ struct Part {
     // as it grows, and room never written takes no memory.
     if (stop > begin) {
       ids.reserve((stop - begin) / 32);
-      AdviseHugePages(ids.data(), ids.capacity() * sizeof(InstanceAt));
+      if (indexEveryInstance) AdviseHugePages(ids.data(), ids.capacity() * sizeof(InstanceAt));
     }
     reached = ReadStatements(
         text, begin, stop, state,
