@@ -234,13 +234,37 @@ struct ProductMeasures::Measures {
   std::exception_ptr error;  // of the measuring, handed back by Write
 };
 
+namespace {
+
+// Products [begin, end) of a worker's turn.
+struct Block {
+  size_t begin = 0;
+  size_t end = 0;
+  size_t size() const { return end - begin; }
+};
+
+// The next block of products from `next` on: up to 64, fewer as the end nears, so that the workers
+// end together rather than one finishing a large block alone (a few products, a boolean cut among
+// them, take as long as hundreds of plain ones).
+Block TakeBlock(std::atomic<size_t>& next, size_t count, size_t workers) {
+  constexpr size_t kMostProducts = 64;
+  size_t begin = next.load();
+  size_t size = 0;
+  do {
+    if (begin >= count) return {};
+    size = std::clamp<size_t>((count - begin) / (8 * workers), 1, kMostProducts);
+  } while (!next.compare_exchange_weak(begin, begin + size));
+  return {begin, begin + size};
+}
+
+}  // namespace
+
 ProductMeasures::ProductMeasures(const ConversionTables& tables, const std::function<void()>& alongside)
     : measures_(std::make_unique<Measures>()) {
   Measures& m = *measures_;
   const StepInstances& instances = tables.everyInstance;
   std::unordered_map<std::int64_t, std::vector<std::int64_t>> openingsByElement;
   geometry::ShapeReaderOptions options;
-  static constexpr size_t kBlock = 64;  // products a worker takes at a time
   std::atomic<size_t> next{0};
   std::atomic<bool> stop{false};
   std::exception_ptr alongsideError;
@@ -262,8 +286,8 @@ ProductMeasures::ProductMeasures(const ConversionTables& tables, const std::func
       for (size_t w = 0; w < workers; ++w) {
         measuring.Run([&] {
           geometry::ShapeReader reader(instances, options);
-          for (size_t begin; !stop && (begin = next.fetch_add(kBlock)) < m.products.size();)
-            for (size_t p = begin; p < std::min(begin + kBlock, m.products.size()); ++p)
+          for (Block block; !stop && (block = TakeBlock(next, m.products.size(), workers)).size() > 0;)
+            for (size_t p = block.begin; p < block.end; ++p)
               m.results[p] = Measure(m.products[p], instances, openingsByElement, reader);
         });
       }
