@@ -284,7 +284,7 @@ ProductMeasures::ProductMeasures(const ConversionTables& tables, const std::func
       // its own.
       const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
       for (size_t w = 0; w < workers; ++w) {
-        measuring.Run([&] {
+        measuring.Run([&, workers] {
           geometry::ShapeReader reader(instances, options);
           for (Block block; !stop && (block = TakeBlock(next, m.products.size(), workers)).size() > 0;)
             for (size_t p = block.begin; p < block.end; ++p)
