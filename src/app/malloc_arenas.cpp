@@ -7,9 +7,10 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
-#include <sys/mman.h>
 #include <unistd.h>
 #endif
+
+#include "text/huge_pages.h"
 
 namespace qto::app {
 
@@ -34,7 +35,6 @@ constexpr std::size_t kBlocksFromTheHeap = 256u << 20;  // the mmap threshold se
 // heap, and freed again: the heap is not trimmed, so later allocations land there. At most half
 // the memory is asked for; where the heap cannot grow in one piece, nothing is.
 void ReserveHeapInHugePages(std::size_t bytes) {
-  constexpr std::uintptr_t kHugePage = 2u << 20;
   const long pages = sysconf(_SC_PHYS_PAGES);
   const long pageSize = sysconf(_SC_PAGESIZE);
   if (pages > 0 && pageSize > 0)
@@ -48,10 +48,7 @@ void ReserveHeapInHugePages(std::size_t bytes) {
   }
   for (void* block : blocks) std::free(block);
   const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
-  const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
-  const std::uintptr_t last = end & ~(kHugePage - 1);
-  if (end - start >= bytes / 2 && last > first)
-    madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  if (end - start >= bytes / 2) text::AdviseHugePages(reinterpret_cast<const void*>(start), end - start);
 }
 #endif
 

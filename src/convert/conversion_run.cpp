@@ -123,10 +123,6 @@ std::vector<size_t> BuildOrder(const std::vector<const TifcClassItem*>& items) {
   return order;
 }
 
-}  // namespace
-
-namespace {
-
 // Removes files on a thread of its own, every one handed to it, however the caller's scope is left:
 // freeing a large file's pages takes a while, and the work after it need not wait for that.
 class FileRemover {

@@ -349,19 +349,9 @@ void ReadText(std::string_view text, const std::string& path, std::vector<TifcCl
       if (listed.Find(UpperCased(ifcClass)) < 0) watched.push_back(ifcClass);
   }
   std::vector<size_t> watchedCounts(watched.size(), 0);
-  // The entities whose ids the index of every instance asks for, unless listed or watched (their
-  // ids are then found by a pass over that index).
+  // The entities whose ids the index of every instance asks for.
   std::vector<std::string_view> gathered;
-  std::vector<size_t> gatheredAs;  // the index's number of each
-  if (everyInstance) {
-    const ClassNameIndex known(ifcClassItemList, watched);
-    const std::vector<std::string_view> asked = everyInstance->GatheredEntities();
-    for (size_t k = 0; k < asked.size(); ++k) {
-      if (known.Find(asked[k]) != -1) continue;
-      gathered.push_back(asked[k]);
-      gatheredAs.push_back(k);
-    }
-  }
+  if (everyInstance) gathered = everyInstance->GatheredEntities();
   const ClassNameIndex classNames(ifcClassItemList, watched, gathered);
   // An instance takes at least eight bytes, so the ids of a file numbered from 1 stay below a
   // tenth of its size; the plain table then costs at most 40% of it.
@@ -448,9 +438,12 @@ void ReadText(std::string_view text, const std::string& path, std::vector<TifcCl
   for (const Part& part : parts)
     for (size_t w = 0; w < watchedCounts.size(); ++w) watchedCounts[w] += part.watchedCounts[w];
   for (size_t g = 0; g < gathered.size(); ++g) {
+    // A listed or watched entity keeps that entry and is not gathered: the pass over the index
+    // finds its ids.
+    if (classNames.Find(gathered[g]) != -2 - static_cast<std::int64_t>(watched.size() + g)) continue;
     std::vector<std::int64_t> ids;
     for (const Part& part : parts) ids.insert(ids.end(), part.gathered[g].begin(), part.gathered[g].end());
-    everyInstance->SetGathered(gatheredAs[g], std::move(ids));
+    everyInstance->SetGathered(g, std::move(ids));
   }
   indexing.Wait();
   if (!state.sawData) throw FileError(path, "not a STEP file: it has no DATA section");

@@ -28,7 +28,6 @@ std::optional<StepInstance> ReadStepStatement(std::string_view text, size_t offs
 void StepInstances::SetText(std::string_view text, size_t directLimit) {
   // The entities asked for stay asked for; their ids come with the new text.
   for (Gathered& g : gathered_) g = Gathered{std::move(g.entity), {}, false};
-  offsets_.Clear();
   text_ = text;
   offsets_.Reset(static_cast<std::int64_t>(directLimit));
 }
