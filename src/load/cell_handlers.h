@@ -107,6 +107,15 @@ struct LoadCall {
   std::vector<TDimensionProperty> BldgElementDimensionPropertySet;
   size_t nextPropertyRow = 0;  // the single-value row most likely asked for next
   size_t nextDefinesRecord = 0;  // the record of "IfcRelDefinesByProperties" most likely asked for next
+  size_t nextHolderRecord = 0;  // the record of "inverse" most likely asked for next
+  // Per set name as the file writes it: whether PSets lists it and its two ranks. A file repeats
+  // a few dozen names over thousands of sets; each is looked up once.
+  struct PropertySetName {
+    bool listed = false;
+    SourceCode own = 0;
+    SourceCode type = 0;
+  };
+  std::unordered_map<std::string, PropertySetName> propertySetNames;
 
   // Classification references.
   std::vector<TRelIds> AIfcRelClassIds;
@@ -144,8 +153,9 @@ QuantityColumns QuantityColumnsOf(LoadCall& call, std::string_view name);
 // The records of the sorted set whose relating and relatingId equal the given ones, whatever their
 // related class: a bisection to the first, then the run of them.
 std::span<const TIfcRelsStored> RecordsOf(const TIfcRelsA& set, std::string_view relating, std::string_view relatingId);
-// RecordsOf, tried first at position `near`: objects read in the set's order find their records
-// one after the other, without a bisection.
+// RecordsOf, looked for first from position `near` on: objects read in the set's order find their
+// records one after the other, and those a few records further (the objects between them asked
+// for nothing) with a few comparisons instead of a bisection of the whole set.
 std::span<const TIfcRelsStored> RecordsOfNear(const TIfcRelsA& set, std::string_view relating, std::string_view relatingId,
                                         size_t near);
 

@@ -87,10 +87,15 @@ void ForEachElementRow(ProjectModel& model, std::string_view ifcClass, std::stri
 // class by class.
 class Holders {
  public:
-  Holders(const TATIfcRels& AIfcRels, std::string_view PropertySetId) : AIfcRels_(AIfcRels), id_(PropertySetId) {
+  // The search starts at `near`, which is left after the set's records: sets read in id order
+  // find their holders a few records on.
+  Holders(const TATIfcRels& AIfcRels, std::string_view PropertySetId, size_t& near)
+      : AIfcRels_(AIfcRels), id_(PropertySetId) {
     const TIfcRelsA* inverse = AIfcRels.Find("inverse");
     sorted_ = !inverse || AIfcRels.InOrder("inverse");
-    if (inverse && sorted_) records_ = RecordsOf(*inverse, "IfcPropertySet", id_);
+    if (!inverse || !sorted_) return;
+    records_ = RecordsOfNear(*inverse, "IfcPropertySet", id_, near);
+    near = static_cast<size_t>(records_.data() - inverse->IfcRels.data()) + records_.size();
   }
 
   bool None() const { return sorted_ && records_.empty(); }
@@ -157,7 +162,7 @@ void TransferDimensionProperties(LoadCall& call) {
     const bool classificationsOfTypes = anyClassification && ownSet;
     const bool dimensionsOfTypes = anyDimension && call.typePropertySetSource != 0;
     const std::optional<Holders> holders = classificationsOfTypes || dimensionsOfTypes
-                                               ? std::optional<Holders>(std::in_place, model.AIfcRels, PropertySetId)
+                                               ? std::optional<Holders>(std::in_place, model.AIfcRels, PropertySetId, call.nextHolderRecord)
                                                : std::nullopt;
     if (holders && !holders->None()) {
       TRelIds types;
@@ -208,6 +213,20 @@ bool IsListedPropertySet(const ProjectModel& model, std::string_view name) {
   return false;
 }
 
+// Whether the set name is listed and, if so, the ranks its values take, by the name as written.
+const LoadCall::PropertySetName& PropertySetNamed(LoadCall& call, const std::string& name) {
+  const auto [it, added] = call.propertySetNames.try_emplace(name);
+  LoadCall::PropertySetName& set = it->second;
+  if (!added || !IsListedPropertySet(call.model, name)) return set;
+  set.listed = true;
+  // The set's values rank as its name says; a set no rank takes gives nothing.
+  std::string shown = name;
+  call.Substitute(shown);
+  set.own = call.model.quantitySources.Register(SourceKind::Properties, shown);
+  set.type = call.model.quantitySources.Register(SourceKind::TypeProperties, shown);
+  return set;
+}
+
 }  // namespace
 
 bool IsPropertySingleValue(const LoadCall& call) { return call.ifcClass == "IfcPropertySingleValue"; }
@@ -247,13 +266,11 @@ void PropertySetCell(LoadCall& call, std::string& cell) {
   if (!call.used()) return;
   const TifcCol& col = call.col();
   if (call.type() == FieldType::VC && col.fieldname == "Name") {
-    if (!IsListedPropertySet(call.model, cell)) return;
-    // The set's values rank as its name says; a set no rank takes gives nothing.
-    std::string shown = cell;
-    call.Substitute(shown);
-    call.propertySetSource = call.model.quantitySources.Register(SourceKind::Properties, shown);
-    call.typePropertySetSource = call.model.quantitySources.Register(SourceKind::TypeProperties, shown);
-    call.readHasProperties = call.propertySetSource != 0 || call.typePropertySetSource != 0;
+    const LoadCall::PropertySetName& set = PropertySetNamed(call, cell);
+    if (!set.listed) return;
+    call.propertySetSource = set.own;
+    call.typePropertySetSource = set.type;
+    call.readHasProperties = set.own != 0 || set.type != 0;
     return;
   }
   if (call.type() != FieldType::mL || col.fieldname != "HasProperties" || !call.readHasProperties) return;

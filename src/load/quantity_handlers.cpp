@@ -91,12 +91,22 @@ std::span<const TIfcRelsStored> RecordsOfNear(const TIfcRelsA& set, std::string_
     if (const int c = record.relating.compare(relating)) return c < 0;
     return record.relatingId.compare(relatingId) < 0;
   };
-  // The bisection's answer is `near` when the record before it comes before the key and the
-  // record at it does not.
-  const bool atNear = near <= rels.size() && (near == 0 || before(rels[near - 1])) &&
-                      (near == rels.size() || !before(rels[near]));
-  const auto first = atNear ? rels.begin() + static_cast<std::ptrdiff_t>(near)
-                            : std::partition_point(rels.begin(), rels.end(), before);
+  // When the key comes after the record before `near`, the first record that does not come
+  // before it is at `near` or after it: steps that double from there bound it, and a bisection
+  // of that stretch finds it. Otherwise the whole set is bisected.
+  size_t lo = 0;
+  size_t hi = rels.size();
+  if (near <= rels.size() && (near == 0 || before(rels[near - 1]))) {
+    lo = near;
+    hi = near;
+    for (size_t step = 1; hi < rels.size() && before(rels[hi]); step *= 2) {
+      lo = hi + 1;
+      hi = lo + step;
+    }
+    hi = std::min(hi, rels.size());
+  }
+  const auto first = std::partition_point(rels.begin() + static_cast<std::ptrdiff_t>(lo),
+                                          rels.begin() + static_cast<std::ptrdiff_t>(hi), before);
   auto last = first;
   while (last != rels.end() && last->relating == relating && last->relatingId == relatingId) ++last;
   return {rels.data() + (first - rels.begin()), static_cast<size_t>(last - first)};

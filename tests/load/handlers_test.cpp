@@ -341,22 +341,23 @@ TEST_F(Handlers, CaseDifferentClassNamesMatchNoHandler) {
   EXPECT_TRUE(model.SpaceData.empty());
 }
 
-// Tried first at any position, the search for an object's records gives what the bisection gives:
-// the same run, or the same empty place.
+// Looked for from any position on, the search for an object's records gives what the bisection
+// gives: the same run, or the same empty place. Sets of up to 60 records take the doubling steps
+// several times before they pass the key.
 TEST(RecordsOfNear, FindsWhatTheBisectionFindsWhereverItLooksFirst) {
   std::mt19937 random(3);
   const std::vector<std::string> classes = {"IfcElementQuantity", "IfcPropertySet", "IfcSpace"};
   for (int round = 0; round < 300; ++round) {
     TATIfcRels store;
-    const int n = static_cast<int>(random() % 14);
+    const int n = static_cast<int>(random() % 60);
     for (int i = 0; i < n; ++i)
-      IfcRelsAdd(store, "s", TIfcRels{classes[random() % 3], std::to_string(random() % 6), "IfcWall",
+      IfcRelsAdd(store, "s", TIfcRels{classes[random() % 3], std::to_string(random() % 20), "IfcWall",
                                       std::to_string(random() % 50)});
     if (n == 0) IfcRelsAdd(store, "s", TIfcRels{"IfcSpace", "1", "IfcWall", "2"});
     qsort_TIfcRels(store, "s");
     const TIfcRelsA& set = *store.Find("s");
     const std::string relating = classes[random() % 3];
-    const std::string id = std::to_string(random() % 7);
+    const std::string id = std::to_string(random() % 21);
     const std::span<const TIfcRelsStored> expected = RecordsOf(set, relating, id);
     for (size_t near = 0; near <= set.IfcRels.size() + 1; ++near) {
       const std::span<const TIfcRelsStored> found = RecordsOfNear(set, relating, id, near);
