@@ -317,6 +317,25 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
     ctx.laterValues = &laterValues;
   }
 
+  // Where each space and element stands, and which related classes nothing reads, depend on the
+  // data rows and the relation sets alone, which no step from here to the classifications changes
+  // (unless a class of theirs makes rows): beside the quantities, they are found on a thread of
+  // their own meanwhile, the tables' indexes made first so that it only reads.
+  const bool placeBeside =
+      beside && !MakesRows(model, {"IfcRelAssociatesClassification", "IfcClassificationReference"});
+  Placement placement;
+  std::string unread;
+  TaskGroup placing;
+  if (placeBeside) {
+    model.BuildingStoreyData.Index();
+    model.SpaceData.Index();
+    model.BldgElementData.Index();
+    placing.Run([&] {
+      placement = PlaceObjects(model);
+      unread = UnreadClasses(model);
+    });
+  }
+
   try {
     // 22.
     laterSteps("loading QTO-col-SpaceClassification ...");
@@ -346,12 +365,14 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
     // This step's error is the load's: the quantities are let finish and the values that wait
     // for them written, whatever became of them.
     quantities.Join();
+    placing.Join();
     WriteQuantityValues(laterValues);
     throw;
   }
   // The files the quantities' thread has not taken yet are read here too.
   if (beside) quantityFiles.Help();
   quantities.Wait();
+  placing.Wait();
   ctx.laterValues = nullptr;
 
   // The waiting values go in before the classification step, which writes its codes and names
@@ -393,10 +414,14 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
   // 28. What no set of the file gave, the geometry may.
   if (options.quantities != QuantitiesMode::File) LoadComputedQuantities(model, prjdir, options.quantities, log);
 
-  model.placement = PlaceObjects(model);
+  if (!placeBeside) {
+    placement = PlaceObjects(model);
+    unread = UnreadClasses(model);
+  }
+  model.placement = std::move(placement);
   ApplyUnits(model, options.units);
   log(UnitsLine(model.units));
-  if (const std::string unread = UnreadClasses(model); !unread.empty())
+  if (!unread.empty())
     log(std::string(kWarning) + "not read, as no configuration line reads their class: " + unread);
   return model;
 }
