@@ -133,6 +133,10 @@ struct LoadCall {
   void Substitute(std::string& cell) const;
 };
 
+// Ranks the names of the property sets of `rows` (lines of the class file, read by `call`) in file
+// order, as the rows' Name cells would one after the other, and keeps them in call.propertySetNames.
+void RankPropertySetNames(LoadCall& call, std::string_view rows);
+
 // Appends a space's or building element's data row at call.bRow and, at the same index, its
 // quantity row: the id first, then one empty value per column of the quantity head. Room for the
 // rows of the whole class file is made at its first row.

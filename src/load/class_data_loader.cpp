@@ -13,6 +13,7 @@
 #include "model/config_folders.h"
 #include "text/files.h"
 #include "text/lines.h"
+#include "text/task_group.h"
 
 namespace qto::load {
 
@@ -240,6 +241,8 @@ class ClassCall {
     return static_cast<size_t>(call.jRow);
   }
 
+  LoadCall& call() { return call_; }
+
  private:
   LoadContext& ctx_;
   LoadCall call_;
@@ -268,6 +271,36 @@ size_t ExtractCSVData(LoadContext& ctx, const std::string& ifcClass) {
 size_t ExtractCSVRows(LoadContext& ctx, const std::string& ifcClass, std::string_view rows, std::string_view roomFor) {
   ClassCall call(ctx, ifcClass);
   return call.Rows(rows, roomFor);
+}
+
+size_t ExtractPropertySets(LoadContext& ctx, size_t partBytes) {
+  const std::string ifcClass = "IfcPropertySet";
+  // Both calls are made here, as making one writes the class's head into the model.
+  ClassCall first(ctx, ifcClass);
+  const std::string text = ReadWholeFile(ctx.prjdir + ifcClass + ".csv");
+  const std::string_view rows = ClassFileRows(text);
+  const size_t middle = ctx.laterValues && rows.size() > 2 * partBytes ? rows.find('\n', rows.size() / 2)
+                                                                        : std::string_view::npos;
+  if (middle == std::string_view::npos) return first.Rows(rows, rows);
+  const std::string_view head = rows.substr(0, middle + 1);
+  const std::string_view tail = rows.substr(middle + 1);
+
+  // What both halves look up lazily is made now, so that they only read.
+  RankPropertySetNames(first.call(), rows);
+  ctx.model.PropertySingleValueData.Index();
+  QuantityValues tailValues;
+  LoadContext tailCtx = ctx;
+  tailCtx.laterValues = &tailValues;
+  ClassCall second(tailCtx, ifcClass);
+  second.call().propertySetNames = first.call().propertySetNames;
+
+  size_t tailRows = 0;
+  TaskGroup half;
+  half.Run([&] { tailRows = second.Rows(tail, tail); });
+  const size_t headRows = first.Rows(head, head);
+  half.Wait();
+  ctx.laterValues->insert(ctx.laterValues->end(), tailValues.begin(), tailValues.end());
+  return headRows + tailRows;
 }
 
 }  // namespace qto::load

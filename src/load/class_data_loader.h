@@ -108,4 +108,11 @@ std::string_view ClassFileRows(std::string_view text);
 // whole file for the first run, which the others are then added to).
 size_t ExtractCSVRows(LoadContext& ctx, const std::string& ifcClass, std::string_view rows, std::string_view roomFor);
 
+// ExtractCSVData of "IfcPropertySet" while its values wait in ctx.laterValues: the rows then only
+// read the model. Past twice `partBytes` of rows, the second half is loaded on a thread of its own
+// into a list of its own, appended to ctx.laterValues after the first half's values, so that the
+// values wait in the order one call would give them. The set names are ranked first, in file
+// order, so that every source gets the number one call would give it.
+size_t ExtractPropertySets(LoadContext& ctx, size_t partBytes);
+
 }  // namespace qto::load

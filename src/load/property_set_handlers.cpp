@@ -8,6 +8,7 @@
 #include <span>
 
 #include "load/cell_handlers.h"
+#include "text/lines.h"
 #include "text/text_helpers.h"
 
 namespace qto::load {
@@ -228,6 +229,28 @@ const LoadCall::PropertySetName& PropertySetNamed(LoadCall& call, const std::str
 }
 
 }  // namespace
+
+void RankPropertySetNames(LoadCall& call, std::string_view rows) {
+  std::vector<int> nameColumns;
+  for (int c = 0; c < call.iFields; ++c)
+    if (call.usedCols[c] && call.fieldTypes[c] == FieldType::VC && call.defs[c].fieldname == "Name")
+      nameColumns.push_back(c);
+  if (nameColumns.empty()) return;
+  LineReader lines(rows);
+  std::string_view line;
+  std::string name;
+  while (lines.Next(line)) {
+    std::string_view rest = line;
+    std::string_view value;
+    for (int c = 0, n = 0; n < static_cast<int>(nameColumns.size()); ++c) {
+      ExtractCSVValue(rest, call.model.iFSep, value, rest);
+      if (c != nameColumns[n]) continue;
+      ++n;
+      name.assign(value);
+      PropertySetNamed(call, name);
+    }
+  }
+}
 
 bool IsPropertySingleValue(const LoadCall& call) { return call.ifcClass == "IfcPropertySingleValue"; }
 bool IsPropertySet(const LoadCall& call) { return call.ifcClass == "IfcPropertySet"; }

@@ -29,6 +29,8 @@ namespace qto::load {
 
 namespace {
 
+// Property sets are loaded in two halves at once past twice this many bytes of rows.
+constexpr size_t kPropertySetPartBytes = size_t{32} << 10;
 
 // Whether loading one of the classes would make rows: it is listed as a building element or type.
 bool MakesRows(const ProjectModel& model, std::span<const std::string_view> classes) {
@@ -359,7 +361,10 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
 
     // 26.
     laterSteps("loading Ifc PropertySet");
-    load("IfcPropertySet");
+    if (beside)
+      ExtractPropertySets(ctx, kPropertySetPartBytes);
+    else
+      load("IfcPropertySet");
     laterSteps("      done");
   } catch (...) {
     // This step's error is the load's: the quantities are let finish and the values that wait

@@ -45,6 +45,8 @@ class SingleValueTable {
   // The first row with the id, or npos: by bisection when the ids ascend, else by an index made
   // at the first search after a change.
   size_t FindFirst(std::string_view id) const;
+  // Finds out now what the first search would, so that searches from several threads only read.
+  void Index() const { (void)FindFirst({}); }
 
  private:
   void Changed();

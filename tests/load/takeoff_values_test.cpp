@@ -282,6 +282,33 @@ TEST_F(TakeoffValues, PropertiesOfListedSetsFillTheColumnsOfTheirObjects) {
   EXPECT_EQ(model.PropertySingleValueData[1].name, "IsExternal");
 }
 
+// A property-set file past the size at which its two halves load at once: the values of a set in
+// the second half still land after those of the first half (the later of one rank wins), a set
+// name first met in the second half names its values' source, and every set's values reach the
+// objects of its records and only those.
+TEST_F(TakeoffValues, SetsInBothHalvesOfALargeFileGiveWhatOneReadGives) {
+  Building();
+  Property("500", "FireRating", "'EI 30'");
+  Property("501", "FireRating", "'EI 60'");
+  Property("502", "IsExternal", "TRUE");
+  Property("503", "Depth", "0.4");
+  PropertySet("510", "Pset_WallCommon", "(1) IfcPropertySingleValue 500");
+  Defines("IfcPropertySet 510", "(2) IfcWall 81 82");
+  // Unlisted sets, about 90 KB of rows, read and left.
+  for (int i = 0; i < 2000; ++i) PropertySet(std::to_string(2000 + i), "Pset_Filler", "(1) IfcPropertySingleValue 502");
+  PropertySet("9000", "Pset_WallCommon", "(1) IfcPropertySingleValue 501");
+  Defines("IfcPropertySet 9000", "(1) IfcWall 81");
+  PropertySet("9001", "Dimensions", "(2) IfcPropertySingleValue 502 503");
+  Defines("IfcPropertySet 9001", "(1) IfcWallStandardCase 83");
+  Load();
+  EXPECT_EQ(Element("81", "FireRating"), "EI 60");
+  EXPECT_EQ(Element("82", "FireRating"), "EI 30");
+  EXPECT_EQ(SourceOf(false, "82", "FireRating"), "Pset_WallCommon");
+  EXPECT_EQ(Filled(model.BldgElementQuantity, model.CombBldgElementQuantityHead, "83"), "Depth=0.4|IsExternal=TRUE");
+  EXPECT_EQ(SourceOf(false, "83", "Depth"), "Dimensions");
+  EXPECT_EQ(Filled(model.BldgElementQuantity, model.CombBldgElementQuantityHead, "89"), "");
+}
+
 // A schema that also lists other kinds of property writes them as groups of their own in the same
 // cell; the single values are read whichever group comes first.
 TEST_F(TakeoffValues, SingleValuesAreReadFromEveryGroupOfTheirClass) {
