@@ -27,6 +27,11 @@ bool QuantityFiles::ReadNext() {
   return true;
 }
 
+bool QuantityFiles::IsRead(const File& file) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return file.read;
+}
+
 void QuantityFiles::Open() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -57,9 +62,10 @@ void QuantityFiles::Help() {
 
 void QuantityFiles::ReadAndWriteAll(const Log& log) {
   for (size_t k = 0; k < files_.size(); ++k) {
-    while (next_ <= k && ReadNext()) {
-    }
     File& file = files_[k];
+    // While another thread reads the file, the files no thread has taken are read here.
+    while (!IsRead(file) && ReadNext()) {
+    }
     {
       std::unique_lock<std::mutex> lock(mutex_);
       read_.wait(lock, [&] { return file.read; });

@@ -22,8 +22,9 @@ class QuantityFiles {
   explicit QuantityFiles(const LoadContext& context) : context_(context) {}
 
   // Reads every file in turn and writes its values, logging "loading" and "done." (or the warning
-  // of a file that failed) for each: a file another thread has taken is waited for. An error that
-  // is no std::exception ends it, as it would end the load.
+  // of a file that failed) for each, in file order: while another thread reads the next file to
+  // write, the files no thread has taken yet are read here. An error that is no std::exception
+  // ends it, as it would end the load.
   void ReadAndWriteAll(const Log& log);
   // Lets other threads help from now on: the targets are made.
   void Open();
@@ -42,6 +43,7 @@ class QuantityFiles {
   };
   // Reads the next file no thread has taken; false when none is left.
   bool ReadNext();
+  bool IsRead(const File& file);
 
   LoadContext context_;
   std::array<File, kQuantityClasses.size()> files_;
