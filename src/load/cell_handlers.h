@@ -36,6 +36,9 @@ struct LoadCall {
   int iCol = 0;
   int iFields = 0;
   int jRow = 0;
+  // Set by a class's only handler when it needs no more cells of the current row: the row's
+  // other cells are then not cut out of the line.
+  bool rowDone = false;
   size_t rowCount = 0;  // of the class file, at most: room for its rows is made at the first one
   size_t bRow = 0;
 

@@ -231,11 +231,13 @@ class ClassCall {
       ++call.jRow;
       std::string_view rest = line;
       std::string_view value;
+      call.rowDone = false;
       for (call.iCol = 0; call.iCol < call.iFields; ++call.iCol) {
         ExtractCSVValue(rest, model.iFSep, value, rest);
         if (handlers_.empty() || (usedColumnsOnly_ && call.iCol > 0 && !call.usedCols[call.iCol])) continue;
         cell.assign(value);
         for (auto handle : handlers_) handle(call, cell);
+        if (call.rowDone && handlers_.size() == 1) break;
       }
     }
     return static_cast<size_t>(call.jRow);

@@ -290,10 +290,13 @@ void PropertySetCell(LoadCall& call, std::string& cell) {
   const TifcCol& col = call.col();
   if (call.type() == FieldType::VC && col.fieldname == "Name") {
     const LoadCall::PropertySetName& set = PropertySetNamed(call, cell);
-    if (!set.listed) return;
-    call.propertySetSource = set.own;
-    call.typePropertySetSource = set.type;
-    call.readHasProperties = set.own != 0 || set.type != 0;
+    if (set.listed) {
+      call.propertySetSource = set.own;
+      call.typePropertySetSource = set.type;
+      call.readHasProperties = set.own != 0 || set.type != 0;
+    }
+    // A set that is not read needs nothing more of its row.
+    call.rowDone = !call.readHasProperties;
     return;
   }
   if (call.type() != FieldType::mL || col.fieldname != "HasProperties" || !call.readHasProperties) return;

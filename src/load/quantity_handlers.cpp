@@ -122,8 +122,10 @@ void QuantityCell(LoadCall& call, std::string& cell) {
     call.spaceQCol = -1;
     call.bldgElementQCol = -1;
     call.ownUnitFactor = 1;
-    // A quantity of no loaded object selects nothing, so it can never reach an earlier one's rows.
+    // A quantity of no loaded object selects nothing, so it can never reach an earlier one's rows;
+    // nothing else of its row is read.
     call.targets = call.targetsInUse->First(call.quantityKey, cell);
+    call.rowDone = call.targets == 0;
     return;
   }
   if (call.targets == 0 || !call.used()) return;
