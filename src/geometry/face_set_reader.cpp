@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
-#include <unordered_map>
 
 #include "geometry/curve_reader.h"
 #include "geometry/placement_reader.h"
@@ -49,9 +48,10 @@ Vec3 LoopNormal(std::span<const std::uint32_t> loop, const Mesh& mesh) {
 }
 
 // A face: its outer loop and holes as mesh vertex indices, added as it is when it has no holes,
-// else as the triangles that cover it, oriented as its outer loop.
-void AddPolygonFace(ReadContext& context, Mesh& mesh, std::vector<std::uint32_t> outer,
-             std::vector<std::vector<std::uint32_t>> holes) {
+// else as the triangles that cover it, oriented as its outer loop. The loops are the caller's
+// buffers, which this changes.
+void AddPolygonFace(ReadContext& context, Mesh& mesh, std::vector<std::uint32_t>& outer,
+                    std::vector<std::vector<std::uint32_t>>& holes) {
   DropRepeats(outer, mesh);
   if (outer.size() < 3) Fail(kBadGeometry);
   context.Charge(outer.size());
@@ -104,6 +104,47 @@ Solid Faceted(Mesh mesh) {
   return std::move(*solid);
 }
 
+// The mesh vertex of each IfcCartesianPoint id met in one brep: open addressing over a table
+// that doubles when half full. A brep has tens to thousands of points, each met on about three
+// faces.
+class VertexOfPoint {
+ public:
+  // The vertex of the point `id` (> 0), or kNone.
+  static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+  std::uint32_t Find(std::int64_t id) const {
+    if (slots_.empty()) return kNone;
+    for (size_t i = Home(id);; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i].id == id) return slots_[i].vertex;
+      if (slots_[i].id == 0) return kNone;
+    }
+  }
+  void Add(std::int64_t id, std::uint32_t vertex) {
+    if (2 * (used_ + 1) > slots_.size()) Grow();
+    size_t i = Home(id);
+    while (slots_[i].id != 0) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = Slot{id, vertex};
+    ++used_;
+  }
+
+ private:
+  struct Slot {
+    std::int64_t id = 0;
+    std::uint32_t vertex = 0;
+  };
+  size_t Home(std::int64_t id) const {
+    return static_cast<size_t>((static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
+  }
+  void Grow() {
+    std::vector<Slot> old(std::max<size_t>(64, 2 * slots_.size()));
+    old.swap(slots_);
+    used_ = 0;
+    for (const Slot& slot : old)
+      if (slot.id != 0) Add(slot.id, slot.vertex);
+  }
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
+};
+
 // The faces of a brep or surface model, whose loops are IfcPolyLoops of IfcCartesianPoints.
 class PolyLoopMesh {
  public:
@@ -120,58 +161,65 @@ class PolyLoopMesh {
   Mesh Take() { return std::move(mesh_); }
 
  private:
+  // Most faces have one bound, the outer one: its loop is read into a buffer kept from face to
+  // face; the other bounds go to loops of their own.
   void AddFace(std::string_view reference) {
     const StepInstance face = context_.Resolve(reference);
     if (face.entity != "IFCFACE") Fail(face.entity);  // a face on a surface is not planar here
-    std::vector<std::uint32_t> outer;
-    std::vector<std::vector<std::uint32_t>> inner;
+    outer_.clear();
+    inner_.clear();
+    bool outerRead = false;
     ValueCursor bounds(ListOrFail(Attributes(face.attributes)[0]));
     while (const std::optional<std::string_view> bound = bounds.Next()) {
       const StepInstance b = context_.Resolve(*bound);
       if (b.entity != "IFCFACEOUTERBOUND" && b.entity != "IFCFACEBOUND") Fail(b.entity);
-      std::vector<std::uint32_t> loop = Loop(Attributes(b.attributes));
-      if (b.entity == "IFCFACEOUTERBOUND" && outer.empty()) outer = std::move(loop);
-      else inner.push_back(std::move(loop));
+      if (b.entity == "IFCFACEOUTERBOUND" && !outerRead) {
+        Loop(Attributes(b.attributes), outer_);
+        outerRead = !outer_.empty();
+      } else {
+        Loop(Attributes(b.attributes), inner_.emplace_back());
+      }
     }
     // Without a bound marked outer, the one of largest area is.
-    if (outer.empty() && !inner.empty()) {
+    if (outer_.empty() && !inner_.empty()) {
       const auto area = [&](const std::vector<std::uint32_t>& loop) {
         return loop.size() < 3 ? 0.0 : Length(LoopNormal(loop, mesh_));
       };
-      const auto largest = std::max_element(inner.begin(), inner.end(),
+      const auto largest = std::max_element(inner_.begin(), inner_.end(),
                                             [&](const auto& a, const auto& b) { return area(a) < area(b); });
-      outer = std::move(*largest);
-      inner.erase(largest);
+      outer_.swap(*largest);
+      inner_.erase(largest);
     }
-    AddPolygonFace(context_, mesh_, std::move(outer), std::move(inner));
+    AddPolygonFace(context_, mesh_, outer_, inner_);
   }
 
-  // IfcPolyLoop's vertices, reversed when the bound's orientation is false.
-  std::vector<std::uint32_t> Loop(const Attributes& bound) {
+  // IfcPolyLoop's vertices into `vertices`, reversed when the bound's orientation is false.
+  void Loop(const Attributes& bound, std::vector<std::uint32_t>& vertices) {
     const StepInstance loop = context_.Resolve(bound[0]);
     if (loop.entity != "IFCPOLYLOOP") Fail(loop.entity);
-    std::vector<std::uint32_t> vertices;
+    vertices.clear();
     ValueCursor points(ListOrFail(Attributes(loop.attributes)[0]));
     while (const std::optional<std::string_view> point = points.Next()) vertices.push_back(Vertex(*point));
     const std::optional<bool> orientation = ReadBoolean(bound[1]);
     if (!orientation) Fail(kBadGeometry);
     if (!*orientation) std::reverse(vertices.begin(), vertices.end());
-    return vertices;
   }
 
   std::uint32_t Vertex(std::string_view reference) {
     const std::optional<std::int64_t> id = ReadReference(reference);
-    if (!id) Fail(kMissingReference);
-    if (const auto known = vertexOfPoint_.find(*id); known != vertexOfPoint_.end()) return known->second;
+    if (!id || *id <= 0) Fail(kMissingReference);
+    if (const std::uint32_t known = vertexOfPoint_.Find(*id); known != VertexOfPoint::kNone) return known;
     context_.Charge(1);
     const std::uint32_t vertex = mesh_.AddVertex(ReadPoint(context_, reference));
-    vertexOfPoint_.emplace(*id, vertex);
+    vertexOfPoint_.Add(*id, vertex);
     return vertex;
   }
 
   ReadContext& context_;
   Mesh mesh_;
-  std::unordered_map<std::int64_t, std::uint32_t> vertexOfPoint_;
+  VertexOfPoint vertexOfPoint_;
+  std::vector<std::uint32_t> outer_;
+  std::vector<std::vector<std::uint32_t>> inner_;
 };
 
 // An indexed face set's coordinates as mesh vertices, and its 1-based indices (through PnIndex
@@ -194,7 +242,7 @@ class IndexedMesh {
     return indices;
   }
   void Add(std::vector<std::uint32_t> outer, std::vector<std::vector<std::uint32_t>> holes = {}) {
-    AddPolygonFace(context_, mesh_, std::move(outer), std::move(holes));
+    AddPolygonFace(context_, mesh_, outer, holes);
   }
   Mesh Take() { return std::move(mesh_); }
 
