@@ -130,6 +130,7 @@ class EarClipper {
     // Only a reflex (or straight) corner can lie inside an ear of a simple polygon: they are the
     // only ones an ear test needs to look at.
     reflex_.assign(nodes_.size(), false);
+    reflexNodes_.clear();
     int n = start;
     do {
       UpdateReflex(n);
@@ -172,6 +173,7 @@ class EarClipper {
   void UpdateReflex(int node) {
     const bool reflex = Orientation(P(nodes_[node].prev), P(node), P(nodes_[node].next)) <= 0;
     if (reflex != reflex_[node]) reflexCount_ += reflex ? 1 : -1;
+    if (reflex && !reflex_[node]) reflexNodes_.push_back(node);
     reflex_[node] = reflex;
   }
 
@@ -193,9 +195,14 @@ class EarClipper {
     // A straight corner (or a spike) is cut as a triangle of no area: its edges keep partners.
     if (turn == 0) return true;
     if (reflexCount_ == 0) return true;
-    for (int n = nodes_[next].next; n != prev; n = nodes_[n].next) {
-      if (!reflex_[n]) continue;
+    // The reflex corners of the list but the ear's own three; those outside the ear's bounding box
+    // are not in it.
+    const double minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
+    const double minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
+    for (const int n : reflexNodes_) {
+      if (!reflex_[n] || n == prev || n == node || n == next) continue;
       const Vec2 p = P(n);
+      if (p.x < minX || p.x > maxX || p.y < minY || p.y > maxY) continue;
       if ((p.x == a.x && p.y == a.y) || (p.x == b.x && p.y == b.y) || (p.x == c.x && p.y == c.y)) continue;
       if (Orientation(a, b, p) >= 0 && Orientation(b, c, p) >= 0 && Orientation(c, a, p) >= 0) return false;
     }
@@ -230,6 +237,9 @@ class EarClipper {
     reflex_[node] = false;
     UpdateReflex(prev);
     UpdateReflex(next);
+    // Corners no longer reflex leave the list now and then.
+    if (reflexNodes_.size() > 2 * static_cast<size_t>(reflexCount_) + 16)
+      std::erase_if(reflexNodes_, [&](int n) { return !reflex_[n]; });
     return prev;
   }
 
@@ -306,6 +316,7 @@ class EarClipper {
   std::vector<Triangle>& out_;
   std::vector<Node> nodes_;
   std::vector<bool> reflex_;
+  std::vector<int> reflexNodes_;  // every reflex corner, and some no longer reflex
   int reflexCount_ = 0;
 };
 
