@@ -172,7 +172,7 @@ class EarClipper {
 
   void UpdateReflex(int node) {
     const bool reflex = Orientation(P(nodes_[node].prev), P(node), P(nodes_[node].next)) <= 0;
-    if (reflex != reflex_[node]) reflexCount_ += reflex ? 1 : -1;
+    if (reflex != static_cast<bool>(reflex_[node])) reflexCount_ += reflex ? 1 : -1;
     if (reflex && !reflex_[node]) reflexNodes_.push_back(node);
     reflex_[node] = reflex;
   }
@@ -315,7 +315,7 @@ class EarClipper {
   std::span<const Vec2> points_;
   std::vector<Triangle>& out_;
   std::vector<Node> nodes_;
-  std::vector<bool> reflex_;
+  std::vector<char> reflex_;  // per node; bytes, as the ear test reads them in its inner loop
   std::vector<int> reflexNodes_;  // every reflex corner, and some no longer reflex
   int reflexCount_ = 0;
 };
