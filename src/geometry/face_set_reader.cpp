@@ -198,20 +198,28 @@ class PolyLoopMesh {
     const StepInstance loop = context_.Resolve(bound[0]);
     if (loop.entity != "IFCPOLYLOOP") Fail(loop.entity);
     vertices.clear();
-    ValueCursor points(ListOrFail(Attributes(loop.attributes)[0]));
-    while (const std::optional<std::string_view> point = points.Next()) vertices.push_back(Vertex(*point));
+    const std::string_view list = ListOrFail(Attributes(loop.attributes)[0]);
+    if (ReadPlainReferences(list, ids_)) {
+      for (const std::int64_t id : ids_) vertices.push_back(Vertex(id));
+    } else {
+      ValueCursor points(list);
+      while (const std::optional<std::string_view> point = points.Next()) {
+        const std::optional<std::int64_t> id = ReadReference(*point);
+        if (!id) Fail(kMissingReference);
+        vertices.push_back(Vertex(*id));
+      }
+    }
     const std::optional<bool> orientation = ReadBoolean(bound[1]);
     if (!orientation) Fail(kBadGeometry);
     if (!*orientation) std::reverse(vertices.begin(), vertices.end());
   }
 
-  std::uint32_t Vertex(std::string_view reference) {
-    const std::optional<std::int64_t> id = ReadReference(reference);
-    if (!id || *id <= 0) Fail(kMissingReference);
-    if (const std::uint32_t known = vertexOfPoint_.Find(*id); known != VertexOfPoint::kNone) return known;
+  std::uint32_t Vertex(std::int64_t id) {
+    if (id <= 0) Fail(kMissingReference);
+    if (const std::uint32_t known = vertexOfPoint_.Find(id); known != VertexOfPoint::kNone) return known;
     context_.Charge(1);
-    const std::uint32_t vertex = mesh_.AddVertex(ReadPoint(context_, reference));
-    vertexOfPoint_.Add(*id, vertex);
+    const std::uint32_t vertex = mesh_.AddVertex(PointOf(context_.Find(id)));
+    vertexOfPoint_.Add(id, vertex);
     return vertex;
   }
 
@@ -220,6 +228,7 @@ class PolyLoopMesh {
   VertexOfPoint vertexOfPoint_;
   std::vector<std::uint32_t> outer_;
   std::vector<std::vector<std::uint32_t>> inner_;
+  std::vector<std::int64_t> ids_;
 };
 
 // An indexed face set's coordinates as mesh vertices, and its 1-based indices (through PnIndex

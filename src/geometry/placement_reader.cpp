@@ -100,8 +100,9 @@ bool IsOperator3D(std::string_view entity) {
 
 }  // namespace
 
-Vec3 ReadPoint(const ReadContext& context, std::string_view reference) {
-  const StepInstance point = context.Resolve(reference);
+Vec3 ReadPoint(const ReadContext& context, std::string_view reference) { return PointOf(context.Resolve(reference)); }
+
+Vec3 PointOf(const StepInstance& point) {
   if (point.entity != "IFCCARTESIANPOINT") Fail(point.entity);
   if (const std::optional<Vec3> plain = ReadPlainCoordinates(point.attributes)) return *plain;
   std::array<double, 3> coordinates{};

@@ -65,6 +65,36 @@ std::string_view Untyped(std::string_view value) {
   return TrimBlanksAndBreaks(value.substr(open + 1, value.size() - open - 2));
 }
 
+bool ReadPlainReferences(std::string_view list, std::vector<std::int64_t>& ids) {
+  ids.clear();
+  size_t i = 0;
+  const auto skipBlanks = [&] {
+    while (i < list.size() && IsBlankOrBreak(list[i])) ++i;
+  };
+  skipBlanks();
+  if (i == list.size()) return true;  // an empty list has no values
+  constexpr size_t kSafeDigits = 18;
+  for (;;) {
+    if (i == list.size() || list[i] != '#') return false;
+    ++i;
+    std::int64_t id = 0;
+    size_t digits = 0;
+    for (; i < list.size(); ++i, ++digits) {
+      const unsigned digit = static_cast<unsigned char>(list[i]) - unsigned{'0'};
+      if (digit > 9) break;
+      if (digits == kSafeDigits) return false;  // longer ids are read value by value
+      id = id * 10 + digit;
+    }
+    if (digits == 0) return false;
+    ids.push_back(id);
+    skipBlanks();
+    if (i == list.size()) return true;
+    if (list[i] != ',') return false;
+    ++i;
+    skipBlanks();
+  }
+}
+
 std::optional<std::int64_t> ReadReference(std::string_view value) {
   value = TrimBlanksAndBreaks(value);
   if (value.size() < 2 || value.front() != '#') return std::nullopt;

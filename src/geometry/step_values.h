@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "geometry/layer.h"
 
@@ -46,6 +47,10 @@ class Attributes {
 std::string_view Untyped(std::string_view value);
 // "#12" gives 12.
 std::optional<std::int64_t> ReadReference(std::string_view value);
+// The ids of a list's values when every one is a plain reference of at most eighteen digits
+// ("#1, #2,#3", the list's parentheses off), as ValueCursor and ReadReference would read them;
+// false for any other list, which is then read value by value. `ids` is cleared first.
+bool ReadPlainReferences(std::string_view listText, std::vector<std::int64_t>& ids);
 // A finite REAL or INTEGER ("1.", "-2.5E-3", "7"), typed or not; none for anything else,
 // including a number too large for a double.
 std::optional<double> ReadNumber(std::string_view value);

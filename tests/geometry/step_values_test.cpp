@@ -122,6 +122,27 @@ TEST(StepValues, ReadsReferencesIntegersEnumerationsAndStrings) {
   EXPECT_EQ(Untyped("(1,2)"), "(1,2)");
 }
 
+// A list of plain references is read at once exactly as value by value; any other list is left
+// to the value-by-value reading, which then reads or refuses it as before.
+TEST(StepValues, ReadsPlainReferenceListsAsValueByValue) {
+  const char* const plain[] = {"#1,#2,#3", " #12 ,\r\n#7\t", "", "  ", "#0", "#123456789012345678"};
+  for (const char* list : plain) {
+    SCOPED_TRACE(list);
+    std::vector<std::int64_t> ids{99};
+    ASSERT_TRUE(ReadPlainReferences(list, ids));
+    std::vector<std::int64_t> expected;
+    for (const std::string& value : Values(list)) expected.push_back(*ReadReference(value));
+    EXPECT_EQ(ids, expected);
+  }
+  const char* const others[] = {"#1,", "#1,,#2", "#", "#1 #2", "1,2", "#1,$", "#1,(#2)", "#12a", "#1234567890123456789",
+                                "#99999999999999999999", "#1,/* c */#2", "#-1"};
+  for (const char* list : others) {
+    SCOPED_TRACE(list);
+    std::vector<std::int64_t> ids;
+    EXPECT_FALSE(ReadPlainReferences(list, ids));
+  }
+}
+
 TEST(StepValues, ReadsListsOfNumbersUpToTheirRoom) {
   std::array<double, 3> xyz{};
   EXPECT_EQ(ReadNumbers("(1.,2.,3.)", xyz), 3u);
