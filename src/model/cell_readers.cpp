@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qto::model {
 
 namespace {
@@ -12,20 +16,24 @@ std::string_view From(std::string_view text, size_t from) {
   return from >= text.size() ? std::string_view() : text.substr(from);
 }
 
-// The position of the first `sep` or quote, or npos. Most cells are a few bytes long: those are
-// scanned in place, longer ones with memchr.
+// The position of the first `sep` or quote, or npos: sixteen bytes at a time where they are there
+// to read, the rest one by one.
 size_t FirstSeparatorOrQuote(std::string_view text, char sep) {
-  constexpr size_t kScanned = 16;
-  const size_t scanned = std::min(text.size(), kScanned);
-  for (size_t i = 0; i < scanned; ++i)
-    if (text[i] == sep || text[i] == '\'') return i;
-  if (text.size() <= kScanned) return std::string_view::npos;
-  const char* tail = text.data() + kScanned;
-  const size_t tailSize = text.size() - kScanned;
-  const auto* at = static_cast<const char*>(std::memchr(tail, sep, tailSize));
-  const size_t before = at ? static_cast<size_t>(at - tail) : tailSize;
-  if (const auto* quote = static_cast<const char*>(std::memchr(tail, '\'', before))) at = quote;
-  return at ? static_cast<size_t>(at - text.data()) : std::string_view::npos;
+  const char* const p = text.data();
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i seps = _mm_set1_epi8(sep);
+  const __m128i quotes = _mm_set1_epi8('\'');
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const auto found = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, seps), _mm_cmpeq_epi8(block, quotes))));
+    if (found != 0) return i + static_cast<size_t>(__builtin_ctz(found));
+  }
+#endif
+  for (; i < text.size(); ++i)
+    if (p[i] == sep || p[i] == '\'') return i;
+  return std::string_view::npos;
 }
 
 }  // namespace

@@ -67,6 +67,28 @@ TEST(ExtractCSVValue, WalksALineCellByCellWithTheSameViewAsInputAndOutput) {
   EXPECT_TRUE(rest.empty());
 }
 
+// Cells are scanned sixteen bytes at a time: a separator or a quote is found at every offset of a
+// block, with and without bytes after it.
+TEST(ExtractCSVValue, FindsSeparatorsAndQuotesAtEveryOffset) {
+  for (size_t pad = 0; pad < 40; ++pad) {
+    SCOPED_TRACE("pad " + std::to_string(pad));
+    const std::string text(pad, 'a');
+    std::string_view value;
+    std::string_view remainder;
+    const std::string separated = text + "\tb";
+    ExtractCSVValue(separated, "\t", value, remainder);
+    EXPECT_EQ(value, text);
+    EXPECT_EQ(remainder, "b");
+    const std::string quoted = text + "'x\ty'\tz";
+    ExtractCSVValue(quoted, "\t", value, remainder);
+    EXPECT_EQ(value, pad == 0 ? "x\ty" : "");  // in an unquoted cell the first tab ends it
+    EXPECT_EQ(remainder, pad == 0 ? "z" : "y'\tz");
+    ExtractCSVValue(text, "\t", value, remainder);
+    EXPECT_EQ(value, text);
+    EXPECT_EQ(remainder, "");
+  }
+}
+
 TEST(ExtractCSVValue, AnEmptySeparatorTakesTheWholeLine) {
   std::string_view value;
   std::string_view remainder;
