@@ -9,6 +9,7 @@
 #include "geometry/curve_reader.h"
 #include "geometry/placement_reader.h"
 #include "geometry/polygon.h"
+#include "text/id_table.h"
 
 namespace qto::geometry {
 
@@ -104,51 +105,12 @@ Solid Faceted(Mesh mesh) {
   return std::move(*solid);
 }
 
-// The mesh vertex of each IfcCartesianPoint id met in one brep: open addressing over a table
-// that doubles when half full. A brep has tens to thousands of points, each met on about three
-// faces.
-class VertexOfPoint {
- public:
-  // The vertex of the point `id` (> 0), or kNone.
-  static constexpr std::uint32_t kNone = ~std::uint32_t{0};
-  std::uint32_t Find(std::int64_t id) const {
-    if (slots_.empty()) return kNone;
-    for (size_t i = Home(id);; i = (i + 1) & (slots_.size() - 1)) {
-      if (slots_[i].id == id) return slots_[i].vertex;
-      if (slots_[i].id == 0) return kNone;
-    }
-  }
-  void Add(std::int64_t id, std::uint32_t vertex) {
-    if (2 * (used_ + 1) > slots_.size()) Grow();
-    size_t i = Home(id);
-    while (slots_[i].id != 0) i = (i + 1) & (slots_.size() - 1);
-    slots_[i] = Slot{id, vertex};
-    ++used_;
-  }
-
- private:
-  struct Slot {
-    std::int64_t id = 0;
-    std::uint32_t vertex = 0;
-  };
-  size_t Home(std::int64_t id) const {
-    return static_cast<size_t>((static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
-  }
-  void Grow() {
-    std::vector<Slot> old(std::max<size_t>(64, 2 * slots_.size()));
-    old.swap(slots_);
-    used_ = 0;
-    for (const Slot& slot : old)
-      if (slot.id != 0) Add(slot.id, slot.vertex);
-  }
-  std::vector<Slot> slots_;
-  size_t used_ = 0;
-};
-
 // The faces of a brep or surface model, whose loops are IfcPolyLoops of IfcCartesianPoints.
 class PolyLoopMesh {
  public:
-  explicit PolyLoopMesh(ReadContext& context) : context_(context) {}
+  // A brep has tens to thousands of points, any id of the file: all of them hashed, from a small
+  // table.
+  explicit PolyLoopMesh(ReadContext& context) : context_(context) { vertexOfPoint_.Reset(0, 64); }
 
   // IfcClosedShell, IfcOpenShell or IfcConnectedFaceSet: all their faces.
   void AddShell(std::string_view reference) {
@@ -215,8 +177,7 @@ class PolyLoopMesh {
   }
 
   std::uint32_t Vertex(std::int64_t id) {
-    if (id <= 0) Fail(kMissingReference);
-    if (const std::uint32_t known = vertexOfPoint_.Find(id); known != VertexOfPoint::kNone) return known;
+    if (const std::optional<std::uint32_t> known = vertexOfPoint_.Find(id)) return *known;
     context_.Charge(1);
     const std::uint32_t vertex = mesh_.AddVertex(PointOf(context_.Find(id)));
     vertexOfPoint_.Add(id, vertex);
@@ -225,7 +186,7 @@ class PolyLoopMesh {
 
   ReadContext& context_;
   Mesh mesh_;
-  VertexOfPoint vertexOfPoint_;
+  text::IdTable<std::uint32_t> vertexOfPoint_;  // the mesh vertex of each point id
   std::vector<std::uint32_t> outer_;
   std::vector<std::vector<std::uint32_t>> inner_;
   std::vector<std::int64_t> ids_;

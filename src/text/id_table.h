@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -21,9 +22,12 @@ class IdTable {
   static_assert(std::is_unsigned_v<Value>, "a value is kept plus one, 0 marking an id that has none");
 
  public:
-  // Empties the table and takes room for the plain ids below `directLimit` (at most the limit).
-  void Reset(std::int64_t directLimit) {
+  // Empties the table and takes room for the plain ids below `directLimit` (at most the limit);
+  // the other ids get `firstSlots` slots (a power of two) when the first comes, twice as many each
+  // time they are half full.
+  void Reset(std::int64_t directLimit, size_t firstSlots = 1024) {
     Clear();
+    firstSlots_ = std::max<size_t>(std::bit_ceil(firstSlots), 2);
     directLimit_ = std::max<std::int64_t>(directLimit, 0);
     direct_.reserve(static_cast<size_t>(directLimit_));
     AdviseHugePages(direct_.data(), direct_.capacity() * sizeof(Value));
@@ -87,7 +91,7 @@ class IdTable {
   void AddToSlots(std::int64_t id, Value value) {
     if (id == kFree) return;
     if ((count_ + 1) * 2 > slots_.size()) {
-      std::vector<Slot> old(std::max<size_t>(1024, slots_.size() * 2), Slot{kFree, 0});
+      std::vector<Slot> old(std::max<size_t>(firstSlots_, slots_.size() * 2), Slot{kFree, 0});
       old.swap(slots_);
       for (const Slot& slot : old)
         if (slot.id != kFree) Place(slot);
@@ -113,6 +117,7 @@ class IdTable {
   }
 
   std::int64_t directLimit_ = 1 << 20;
+  size_t firstSlots_ = 1024;
   std::vector<Value> direct_;  // value + 1 by id; 0: none
   std::vector<Slot> slots_;    // the other ids; a free slot's id is kFree
   size_t count_ = 0;
