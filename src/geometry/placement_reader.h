@@ -17,6 +17,7 @@ namespace qto::geometry {
 
 // IfcCartesianPoint: one to three finite coordinates, the missing ones 0.
 Vec3 ReadPoint(const ReadContext& context, std::string_view reference);
+// The same, of the point's instance itself.
 Vec3 PointOf(const StepInstance& point);
 // IfcDirection, normalised; a zero direction fails.
 Vec3 ReadDirection(const ReadContext& context, std::string_view reference);

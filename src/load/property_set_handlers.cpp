@@ -214,6 +214,11 @@ bool IsListedPropertySet(const ProjectModel& model, std::string_view name) {
   return false;
 }
 
+// Whether column `c` holds the set's name, as the set's rows are read.
+bool IsSetNameColumn(const LoadCall& call, int c) {
+  return call.usedCols[c] && call.fieldTypes[c] == FieldType::VC && call.defs[c].fieldname == "Name";
+}
+
 // Whether the set name is listed and, if so, the ranks its values take, by the name as written.
 const LoadCall::PropertySetName& PropertySetNamed(LoadCall& call, const std::string& name) {
   const auto [it, added] = call.propertySetNames.try_emplace(name);
@@ -233,8 +238,7 @@ const LoadCall::PropertySetName& PropertySetNamed(LoadCall& call, const std::str
 void RankPropertySetNames(LoadCall& call, std::string_view rows) {
   std::vector<int> nameColumns;
   for (int c = 0; c < call.iFields; ++c)
-    if (call.usedCols[c] && call.fieldTypes[c] == FieldType::VC && call.defs[c].fieldname == "Name")
-      nameColumns.push_back(c);
+    if (IsSetNameColumn(call, c)) nameColumns.push_back(c);
   if (nameColumns.empty()) return;
   LineReader lines(rows);
   std::string_view line;
@@ -286,9 +290,7 @@ void PropertySetCell(LoadCall& call, std::string& cell) {
     call.SpaceDimensionPropertySet.clear();
     return;
   }
-  if (!call.used()) return;
-  const TifcCol& col = call.col();
-  if (call.type() == FieldType::VC && col.fieldname == "Name") {
+  if (IsSetNameColumn(call, call.iCol)) {
     const LoadCall::PropertySetName& set = PropertySetNamed(call, cell);
     if (set.listed) {
       call.propertySetSource = set.own;
@@ -299,7 +301,9 @@ void PropertySetCell(LoadCall& call, std::string& cell) {
     call.rowDone = !call.readHasProperties;
     return;
   }
-  if (call.type() != FieldType::mL || col.fieldname != "HasProperties" || !call.readHasProperties) return;
+  if (!call.used() || call.type() != FieldType::mL || call.col().fieldname != "HasProperties" ||
+      !call.readHasProperties)
+    return;
 
   const SingleValueTable& properties = call.model.PropertySingleValueData;
   // Only single values are read; a set that also holds other kinds of property lists them in
