@@ -12,6 +12,7 @@
 
 #include "convert/ifc_archive.h"
 #include "text/error.h"
+#include "text/huge_pages.h"
 
 namespace qto::convert {
 
@@ -43,7 +44,7 @@ char* MapFreshMemory(size_t size, size_t& length, const std::string& path) {
   length = (size + hugePage - 1) / hugePage * hugePage;
   void* memory = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (memory == MAP_FAILED) throw FileError(path, "cannot read: " + Reason(errno));
-  ::madvise(memory, length, MADV_HUGEPAGE);
+  text::AdviseHugePages(memory, length);
   return static_cast<char*>(memory);
 }
 

@@ -327,15 +327,16 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
       beside && !MakesRows(model, {"IfcRelAssociatesClassification", "IfcClassificationReference"});
   Placement placement;
   std::string unread;
+  const auto place = [&] {
+    placement = PlaceObjects(model);
+    unread = UnreadClasses(model);
+  };
   TaskGroup placing;
   if (placeBeside) {
     model.BuildingStoreyData.Index();
     model.SpaceData.Index();
     model.BldgElementData.Index();
-    placing.Run([&] {
-      placement = PlaceObjects(model);
-      unread = UnreadClasses(model);
-    });
+    placing.Run(place);
   }
 
   try {
@@ -419,10 +420,7 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
   // 28. What no set of the file gave, the geometry may.
   if (options.quantities != QuantitiesMode::File) LoadComputedQuantities(model, prjdir, options.quantities, log);
 
-  if (!placeBeside) {
-    placement = PlaceObjects(model);
-    unread = UnreadClasses(model);
-  }
+  if (!placeBeside) place();
   model.placement = std::move(placement);
   ApplyUnits(model, options.units);
   log(UnitsLine(model.units));
