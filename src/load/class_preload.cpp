@@ -12,9 +12,8 @@ namespace {
 
 struct PreloadedClass {
   std::string_view ifcClass;
-  // The sets its step sorts right after the load: each task sorts its sets one after the other.
-  // The element quantities' two large sets are sorted by one task: sorted at once, their sort keys
-  // would be the load's largest moment.
+  // The sets its load makes that its step sorts right after it: each task sorts its sets one after
+  // the other.
   std::vector<std::vector<std::string_view>> sortedSets;
 };
 
@@ -24,7 +23,7 @@ const std::vector<PreloadedClass>& PreloadedClasses() {
       {"IfcRelContainedInSpatialStructure",
        {{"IfcRelContainedInSpatialStructure"}, {"IfcRelContainedInSpatialStructure_inverse"}}},
       {"IfcRelDefinesByProperties", {{"IfcRelDefinesByProperties"}}},
-      {"IfcElementQuantity", {{"", "inverse"}, {kElementQuantityNames}}},
+      {"IfcElementQuantity", {{""}, {kElementQuantityNames}}},
       {"IfcPropertySingleValue", {}},
       {"IfcRelAssociatesClassification", {{"IfcRelAssociatesClassification"}}},
   };

@@ -1,7 +1,8 @@
 // The relationship classes and the element quantities. Each row becomes relation records in the
-// set named after its class (element quantities: the set "" and its inverse "inverse"); the
-// aggregation, containment and element-quantity records also go, ends swapped, to an inverse set
-// so that a space's storey or a quantity's element quantity can be looked up from the other end.
+// set named after its class (element quantities: the set ""); the aggregation and containment
+// records also go, ends swapped, to an inverse set so that a space's storey can be looked up from
+// the other end. A quantity's element quantity is never looked up: the quantities reach their
+// objects through the targets made from "" (quantity_targets.h).
 // Where the related objects stand before the relating one in the class file, they wait in a
 // pending list until the relating cell of the same row arrives.
 //
@@ -45,6 +46,15 @@ void AddEachWithInverse(LoadCall& call, std::string_view relatedClass, const Ids
 
 void AddEachWithInverse(LoadCall& call, std::string_view relatedClass, const TRelIds& ids) {
   AddEachWithInverse(call, relatedClass, ids, [](const std::string& id) -> std::string_view { return id; });
+}
+
+// Adds the record of each id, without an inverse, and leaves the last one in assoc.
+void AddEach(LoadCall& call, std::string_view relatedClass, const TRelIds& ids) {
+  if (ids.empty()) return;
+  call.model.AIfcRels.AddEach(call.assoctype, call.assoc, relatedClass, ids.size(),
+                              [&](size_t k) -> std::string_view { return ids[k]; });
+  call.assoc.related = relatedClass;
+  call.assoc.relatedId = ids.back();
 }
 
 // Every group of the cell, its class and ids waiting as related objects.
@@ -132,11 +142,8 @@ void ElementQuantityCell(LoadCall& call, std::string& cell) {
   const FieldType type = call.type();
   if (type == FieldType::ID) {
     call.assoctype.clear();
-    call.assoctype_inv = "inverse";
     call.assoc.relating = call.ifcClass;
-    call.assoc_inv.related = call.ifcClass;
     call.assoc.relatingId = cell;
-    call.assoc_inv.relatedId = cell;
   } else if (type == FieldType::VC && call.col().fieldname == "Name") {
     // The name ranks the set's values (quantity_sources.h).
     call.Substitute(cell);
@@ -144,9 +151,7 @@ void ElementQuantityCell(LoadCall& call, std::string& cell) {
   } else if (type == FieldType::sL) {
     call.ifcRelatedClass.clear();
     call.ifcRelClassIds.clear();
-    WalkGroups(call, cell, false, [&] {
-      AddEachWithInverse(call, call.ifcRelatedClass, call.ifcRelClassIds);
-    });
+    WalkGroups(call, cell, false, [&] { AddEach(call, call.ifcRelatedClass, call.ifcRelClassIds); });
   }
 }
 

@@ -87,6 +87,19 @@ struct TATIfcRels {
   void ReserveLikeSoFar(const std::vector<size_t>& sizes, double factor, size_t most);
 
   // For each of `count` ids, idOf(k): the record {forward.relating, forward.relatingId, related, id}
+  // in `set`, as IfcRelsAdd would add them one after the other, with the texts they share (the
+  // classes, the relating id) kept once.
+  template <class IdOf>
+  void AddEach(std::string_view set, const TIfcRels& forward, std::string_view related, size_t count, IdOf idOf) {
+    if (count == 0) return;
+    const StoredText relating = InternClass(forward.relating);
+    const StoredText relatingId = CopyId(forward.relatingId);
+    const StoredText relatedClass = InternClass(related);
+    std::vector<TIfcRelsStored>& rels = sets_[SetIndexForAdd(set)].IfcRels;
+    for (size_t k = 0; k < count; ++k) rels.push_back(TIfcRelsStored{relating, relatingId, relatedClass, CopyId(idOf(k))});
+  }
+
+  // For each of `count` ids, idOf(k): the record {forward.relating, forward.relatingId, related, id}
   // in the set `forwardSet` and then {related, id, inverse.related, inverse.relatedId} in
   // `inverseSet`, as IfcRelsAdd would add them one after the other, with the texts they share
   // (the classes, the relating id, each id) kept once.

@@ -200,7 +200,9 @@ TEST_F(Handlers, ElementQuantityRelatesItsIdToItsQuantities) {
   EXPECT_EQ(Records(""), (std::vector<std::string>{"IfcElementQuantity 7 IfcQuantityArea 71",
                                                    "IfcElementQuantity 7 IfcQuantityVolume 72",
                                                    "IfcElementQuantity 7 IfcQuantityVolume 73"}));
-  EXPECT_EQ(Records("inverse").front(), "IfcQuantityArea 71 IfcElementQuantity 7");
+  // The quantities reach their objects through the element quantity's own records: a quantity's
+  // element quantity is never looked up, so no inverse record is kept for it.
+  EXPECT_TRUE(Records("inverse").empty());
 }
 
 TEST_F(Handlers, MemberClassesShareCombinedColumnsByName) {

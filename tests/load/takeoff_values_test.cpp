@@ -568,13 +568,14 @@ TEST_F(TakeoffValues, ObjectsOfClassesNoConfigurationReadsAreCountedInTheLog) {
   Row("IfcBeam", "98", {{"Name", "'beam'"}});
   Quantity("IfcQuantityLength", "120", "Length", "4.");
   ElementQuantity("130", "(1) IfcQuantityLength 120   (2) IfcQuantityTime 125 126   (1) IfcPhysicalComplexQuantity 127");
-  ElementQuantity("131", "(1) IfcQuantityTime 126");  // one quantity of two element quantities
+  // One quantity of two element quantities; quantity classes are named in the order of their names.
+  ElementQuantity("131", "(1) IfcQuantityTime 126   (1) IfcQuantityNumber 128");
   Defines("IfcElementQuantity 130", "(1) IfcWall 81");
   Defines("IfcElementQuantity 131", "(1) IfcWall 82");
   Load();
   EXPECT_EQ(UnreadWarnings(), std::vector<std::string>{"   > Warning : not read, as no configuration line reads their "
                                                        "class: 3 IfcSanitaryTerminal, 1 IfcTransportElement, "
-                                                       "2 IfcQuantityTime"});
+                                                       "1 IfcQuantityNumber, 2 IfcQuantityTime"});
   EXPECT_EQ(Element("81", "Length"), "4.");
 }
 
