@@ -1,7 +1,6 @@
 #include "convert/ifc_file.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -13,29 +12,13 @@
 #include "convert/ifc_archive.h"
 #include "text/error.h"
 #include "text/huge_pages.h"
+#include "text/mapped_file.h"
 
 namespace qto::convert {
 
 namespace {
 
 std::string Reason(int err) { return std::strerror(err); }
-
-// A fault on a mapped page past the end of its file (the file was shortened): a page of zeros takes
-// the place of the missing one and the access is made again. Any other bus error keeps its default
-// action, which ends the process as before.
-void ZeroPageOverMissingPage(int, siginfo_t* info, void*) {
-  const int savedErrno = errno;
-  if (info->si_code == BUS_ADRERR) {
-    const auto pageSize = static_cast<std::uintptr_t>(::getpagesize());
-    void* page = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(info->si_addr) & ~(pageSize - 1));
-    if (::mmap(page, pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
-      errno = savedErrno;
-      return;
-    }
-  }
-  ::signal(SIGBUS, SIG_DFL);
-  errno = savedErrno;
-}
 
 // Fresh memory for at least `size` bytes, in whole huge pages (a model is read through once, from
 // end to end); `length` is what was mapped.
@@ -53,24 +36,6 @@ bool SameState(const struct stat& a, const struct stat& b) {
 }
 
 }  // namespace
-
-// The bus-error handler of a mapped file, installed while the file is mapped; the previous handler
-// comes back with the release.
-struct IfcFileText::FaultGuard {
-  struct sigaction previous {};
-  bool installed = false;
-
-  FaultGuard() {
-    struct sigaction action {};
-    action.sa_sigaction = ZeroPageOverMissingPage;
-    action.sa_flags = SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
-    installed = ::sigaction(SIGBUS, &action, &previous) == 0;
-  }
-  ~FaultGuard() {
-    if (installed) ::sigaction(SIGBUS, &previous, nullptr);
-  }
-};
 
 IfcFileText::IfcFileText() = default;
 
@@ -99,7 +64,7 @@ void IfcFileText::Read(const std::string& path, const Progress& inflating) {
     if (!S_ISREG(readState_.st_mode)) throw FileError(path, "is not a regular file");
     const size_t expected = static_cast<size_t>(readState_.st_size);
     if (expected != 0) {
-      guard_ = std::make_unique<FaultGuard>();
+      guard_ = std::make_unique<text::BusErrorGuard>();
       // Populated at once: one call maps every cached page instead of a fault per few pages.
       void* memory = ::mmap(nullptr, expected, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_, 0);
       if (memory != MAP_FAILED) {

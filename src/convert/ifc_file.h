@@ -23,6 +23,10 @@
 #include "convert/step_reader.h"
 #include "convert/layer.h"
 
+namespace qto::text {
+class BusErrorGuard;
+}  // namespace qto::text
+
 namespace qto::convert {
 
 class IfcFileText {
@@ -51,7 +55,6 @@ class IfcFileText {
   void ReadByBlocks(const std::string& path, size_t expected);
   void InflateModel(const std::string& path, const Progress& progress);
 
-  struct FaultGuard;
   char* data_ = nullptr;
   size_t size_ = 0;
   size_t mapped_ = 0;
@@ -59,7 +62,7 @@ class IfcFileText {
   bool inflated_ = false;    // data_ holds the model inflated from the archive read
   int fd_ = -1;              // kept open to notice changes of the file read
   struct stat readState_ {};
-  std::unique_ptr<FaultGuard> guard_;
+  std::unique_ptr<text::BusErrorGuard> guard_;  // while the file is mapped
 };
 
 }  // namespace qto::convert

@@ -13,6 +13,7 @@
 #include "model/config_folders.h"
 #include "text/files.h"
 #include "text/lines.h"
+#include "text/mapped_file.h"
 #include "text/task_group.h"
 
 namespace qto::load {
@@ -265,9 +266,11 @@ std::string_view ClassFileRows(std::string_view text) {
 
 size_t ExtractCSVData(LoadContext& ctx, const std::string& ifcClass) {
   ClassCall call(ctx, ifcClass);
-  const std::string text = ReadWholeFile(ctx.prjdir + ifcClass + ".csv");
-  const std::string_view rows = ClassFileRows(text);
-  return call.Rows(rows, rows);
+  const FileBytes text(ctx.prjdir + ifcClass + ".csv");
+  const std::string_view rows = ClassFileRows(text.view());
+  const size_t count = call.Rows(rows, rows);
+  text.CheckUnchanged();
+  return count;
 }
 
 size_t ExtractCSVRows(LoadContext& ctx, const std::string& ifcClass, std::string_view rows, std::string_view roomFor) {
@@ -279,11 +282,15 @@ size_t ExtractPropertySets(LoadContext& ctx, size_t partBytes) {
   const std::string ifcClass = "IfcPropertySet";
   // Both calls are made here, as making one writes the class's head into the model.
   ClassCall first(ctx, ifcClass);
-  const std::string text = ReadWholeFile(ctx.prjdir + ifcClass + ".csv");
-  const std::string_view rows = ClassFileRows(text);
+  const FileBytes text(ctx.prjdir + ifcClass + ".csv");
+  const std::string_view rows = ClassFileRows(text.view());
   const size_t middle = ctx.laterValues && rows.size() > 2 * partBytes ? rows.find('\n', rows.size() / 2)
                                                                         : std::string_view::npos;
-  if (middle == std::string_view::npos) return first.Rows(rows, rows);
+  if (middle == std::string_view::npos) {
+    const size_t count = first.Rows(rows, rows);
+    text.CheckUnchanged();
+    return count;
+  }
   const std::string_view head = rows.substr(0, middle + 1);
   const std::string_view tail = rows.substr(middle + 1);
 
@@ -302,6 +309,7 @@ size_t ExtractPropertySets(LoadContext& ctx, size_t partBytes) {
   const size_t headRows = first.Rows(head, head);
   half.Wait();
   ctx.laterValues->insert(ctx.laterValues->end(), tailValues.begin(), tailValues.end());
+  text.CheckUnchanged();
   return headRows + tailRows;
 }
 

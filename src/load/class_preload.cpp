@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "model/project_model.h"
-#include "text/files.h"
+#include "text/mapped_file.h"
 
 namespace qto::load {
 
@@ -72,7 +72,7 @@ struct ClassPreloader::Preload {
   // While loading: the class file and its runs. Runs that are done are joined into `model` in
   // file order by one thread at a time (`joining`), as soon as the runs before them are in, so
   // that the memory of a joined run serves those still to come.
-  std::string text;
+  FileBytes text;
   std::string_view allRows;
   std::vector<Part> parts;
   size_t nextPart = 0;
@@ -193,7 +193,7 @@ void ClassPreloader::Finish(Preload& preload, State next) {
 void ClassPreloader::ReadClassFile(Preload& preload) {
   const std::string ifcClass(preload.what->ifcClass);
   try {
-    preload.text = ReadWholeFile(prjdir_ + ifcClass + ".csv");
+    preload.text = FileBytes(prjdir_ + ifcClass + ".csv");
   } catch (...) {
     // A file that cannot be read fails as its step's load does, column definitions first.
     LoadContext ctx{preload.model, tables_, exedir_, prjdir_};
@@ -205,7 +205,7 @@ void ClassPreloader::ReadClassFile(Preload& preload) {
     Finish(preload, State::kDone);
     return;
   }
-  preload.allRows = ClassFileRows(preload.text);
+  preload.allRows = ClassFileRows(preload.text.view());
   const size_t size = preload.allRows.size();
   std::vector<std::string_view> runs = SplitRows(preload.allRows, size > 2 * chunkBytes_ ? size / chunkBytes_ : 1);
   // A file without rows still gives its column definitions, as one empty run.
@@ -244,7 +244,15 @@ void ClassPreloader::LoadPart(Preload& preload, size_t k) {
   const size_t count = preload.parts.size();
   if (preload.partsDone < count || (preload.joined < count && !preload.error)) return;
   preload.parts.clear();
-  std::string().swap(preload.text);
+  // Rows of a file that changed while they were read may mix old and new: the class fails.
+  if (!preload.error) {
+    try {
+      preload.text.CheckUnchanged();
+    } catch (...) {
+      preload.error = std::current_exception();
+    }
+  }
+  preload.text = FileBytes();
   preload.state =
       !preload.error && !preload.what->sortedSets.empty() ? State::kSorting : State::kDone;
   lock.unlock();

@@ -22,6 +22,7 @@
 #include "load/quantity_files.h"
 #include "model/takeoff_config.h"
 #include "text/error.h"
+#include "text/mapped_file.h"
 #include "text/task_group.h"
 #include "text/text_helpers.h"
 
@@ -126,6 +127,8 @@ std::string UnreadClasses(const ProjectModel& model) {
 
 ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedir, const LoadOptions& options,
                              const Log& log) {
+  // The class files are mapped while their rows are read, by every thread of the load.
+  const BusErrorGuard busErrors;
   ProjectModel model;
   SubstitutionTables& tables = model.substitution;
   LoadContext ctx{model, tables, exedir, prjdir};

@@ -18,7 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sums every byte, so that each page of the text is read.
+// Sums every byte, so that each page of the text is read (the sum kept, so that the reading is not
+// left out).
 unsigned TouchEveryByte(std::string_view text) {
   unsigned sum = 0;
   for (unsigned char c : text) sum += c;
@@ -75,7 +76,8 @@ TEST(IfcFileText, AFileChangedWhileHeldIsAnErrorNamingItAndNeverACrash) {
     IfcFileText text;
     text.Read(path);
     c.change(path);
-    TouchEveryByte(text.text());  // past the new end: zeros, not a bus error
+    volatile const unsigned sum = TouchEveryByte(text.text());  // past the new end: zeros, not a bus error
+    (void)sum;
     try {
       text.CheckUnchanged(path);
       ADD_FAILURE() << "no error";
