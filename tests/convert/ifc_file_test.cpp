@@ -3,12 +3,10 @@
 // it read may mix old and new content.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <string>
 
 #include "convert/ifc_file.h"
+#include "support/file_changes.h"
 #include "support/test_support.h"
 #include "text/error.h"
 #include "support/layers.h"
@@ -17,14 +15,6 @@ namespace qto::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sums every byte, so that each page of the text is read (the sum kept, so that the reading is not
-// left out).
-unsigned TouchEveryByte(std::string_view text) {
-  unsigned sum = 0;
-  for (unsigned char c : text) sum += c;
-  return sum;
-}
 
 // Large enough for many pages, so that shortening leaves mapped pages past the new end.
 std::string Content() {
@@ -45,30 +35,8 @@ TEST(IfcFileText, HoldsTheFileAndKnowsWhenItIsUnchanged) {
   EXPECT_TRUE(text.empty());
 }
 
-struct ChangeCase {
-  const char* name;
-  void (*change)(const std::string& path);
-};
-
 TEST(IfcFileText, AFileChangedWhileHeldIsAnErrorNamingItAndNeverACrash) {
-  const ChangeCase cases[] = {
-      {"shortened", [](const std::string& path) { ASSERT_EQ(::truncate(path.c_str(), 100), 0); }},
-      {"emptied", [](const std::string& path) { ASSERT_EQ(::truncate(path.c_str(), 0), 0); }},
-      {"lengthened", [](const std::string& path) {
-         const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
-         ASSERT_GE(fd, 0);
-         ASSERT_EQ(::write(fd, "#2=X();\r\n", 9), 9);
-         ::close(fd);
-       }},
-      {"rewritten in place", [](const std::string& path) {
-         const int fd = ::open(path.c_str(), O_WRONLY);
-         ASSERT_GE(fd, 0);
-         ::usleep(20000);  // a later modification time on file systems with coarse clocks
-         ASSERT_EQ(::pwrite(fd, "#9", 2, 0), 2);
-         ::close(fd);
-       }},
-  };
-  for (const ChangeCase& c : cases) {
+  for (const FileChange& c : kFileChanges) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
     const std::string path = (dir / "m.ifc").string();

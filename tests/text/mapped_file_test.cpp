@@ -3,13 +3,12 @@
 // and new bytes.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 #include <utility>
 
+#include "support/file_changes.h"
 #include "support/test_support.h"
 #include "text/error.h"
 #include "text/files.h"
@@ -20,13 +19,6 @@ namespace qto::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sums every byte, so that each page is read (the sum kept, so that the reading is not left out).
-unsigned TouchEveryByte(std::string_view text) {
-  unsigned sum = 0;
-  for (unsigned char c : text) sum += c;
-  return sum;
-}
 
 // Large enough for many pages, so that shortening leaves mapped pages past the new end.
 std::string Rows() {
@@ -77,31 +69,9 @@ TEST(FileBytes, FailsAsReadingTheWholeFileDoesNamingTheFile) {
   }
 }
 
-struct ChangeCase {
-  const char* name;
-  void (*change)(const std::string& path);
-};
-
 TEST(FileBytes, AFileChangedWhileHeldIsAnErrorNamingItAndNeverACrash) {
-  const ChangeCase cases[] = {
-      {"shortened", [](const std::string& path) { ASSERT_EQ(::truncate(path.c_str(), 100), 0); }},
-      {"emptied", [](const std::string& path) { ASSERT_EQ(::truncate(path.c_str(), 0), 0); }},
-      {"lengthened", [](const std::string& path) {
-         const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
-         ASSERT_GE(fd, 0);
-         ASSERT_EQ(::write(fd, "1\t2\r\n", 5), 5);
-         ::close(fd);
-       }},
-      {"rewritten in place", [](const std::string& path) {
-         const int fd = ::open(path.c_str(), O_WRONLY);
-         ASSERT_GE(fd, 0);
-         ::usleep(20000);  // a later modification time on file systems with coarse clocks
-         ASSERT_EQ(::pwrite(fd, "99", 2, 0), 2);
-         ::close(fd);
-       }},
-  };
   const BusErrorGuard guard;
-  for (const ChangeCase& c : cases) {
+  for (const FileChange& c : kFileChanges) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
     const std::string path = (dir / "IfcQuantityLength.csv").string();
