@@ -11,14 +11,13 @@
 
 #include "convert/ifc_archive.h"
 #include "text/error.h"
+#include "text/files.h"
 #include "text/huge_pages.h"
 #include "text/mapped_file.h"
 
 namespace qto::convert {
 
 namespace {
-
-std::string Reason(int err) { return std::strerror(err); }
 
 // Fresh memory for at least `size` bytes, in whole huge pages (a model is read through once, from
 // end to end); `length` is what was mapped.
@@ -29,10 +28,6 @@ char* MapFreshMemory(size_t size, size_t& length, const std::string& path) {
   if (memory == MAP_FAILED) throw FileError(path, "cannot read: " + Reason(errno));
   text::AdviseHugePages(memory, length);
   return static_cast<char*>(memory);
-}
-
-bool SameState(const struct stat& a, const struct stat& b) {
-  return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
 }  // namespace
@@ -138,7 +133,7 @@ void IfcFileText::CheckUnchanged(const std::string& path) const {
   if (fd_ < 0) return;
   struct stat now {};
   if (::fstat(fd_, &now) != 0) throw FileError(path, "cannot read: " + Reason(errno));
-  if (!SameState(now, readState_))
+  if (!SameFileState(now, readState_))
     throw FileError(path, "changed while it was being converted: convert it again once it is written");
 }
 

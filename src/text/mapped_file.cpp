@@ -34,6 +34,10 @@ void ZeroPageOverMissingPage(int, siginfo_t* info, void*) {
 
 }  // namespace
 
+bool SameFileState(const struct stat& a, const struct stat& b) {
+  return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
 BusErrorGuard::BusErrorGuard() {
   struct sigaction action {};
   action.sa_sigaction = ZeroPageOverMissingPage;
@@ -67,9 +71,7 @@ FileBytes::FileBytes(const std::string& path) : path_(path) {
     Release();
     throw;
   }
-  openedSize_ = info.st_size;
-  openedSeconds_ = info.st_mtim.tv_sec;
-  openedNanoseconds_ = info.st_mtim.tv_nsec;
+  opened_ = info;
 }
 
 FileBytes::~FileBytes() { Release(); }
@@ -84,9 +86,7 @@ FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
   fd_ = std::exchange(other.fd_, -1);
   data_ = std::exchange(other.data_, nullptr);
   size_ = std::exchange(other.size_, 0);
-  openedSize_ = other.openedSize_;
-  openedSeconds_ = other.openedSeconds_;
-  openedNanoseconds_ = other.openedNanoseconds_;
+  opened_ = other.opened_;
   return *this;
 }
 
@@ -103,7 +103,7 @@ void FileBytes::CheckUnchanged() const {
   if (fd_ < 0) return;
   struct stat now {};
   if (::fstat(fd_, &now) != 0) throw FileError(path_, "cannot read: " + Reason(errno));
-  if (now.st_size != openedSize_ || now.st_mtim.tv_sec != openedSeconds_ || now.st_mtim.tv_nsec != openedNanoseconds_)
+  if (!SameFileState(now, opened_))
     throw FileError(path_, "changed while it was being read: read it again once it is written");
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <string>
@@ -31,6 +32,9 @@ class BusErrorGuard {
   struct sigaction previous_ {};
   bool installed_ = false;
 };
+
+// Whether two states of a file (fstat) tell the same content: the same size and modification time.
+bool SameFileState(const struct stat& a, const struct stat& b);
 
 // The bytes of a regular file, mapped where the file system allows it, else read (an empty file
 // maps nothing). Opening fails as ReadWholeFile does, with a file error naming the file.
@@ -56,9 +60,7 @@ class FileBytes {
 
   std::string path_;
   int fd_ = -1;  // kept open to notice changes of the file read
-  int64_t openedSize_ = 0;
-  int64_t openedSeconds_ = 0;
-  int64_t openedNanoseconds_ = 0;
+  struct stat opened_ {};
   const char* data_ = nullptr;  // the mapping, when mapped
   size_t size_ = 0;
   std::string read_;  // the bytes, when read
