@@ -137,6 +137,9 @@ void QuantityCell(LoadCall& call, std::string& cell) {
     const QuantityColumns columns = QuantityColumnsOf(call, cell);
     call.spaceQCol = columns.space + 1;
     call.bldgElementQCol = columns.bldgElement + 1;
+    // Most quantities of a large export have names no column takes ("Wall Skin Thickness on the
+    // Inside Face"): their unit and value go nowhere, and the rest of the row is not read.
+    call.rowDone = call.spaceQCol <= 0 && call.bldgElementQCol <= 0;
   } else if (type == FieldType::OneL) {
     call.ownUnitFactor = model.units.FactorFromOwnUnit(cell, KindOfQuantityClass(call.ifcClass));
   } else if (type == FieldType::VA) {
