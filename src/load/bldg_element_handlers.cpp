@@ -98,9 +98,31 @@ void TypeRowFirstCell(LoadCall& call, std::string_view id) {
   call.typeCellText.clear();
 }
 
+// Records which property sets the type holds, as "inverse" records {set class, set id, type
+// class, type id}: the property-set step finds the types that hold each set there.
+void RecordTypeSets(LoadCall& call, const std::string& cell) {
+  call.ifcRelatedClass.clear();
+  call.ifcRelClassIds.clear();
+  TIfcRels held{"", "", call.ifcClass, call.assoc.relatingId};
+  WalkGroups(call, cell, false, [&] {
+    held.relating = call.ifcRelatedClass;
+    for (const std::string& id : call.ifcRelClassIds) {
+      held.relatingId = id;
+      IfcRelsAdd(call.model.AIfcRels, "inverse", held);
+    }
+  });
+}
+
 void TypeRowOtherCell(LoadCall& call, std::string& cell) {
   ProjectModel& model = call.model;
   bool substituted = false;
+  // Every entry of the class has the same columns and reads the same cell: the sets are recorded
+  // once, not once per entry.
+  if (call.recordTypeSets && !call.typeRows.empty()) {
+    const std::vector<TifcMemberCol>& tcols = model.BldgElementClasses[call.typeRows[0]].tcols;
+    const size_t c = static_cast<size_t>(call.iCol);
+    if (c < tcols.size() && tcols[c].combCol < 0 && tcols[c].fieldname == "HasPropertySets") RecordTypeSets(call, cell);
+  }
   for (size_t k = 0; k < call.typeRows.size(); ++k) {
     const TIfcMemberClass& entry = model.BldgElementClasses[call.typeRows[k]];
     if (static_cast<size_t>(call.iCol) >= entry.tcols.size()) continue;
@@ -113,23 +135,6 @@ void TypeRowOtherCell(LoadCall& call, std::string& cell) {
       call.typeCells.push_back({static_cast<uint32_t>(k), static_cast<uint32_t>(tcol.combCol),
                                 static_cast<uint32_t>(call.typeCellText.size()), static_cast<uint32_t>(cell.size())});
       call.typeCellText += cell;
-    } else if (tcol.fieldname == "HasPropertySets") {
-      call.assoctype.clear();
-      call.assoctype_inv = "inverse";
-      call.assoc.relating = entry.TypeOrStyle;
-      call.assoc_inv.related = entry.TypeOrStyle;
-      call.ifcRelatedClass.clear();
-      call.ifcRelClassIds.clear();
-      WalkGroups(call, cell, false, [&] {
-        for (const std::string& id : call.ifcRelClassIds) {
-          call.assoc.related = call.ifcRelatedClass;
-          call.assoc_inv.relating = call.ifcRelatedClass;
-          call.assoc.relatedId = id;
-          call.assoc_inv.relatingId = id;
-          IfcRelsAdd(model.AIfcRels, call.assoctype, call.assoc);
-          IfcRelsAdd(model.AIfcRels, call.assoctype_inv, call.assoc_inv);
-        }
-      });
     }
   }
 }

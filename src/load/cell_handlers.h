@@ -63,6 +63,9 @@ struct LoadCall {
   };
   std::vector<TypeCell> typeCells;
   std::string typeCellText;
+  // Whether this load records which property sets each type holds: only the first load of a type
+  // class does (a class listed under several member classes is read once after each).
+  bool recordTypeSets = true;
 
   TIfcRelsText assoc;
   TIfcRelsText assoc_inv;

@@ -200,6 +200,7 @@ class ClassCall {
     }
 
     ReadColumnDefinitions(call_, HeadOfClass(model, ifcClass));
+    call_.recordTypeSets = !ctx.typeSetsRecorded.contains(ifcClass);
 
     for (const CellHandler& entry : kCellDispatch) {
       if (!entry.handle || !entry.applies(call_)) continue;
@@ -270,6 +271,7 @@ size_t ExtractCSVData(LoadContext& ctx, const std::string& ifcClass) {
   const std::string_view rows = ClassFileRows(text.view());
   const size_t count = call.Rows(rows, rows);
   text.CheckUnchanged();
+  if (IsTypeClass(call.call())) ctx.typeSetsRecorded.insert(ifcClass);
   return count;
 }
 

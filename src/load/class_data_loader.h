@@ -10,6 +10,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "load/quantity_targets.h"
@@ -84,6 +85,8 @@ struct LoadContext {
   QuantityValues* laterValues = nullptr;
   // The source code of each element quantity name, once the element quantities are in.
   const QuantityTargets::SourceCodes* quantitySetCodes = nullptr;
+  // The type classes whose property sets are recorded: read again, a class gives the same ones.
+  std::unordered_set<std::string> typeSetsRecorded = {};
 };
 
 // Writes the value into its quantity row, or keeps it in ctx.laterValues while that is set.

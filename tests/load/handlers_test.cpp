@@ -256,12 +256,15 @@ TEST_F(Handlers, TypeSharedByTwoMemberClassesReachesTheElementsOfBoth) {
   EXPECT_EQ(model.BldgElementQuantity[model.BldgElementQuantity.FindFirst("200")].values[1].value, "Brick \xC3\xA9");
   EXPECT_EQ(model.BldgElementQuantity[model.BldgElementQuantity.FindFirst("202")].values[1].value, "Brick \xC3\xA9");
   EXPECT_EQ(model.BldgElementQuantity[model.BldgElementQuantity.FindFirst("201")].values[1].value, "");
-  // A type that types nothing still records its property sets; once per member entry.
-  EXPECT_EQ(Records(""), (std::vector<std::string>{
-                             "IfcWallType 400 IfcPropertySet 700", "IfcWallType 400 IfcPropertySet 700",
-                             "IfcWallType 401 IfcPropertySet 701", "IfcWallType 401 IfcPropertySet 702",
-                             "IfcWallType 401 IfcPropertySet 701", "IfcWallType 401 IfcPropertySet 702"}));
-  EXPECT_EQ(Records("inverse").front(), "IfcPropertySet 700 IfcWallType 400");
+  // A type that types nothing still records its property sets, the set first (the property sets
+  // look their holders up so): once, though two member entries share the type, and not again when
+  // the type class is read again after the next member class.
+  Extract("IfcWallType");
+  const std::vector<std::string> held{"IfcPropertySet 700 IfcWallType 400", "IfcPropertySet 701 IfcWallType 401",
+                                      "IfcPropertySet 702 IfcWallType 401"};
+  EXPECT_EQ(Records("inverse"), held);
+  EXPECT_TRUE(Records("").empty());
+  EXPECT_EQ(model.BldgElementQuantity[model.BldgElementQuantity.FindFirst("202")].values[1].value, "Brick \xC3\xA9");
 }
 
 // A type row's cells reach each typed element once the row is read: every column, a column named

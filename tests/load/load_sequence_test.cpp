@@ -116,11 +116,11 @@ TEST_F(DemoProject, TypeAndZoneValuesReachTheTypedAndGroupedObjects) {
   EXPECT_EQ(TypeValue(model.SpaceQuantity, model.SpaceQuantityHead, "102", "Name"), "Zone A");
   EXPECT_EQ(TypeValue(model.SpaceQuantity, model.SpaceQuantityHead, "100", "Name"), "");
 
-  // The wall type's property set, recorded once per member class that uses the type.
+  // The wall type's property set, recorded once, though the type class is read after each of the
+  // two member classes and each read has both entries of the type.
   TRelIds types;
   IfcRelsGetRelatedObjectsIds(model.AIfcRels, "inverse", TIfcRels{"IfcPropertySet", "700", "IfcWallType", ""}, types);
-  ASSERT_FALSE(types.empty());
-  for (const std::string& type : types) EXPECT_EQ(type, "400");
+  EXPECT_EQ(types, TRelIds{"400"});
 }
 
 TEST_F(DemoProject, DoorListedWithItsStyleAndItsTypeIsLoadedOnce) {
