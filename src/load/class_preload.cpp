@@ -23,7 +23,7 @@ const std::vector<PreloadedClass>& PreloadedClasses() {
       {"IfcRelContainedInSpatialStructure",
        {{"IfcRelContainedInSpatialStructure"}, {"IfcRelContainedInSpatialStructure_inverse"}}},
       {"IfcRelDefinesByProperties", {{"IfcRelDefinesByProperties"}}},
-      {"IfcElementQuantity", {{""}, {kElementQuantityNames}}},
+      {"IfcElementQuantity", {{kElementQuantityNames}}},
       {"IfcPropertySingleValue", {}},
       {"IfcRelAssociatesClassification", {{"IfcRelAssociatesClassification"}}},
   };

@@ -291,7 +291,6 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
   const bool HasBaseQuantity = Protected(log, kWarning, [&] {
     log("loading Ifc ElementQuantity ...");
     load("IfcElementQuantity");
-    sort("");
     sort("inverse");
     sort(kElementQuantityNames);
     log("   done.");

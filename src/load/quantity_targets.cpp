@@ -108,31 +108,75 @@ void QuantityTargets::Add(uint32_t key, std::string_view id, uint32_t row, bool 
   head = static_cast<uint32_t>(targets_.size());
 }
 
-// Both sets are sorted by element quantity id, so one merge pass pairs the quantities an element
-// quantity holds (set "") with the objects it describes ("IfcRelDefinesByProperties").
+namespace {
+
+// The records of one element quantity's row in the set "": its parts, side by side.
+struct Held {
+  uint32_t begin;
+  uint32_t end;
+};
+
+// The element quantities' parts (set "", in the order their rows were read), run by run, the runs
+// in the order of their element quantity's id as text, as the sorted sets have them: a run keeps
+// its parts in row order, which the targets do not depend on. Half a million parts would take a
+// sort of their own; there are a few parts to each element quantity.
+std::vector<Held> HeldRuns(const std::vector<TIfcRelsStored>& parts) {
+  std::vector<Held> runs;
+  for (size_t k = 0; k < parts.size();) {
+    const TIfcRelsStored& first = parts[k];
+    size_t end = k + 1;
+    // The parts of one row share the stored text of its id.
+    while (end < parts.size() && parts[end].relatingId.data() == first.relatingId.data() &&
+           parts[end].relatingId.size() == first.relatingId.size() && parts[end].relating == first.relating)
+      ++end;
+    if (first.relating == "IfcElementQuantity") runs.push_back({static_cast<uint32_t>(k), static_cast<uint32_t>(end)});
+    k = end;
+  }
+  // Rows come in id order, mostly: the runs are sorted only where they are not.
+  const auto before = [&](const Held& a, const Held& b) {
+    return parts[a.begin].relatingId.view() < parts[b.begin].relatingId.view();
+  };
+  if (!std::is_sorted(runs.begin(), runs.end(), before)) std::stable_sort(runs.begin(), runs.end(), before);
+  return runs;
+}
+
+}  // namespace
+
+// The element quantities' runs of parts and the objects they describe ("IfcRelDefinesByProperties",
+// sorted) come in the same order of element quantity id, so one merge pass pairs them.
 void QuantityTargets::Make(const ProjectModel& model, const std::function<bool(std::string_view)>& isBldgElementClass,
                            const SourceCodes* codes) {
   Reset();
   made_ = true;
-  const auto [holds, holdsEnd] = RecordsRelating(model.AIfcRels, "", "IfcElementQuantity");
+  const TIfcRelsA* const held = model.AIfcRels.Find("");
+  const std::vector<TIfcRelsStored> noParts;
+  const std::vector<TIfcRelsStored>& parts = held ? held->IfcRels : noParts;
+  if (parts.size() > UINT32_MAX) throw std::length_error("an element quantity set of four billion parts or more");
+  const std::vector<Held> runs = HeldRuns(parts);
   // The names, sorted by element quantity id as the other two sets are.
   const auto [names, namesEnd] = RecordsRelating(model.AIfcRels, kElementQuantityNames, "IfcElementQuantity");
   const TIfcRelsStored* name = names;
   const auto describing = RecordsRelating(model.AIfcRels, "IfcRelDefinesByProperties", "IfcElementQuantity");
   const TIfcRelsStored* const defines = describing.first;
   const TIfcRelsStored* const definesEnd = describing.second;
-  const size_t quantities = static_cast<size_t>(holdsEnd - holds);
+  size_t quantities = 0;
+  for (const Held& run : runs) quantities += run.end - run.begin;
   // An element quantity mostly describes one object: a target per quantity, made room for at once
   // rather than doubled into (a large model's targets take tens of megabytes).
   targets_.reserve(quantities);
+  const auto eachQuantity = [&](auto act) {
+    for (const Held& run : runs)
+      for (uint32_t k = run.begin; k < run.end; ++k) act(parts[k]);
+  };
   int64_t largest = -1;
-  for (const TIfcRelsStored* q = holds; q != holdsEnd; ++q) largest = std::max(largest, PlainIdNumber(q->relatedId));
+  eachQuantity([&](const TIfcRelsStored& q) { largest = std::max(largest, PlainIdNumber(q.relatedId)); });
   // Ids run up to about the instance count of the model; a sparse numbering keeps to the slots.
   if (largest >= 0 && static_cast<size_t>(largest) < 16 * quantities + 4096) {
     numberBits_.assign(static_cast<size_t>(largest) / 64 + 1, 0);
-    for (const TIfcRelsStored* q = holds; q != holdsEnd; ++q)
-      if (const int64_t number = PlainIdNumber(q->relatedId); number >= 0)
+    eachQuantity([&](const TIfcRelsStored& q) {
+      if (const int64_t number = PlainIdNumber(q.relatedId); number >= 0)
         numberBits_[static_cast<size_t>(number) / 64] |= uint64_t{1} << (number % 64);
+    });
     bitsBefore_.resize(numberBits_.size());
     uint32_t before = 0;
     for (size_t w = 0; w < numberBits_.size(); ++w) {
@@ -178,12 +222,13 @@ void QuantityTargets::Make(const ProjectModel& model, const std::function<bool(s
   findRows(model.BldgElementQuantity, elements);
 
   std::vector<Target> described;
-  const TIfcRelsStored* h = holds;
+  auto run = runs.begin();
   const TIfcRelsStored* d = defines;
-  while (h != holdsEnd && d != definesEnd) {
-    if (h->relatingId < d->relatingId) { ++h; continue; }
-    if (d->relatingId < h->relatingId) { ++d; continue; }
-    const std::string_view elementQuantity = h->relatingId;
+  const auto idOf = [&](const Held& r) { return parts[r.begin].relatingId.view(); };
+  while (run != runs.end() && d != definesEnd) {
+    const std::string_view elementQuantity = idOf(*run);
+    if (elementQuantity < d->relatingId) { ++run; continue; }
+    if (d->relatingId < elementQuantity) { ++d; continue; }
     SourceCode source = 0;
     if (codes) {
       while (name != namesEnd && name->relatingId < elementQuantity) ++name;
@@ -192,7 +237,7 @@ void QuantityTargets::Make(const ProjectModel& model, const std::function<bool(s
       source = code == codes->end() ? 0 : code->second;
       // A set that no rank takes gives nothing.
       if (source == 0) {
-        for (; h != holdsEnd && h->relatingId == elementQuantity; ++h) {}
+        for (; run != runs.end() && idOf(*run) == elementQuantity; ++run) {}
         for (; d != definesEnd && d->relatingId == elementQuantity; ++d) {}
         continue;
       }
@@ -202,14 +247,17 @@ void QuantityTargets::Make(const ProjectModel& model, const std::function<bool(s
       const size_t k = static_cast<size_t>(d - defines);
       if (objectRow[k] != TifcData::npos) described.push_back({RowOf(objectRow[k]), objectIsSpace[k] != 0, source});
     }
-    for (; h != holdsEnd && h->relatingId == elementQuantity; ++h) {
+    for (; run != runs.end() && idOf(*run) == elementQuantity; ++run) {
       if (elementQuantity.empty() || described.empty()) continue;
-      uint32_t key = KeyOf(h->related);
-      if (key == 0) {
-        classes_.push_back(h->related);
-        key = static_cast<uint32_t>(classes_.size());
+      for (uint32_t k = run->begin; k < run->end; ++k) {
+        const TIfcRelsStored& h = parts[k];
+        uint32_t key = KeyOf(h.related);
+        if (key == 0) {
+          classes_.push_back(h.related);
+          key = static_cast<uint32_t>(classes_.size());
+        }
+        for (const Target& object : described) Add(key, h.relatedId, object.row, object.space, object.source);
       }
-      for (const Target& object : described) Add(key, h->relatedId, object.row, object.space, object.source);
     }
   }
 }

@@ -1,9 +1,11 @@
 // Where each quantity goes. A quantity reaches an object through the element quantities that hold
 // it (the set "") and the objects those describe ("IfcRelDefinesByProperties"); exporters share both
 // ways, so a quantity goes to the quantity row of every space and building element reached so.
-// The targets of every quantity class are worked out together, by one merge of the two sorted sets
-// (bisections per quantity cost more in cache misses than the rest of the load), and the three
-// quantity class files of a load share them.
+// The targets of every quantity class are worked out together, by one merge of the element
+// quantities, in id order, with the sorted set of the objects they describe (bisections per
+// quantity cost more in cache misses than the rest of the load), and the quantity class files of a
+// load share them. The parts of the element quantities are never sorted: each element quantity's
+// row gives them side by side.
 #pragma once
 
 #include <cstddef>
@@ -39,7 +41,7 @@ class QuantityTargets {
   // a name without a code gives nothing.
   using SourceCodes = std::unordered_map<std::string_view, SourceCode>;
 
-  // Works the targets out from the model's sorted sets; `isBldgElementClass` tells the classes
+  // Works the targets out from the model's sets ("IfcRelDefinesByProperties" and the names sorted); `isBldgElementClass` tells the classes
   // whose objects have building-element quantity rows. Without `codes`, every value is written
   // unranked (code 0).
   void Make(const ProjectModel& model, const std::function<bool(std::string_view)>& isBldgElementClass,

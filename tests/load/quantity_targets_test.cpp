@@ -5,6 +5,7 @@
 // quantities of two classes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -51,8 +52,8 @@ Model RandomModel(unsigned seed) {
   struct Define { std::string eq, cls, id; };
   std::vector<Hold> holds;
   std::vector<Define> defines;
-  for (int e = 0; e < 8; ++e) {
-    const std::string eq = std::to_string(80 + e);
+  for (int e = 0; e < 12; ++e) {
+    const std::string eq = std::to_string(80 + e * 2);  // 80 to 102
     for (int k = rng() % 4; k > 0; --k)
       holds.push_back({eq, classes[rng() % classes.size()], quantityIds[rng() % quantityIds.size()]});
     for (int k = rng() % 3; k > 0; --k) {
@@ -60,10 +61,12 @@ Model RandomModel(unsigned seed) {
       else defines.push_back({eq, "IfcWall", std::to_string(200 + rng() % 8)});
     }
   }
+  // The parts stay as added, as the loader leaves them: here in any order, an element quantity's
+  // parts apart and "10" before "9" or after it.
+  std::shuffle(holds.begin(), holds.end(), rng);
   for (const Hold& h : holds) IfcRelsAdd(model.AIfcRels, "", TIfcRels{"IfcElementQuantity", h.eq, h.cls, h.id});
   for (const Define& d : defines)
     IfcRelsAdd(model.AIfcRels, "IfcRelDefinesByProperties", TIfcRels{"IfcElementQuantity", d.eq, d.cls, d.id});
-  qsort_TIfcRels(model.AIfcRels, "");
   qsort_TIfcRels(model.AIfcRels, "IfcRelDefinesByProperties");
   for (const Hold& h : holds)
     for (const Define& d : defines) {
@@ -107,7 +110,6 @@ TEST(QuantityTargets, EveryNumberOfADenseRangeFindsItsOwnTargets) {
   for (int n = 1; n < 3000; ++n)
     if (n % 3 == 0 || n % 64 == 63 || n % 64 == 0) hold(n % 2 ? "1" : "2", n % 5 ? "IfcQuantityArea" : "IfcQuantityLength", n);
   hold("2", "IfcQuantityLength", 129);  // 129 is an area of "1" too
-  qsort_TIfcRels(model.AIfcRels, "");
   qsort_TIfcRels(model.AIfcRels, "IfcRelDefinesByProperties");
   QuantityTargets targets;
   targets.Make(model, [](std::string_view cls) { return cls == "IfcWall"; });
@@ -127,7 +129,6 @@ TEST(QuantityTargets, ManyTextIdsAllFindTheirTargets) {
   for (int i = 0; i < 5000; ++i)
     IfcRelsAdd(model.AIfcRels, "", TIfcRels{"IfcElementQuantity", "80", "IfcQuantityArea", "id-" + std::to_string(i)});
   IfcRelsAdd(model.AIfcRels, "", TIfcRels{"IfcElementQuantity", "80", "IfcQuantityArea", "5"});
-  qsort_TIfcRels(model.AIfcRels, "");
   QuantityTargets targets;
   targets.Make(model, [](std::string_view) { return false; });
   for (int i = 0; i < 5000; i += 7)
