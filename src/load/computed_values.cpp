@@ -55,6 +55,13 @@ void KeepGeometryQuantitiesOnly(ProjectModel& model) {
   model.quantitySources.SetRanks(std::move(ranks));
 }
 
+void PrepareComputedQuantities(ProjectModel& model, const std::string& prjdir) {
+  if (!std::filesystem::exists(prjdir + std::string(kComputedQuantityFileName))) return;
+  model.quantitySources.Register(SourceKind::Geometry, kGeometrySourceName);
+  model.SpaceQuantity.Index();
+  model.BldgElementQuantity.Index();
+}
+
 void LoadComputedQuantities(ProjectModel& model, const std::string& prjdir, QuantitiesMode mode, const Log& log) {
   const std::string path = prjdir + std::string(kComputedQuantityFileName);
   if (!std::filesystem::exists(path)) {

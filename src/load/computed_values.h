@@ -21,6 +21,11 @@ inline constexpr std::string_view kGeometrySourceName = "geometry";
 // area, length and volume columns keep the geometry's values alone, whatever else filled them.
 void LoadComputedQuantities(ProjectModel& model, const std::string& prjdir, QuantitiesMode mode, const Log& log);
 
+// Makes every change LoadComputedQuantities makes to the model besides the quantity cells it
+// fills or empties (the geometry's source named, the quantity tables' indexes up to date), so
+// that it may then run beside a step that writes other cells of those rows.
+void PrepareComputedQuantities(ProjectModel& model, const std::string& prjdir);
+
 // In QuantitiesMode::Geometry the file's element quantities give no value: drops their ranks.
 void KeepGeometryQuantitiesOnly(ProjectModel& model);
 

@@ -411,9 +411,21 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
   TaskGroup laterWrites;
   const bool writeBeside = !laterValues.empty() &&
                            !MakesRows(model, {"IfcRelAssociatesClassification", "IfcClassificationReference"});
+  // 28. What no set of the file gave, the geometry may. It fills quantity cells that are empty
+  //     once the waiting values are in, and the classification step writes none of those: the
+  //     thread that writes the waiting values fills them next, while the step runs, and its log
+  //     lines follow the step's.
+  const bool fillFromGeometry = options.quantities != QuantitiesMode::File;
+  const bool fillBeside = writeBeside && fillFromGeometry;
+  std::vector<std::string> fillLog;
+  if (fillBeside) PrepareComputedQuantities(model, prjdir);
+  const auto fill = [&](const Log& fillLogger) { LoadComputedQuantities(model, prjdir, options.quantities, fillLogger); };
   if (writeBeside) {
     const std::vector<char> codeCells = ClassificationCells(model);
-    laterWrites.Run([&laterValues, codeCells] { WriteQuantityValuesIn(laterValues, codeCells, false); });
+    laterWrites.Run([&laterValues, codeCells, fillBeside, &fill, &fillLog] {
+      WriteQuantityValuesIn(laterValues, codeCells, false);
+      if (fillBeside) fill([&fillLog](std::string_view line) { fillLog.emplace_back(line); });
+    });
     WriteQuantityValuesIn(laterValues, codeCells, true);
   } else {
     WriteQuantityValues(laterValues);
@@ -433,13 +445,21 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
     model.BldgElementData.Index();
     model.SpaceData.Index();
   }
-  laterWrites.Wait();
+  const auto replayFillLog = [&] {
+    for (const std::string& line : fillLog) log(line);
+  };
+  try {
+    laterWrites.Wait();
+  } catch (...) {
+    replayFillLog();  // what the fill logged before its error
+    throw;
+  }
+  replayFillLog();
   // The workers read the substitution tables in the model: they end before it is handed over.
   ahead.reset();
   ctx.quantitySetCodes = nullptr;
 
-  // 28. What no set of the file gave, the geometry may.
-  if (options.quantities != QuantitiesMode::File) LoadComputedQuantities(model, prjdir, options.quantities, log);
+  if (fillFromGeometry && !fillBeside) fill(log);
 
   if (!placeBeside) place();
   model.placement = std::move(placement);

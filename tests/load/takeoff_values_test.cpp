@@ -637,6 +637,41 @@ TEST_F(TakeoffValues, TypeValuesFillWhatTheElementsLeaveEmpty) {
   EXPECT_EQ(Element("83", "Width"), "") << "wall 83 has no type";
 }
 
+// The geometry's values fill only what the file left empty: after the property sets' values (which
+// wait for the quantity files) and beside the classification references, whose codes stay. The
+// log reads as if each step ran after the other.
+TEST_F(TakeoffValues, TheGeometryFillsWhatTheSetsAndReferencesLeaveEmpty) {
+  Building();
+  Quantity("IfcQuantityLength", "120", "Width", "250.");
+  ElementQuantity("130", "(1) IfcQuantityLength 120");
+  Defines("IfcElementQuantity 130", "(1) IfcWall 81");
+  Property("500", "Height", "IFCLENGTHMEASURE(3000.)");
+  PropertySet("510", "PSet_Revit_Dimensions", "(1) IfcPropertySingleValue 500");
+  Defines("IfcPropertySet 510", "(2) IfcWall 81 82");
+  Reference("700", "'21.12'", "'Buitenwanden'", "(2) IfcWall 81 82");
+  WriteFile(prj / "IfcComputedQuantity.csv",
+            "IfcComputedQuantity(5)\r\nID\tName\tKind\tValue\r\n"
+            "81\tWidth\tlength\t240\r\n81\tHeight\tlength\t2900\r\n81\tLength\tlength\t5000\r\n"
+            "82\tLength\tlength\t4000\r\n83\tHeight\tlength\t2800\r\n");
+  Load();
+  EXPECT_EQ(Element("81", "Width"), "250.");
+  EXPECT_EQ(Element("81", "Height"), "IFCLENGTHMEASURE(3000.)");
+  EXPECT_EQ(SourceOf(false, "81", "Height"), "PSet_Revit_Dimensions");
+  EXPECT_EQ(Element("81", "Length"), "5000");
+  EXPECT_EQ(SourceOf(false, "81", "Length"), "geometry");
+  EXPECT_EQ(Element("82", "Height"), "IFCLENGTHMEASURE(3000.)");
+  EXPECT_EQ(Element("82", "Length"), "4000");
+  EXPECT_EQ(Element("83", "Height"), "2800");
+  for (const std::string id : {"81", "82"}) {
+    EXPECT_EQ(Element(id, "NL/SfB 2 code"), "21.12") << id;
+    EXPECT_EQ(Element(id, "NL/SfB 2 name"), "Buitenwanden") << id;
+  }
+  EXPECT_EQ(LogBetween("loading Ifc ClassificationReference...", "<none>"),
+            (std::vector<std::string>{"loading Ifc ClassificationReference...", "done.",
+                                      "loading computed quantities ...", "   done.",
+                                      "units: none stated (values as in the model)"}));
+}
+
 TEST_F(TakeoffValues, RevitDimensionsFillWhatNoElementQuantityGives) {
   Building();
   Quantity("IfcQuantityLength", "120", "Length", "8200.");
