@@ -45,10 +45,21 @@ void ClassificationReferenceCell(LoadCall& call, std::string& cell) {
       call.IsSpaceOrBldgElement = "Space";
       return;
     }
+    // The reference's records, found once, give the elements of each listed class: a search per
+    // class (a hundred of them) for each reference took longer than the rest of the step.
+    const TIfcRelsA* set = model.AIfcRels.Find(call.assoctype);
+    const std::span<const TIfcRelsStored> records =
+        set ? RecordsOf(*set, call.ifcClass, call.assoc.relatingId) : std::span<const TIfcRelsStored>();
     TRelIds ids;
     for (const TIfcMemberClass& e : model.BldgElementClasses) {
-      call.assoc.related = e.IfcClass;
-      IfcRelsGetRelatedObjectsIds(model.AIfcRels, call.assoctype, call.assoc, ids);
+      if (e.IfcClass.empty()) {
+        call.assoc.related.clear();
+        IfcRelsGetRelatedObjectsIds(model.AIfcRels, call.assoctype, call.assoc, ids);
+      } else {
+        ids.clear();
+        for (const TIfcRelsStored& record : records)
+          if (record.related == e.IfcClass) ids.emplace_back(record.relatedId);
+      }
       if (ids.empty()) continue;
       call.IsSpaceOrBldgElement = "BldgElement";
       call.AIfcRelClassIds.push_back(ids);
