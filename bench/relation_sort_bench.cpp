@@ -1,7 +1,9 @@
-// The largest relation sets of a take-off are those of the element quantities: every quantity is
-// one record of the set "" (element quantity -> quantity) and one of "inverse" (quantity ->
-// element quantity), hundreds of thousands of each on a large model. Both are built here the way
-// the load builds them, in instance-number order, and sorted.
+// The largest relation set a take-off sorts is "IfcRelDefinesByProperties": a record per object and
+// property set (or element quantity) defined on it, a hundred thousand and more on a large model.
+// Exporters write each set just before the relationship that relates it, so the records arrive in
+// ascending runs of set ids; a model assembled from several exports (or a repeated one, as the
+// bench's real-derived models are) starts a run at each of them, and ids of one digit more start
+// another ("99" sorts after "100"). Built here that way, and sorted.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -13,43 +15,41 @@ using namespace qto::model;
 
 namespace {
 
-constexpr const char* kParts[] = {"IfcQuantityArea", "IfcQuantityLength", "IfcQuantityVolume"};
-
-// `count` element quantities of five quantities each (two areas, two lengths, a volume), numbered
-// as an exporter writes them: the quantities first, then the element quantity holding them.
-TATIfcRels ElementQuantitySets(int count) {
+// `copies` exports of `rows` relationships each, numbered on from each other: every tenth relates
+// an element quantity, the others property sets, each to one wall or slab.
+TATIfcRels DefinitionSet(int copies, int rows) {
   TATIfcRels rels;
-  int id = 70;
-  for (int q = 0; q < count; ++q) {
-    const int first = id;
-    const std::string holder = std::to_string(first + 5);
-    for (int part = 0; part < 5; ++part) {
-      const char* cls = kParts[part / 2];
-      const std::string quantity = std::to_string(first + part);
-      IfcRelsAdd(rels, "", TIfcRels{"IfcElementQuantity", holder, cls, quantity});
-      IfcRelsAdd(rels, "inverse", TIfcRels{cls, quantity, "IfcElementQuantity", holder});
+  int id = 100;
+  for (int copy = 0; copy < copies; ++copy) {
+    for (int row = 0; row < rows; ++row) {
+      const std::string definition = std::to_string(id);
+      const std::string object = std::to_string(id + 7 - (row % 3) * 40);
+      IfcRelsAdd(rels, "IfcRelDefinesByProperties",
+                 TIfcRels{row % 10 == 9 ? "IfcElementQuantity" : "IfcPropertySet", definition,
+                          row % 2 ? "IfcSlab" : "IfcWall", object});
+      id += 9;
     }
-    id += 40;  // the elements, their placements and shapes come between
   }
   return rels;
 }
 
-void BM_SortElementQuantitySet(benchmark::State& state, const char* set) {
+void BM_SortDefinitionSet(benchmark::State& state) {
   // As `qto takeoff` runs: freed memory stays in the process for the next allocations.
   mallopt(M_MMAP_THRESHOLD, 256 << 20);
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  const int count = static_cast<int>(state.range(0));
+  const int copies = static_cast<int>(state.range(0));
+  const int rows = 110000 / copies;
   for (auto _ : state) {
     state.PauseTiming();
-    TATIfcRels rels = ElementQuantitySets(count);
+    TATIfcRels rels = DefinitionSet(copies, rows);
     state.ResumeTiming();
-    qsort_TIfcRels(rels, set);
-    benchmark::DoNotOptimize(rels.Find(set)->IfcRels.data());
+    qsort_TIfcRels(rels, "IfcRelDefinesByProperties");
+    benchmark::DoNotOptimize(rels.Find("IfcRelDefinesByProperties")->IfcRels.data());
   }
-  state.SetItemsProcessed(state.iterations() * count * 5);
+  state.SetItemsProcessed(state.iterations() * copies * rows);
 }
 
-BENCHMARK_CAPTURE(BM_SortElementQuantitySet, holds, "")->Arg(90000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SortElementQuantitySet, inverse, "inverse")->Arg(90000)->Unit(benchmark::kMillisecond);
+// One export, and a hundred: 110,000 records in each.
+BENCHMARK(BM_SortDefinitionSet)->Arg(1)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -105,6 +105,12 @@ struct LoadCall {
   std::unordered_map<std::string_view, std::pair<int, int>> columnsOfName;
   bool columnsOfNameMade = false;
 
+  // Single values: what each column of the class file gives the table (made at the first cell),
+  // and the last column that gives anything.
+  enum class SingleValueColumn : uint8_t { Id, Name, Value, None };
+  std::vector<SingleValueColumn> singleValueColumns;
+  int lastSingleValueColumn = 0;
+
   // Property sets.
   bool readHasProperties = false;
   SourceCode propertySetSource = 0;  // of the current property set, as an object's own

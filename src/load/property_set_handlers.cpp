@@ -259,23 +259,44 @@ void RankPropertySetNames(LoadCall& call, std::string_view rows) {
 bool IsPropertySingleValue(const LoadCall& call) { return call.ifcClass == "IfcPropertySingleValue"; }
 bool IsPropertySet(const LoadCall& call) { return call.ifcClass == "IfcPropertySet"; }
 
+namespace {
+
+// Only the id, the name and the nominal value are kept: nothing reads the other columns.
+void ClassifySingleValueColumns(LoadCall& call) {
+  using Column = LoadCall::SingleValueColumn;
+  call.singleValueColumns.assign(call.defs.size(), Column::None);
+  call.lastSingleValueColumn = 0;
+  for (size_t c = 0; c < call.defs.size(); ++c) {
+    const std::string& name = call.defs[c].fieldname;
+    const Column column = c == 0 ? Column::Id : name == "Name" ? Column::Name : name == "NominalValue" ? Column::Value : Column::None;
+    call.singleValueColumns[c] = column;
+    if (column != Column::None) call.lastSingleValueColumn = static_cast<int>(c);
+  }
+}
+
+}  // namespace
+
 void PropertySingleValueCell(LoadCall& call, std::string& cell) {
+  using Column = LoadCall::SingleValueColumn;
+  if (call.singleValueColumns.size() != call.defs.size()) ClassifySingleValueColumns(call);
+  const Column column = static_cast<size_t>(call.iCol) < call.singleValueColumns.size()
+                            ? call.singleValueColumns[static_cast<size_t>(call.iCol)]
+                            : Column::None;
+  // Past its last kept column a row has nothing more to give.
+  call.rowDone = call.iCol >= call.lastSingleValueColumn;
+  if (column == Column::None) return;
   SingleValueTable& table = call.model.PropertySingleValueData;
   const size_t row = static_cast<size_t>(call.jRow) - 1;
   call.Substitute(cell);
-  if (call.iCol == 0) {
+  if (column == Column::Id) {
     // Row r of the table is data row r of the file.
     table.Resize(row);
     if (row == 0) table.Reserve(call.rowCount);
     table.Add(cell);
     return;
   }
-  // Only the name and the nominal value are kept: nothing reads the other columns.
-  const std::string& column = call.col().fieldname;
-  const bool name = column == "Name";
-  if (!name && column != "NominalValue") return;
   if (call.used() && call.type() == FieldType::AT) std::erase(cell, ' ');
-  if (name)
+  if (column == Column::Name)
     table.SetName(row, cell);
   else
     table.SetValue(row, cell);

@@ -267,6 +267,21 @@ TEST_F(Handlers, TypeSharedByTwoMemberClassesReachesTheElementsOfBoth) {
   EXPECT_EQ(model.BldgElementQuantity[model.BldgElementQuantity.FindFirst("202")].values[1].value, "Brick \xC3\xA9");
 }
 
+// A single value keeps its id, its name (blanks dropped, as an "AT" name) and its nominal value,
+// substituted, in whatever order the column definitions give them; the other columns are not
+// kept, and a short line leaves the rest empty.
+TEST_F(Handlers, SingleValuesKeepTheirIdNameAndValueInAnyColumnOrder) {
+  Defs("IfcPropertySingleValue", {"T ID ID", "F VC Description", "T VC NominalValue", "T AT Name", "F 1L Unit"});
+  Csv("IfcPropertySingleValue", {"70	not kept	Caf&eacute;	'Fire Rating'	IfcSIUnit 5", "71		'.T.'", "72",
+                                 "73		0.25	Width	IfcSIUnit 6"});
+  EXPECT_EQ(Extract("IfcPropertySingleValue"), 4u);
+  const SingleValueTable& values = model.PropertySingleValueData;
+  std::vector<std::string> rows;
+  for (const SingleValueTable::Row& row : values)
+    rows.push_back(std::string(row.id) + "|" + std::string(row.name) + "|" + std::string(row.value));
+  EXPECT_EQ(rows, (std::vector<std::string>{"70|FireRating|Caf\xC3\xA9", "71||.T.", "72||", "73|Width|0.25"}));
+}
+
 // A type row's cells reach each typed element once the row is read: every column, a column named
 // twice keeping its later cell, a short line its missing cells as empty, and each row its own
 // elements only, the file's last row too.
