@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -136,8 +138,21 @@ void WriteQuantityValue(const QuantityValue& value) { Write(value); }
 
 void QuantityWrites::Add(TifcData& table, ValueSources* sources, size_t row, size_t k, SourceCode source,
                          std::string_view value) {
-  writes_.push_back(Write{&table, sources, static_cast<uint32_t>(row), static_cast<uint32_t>(k), source, text_.size(),
-                          value.size()});
+  if (row > UINT32_MAX || k > UINT32_MAX) throw std::length_error("a quantity table of four billion rows or columns");
+  // The values kept so far are written first when the text would outgrow its 32-bit offsets:
+  // written in order, they end as if written in one go.
+  if (text_.size() + value.size() > UINT32_MAX) Apply();
+  auto place = std::find_if(tables_.begin(), tables_.end(), [&](const Table& t) { return t.rows == &table && t.sources == sources; });
+  if (place == tables_.end()) {
+    if (tables_.size() > UINT8_MAX) {
+      Apply();
+      tables_.clear();
+    }
+    tables_.push_back(Table{&table, sources});
+    place = tables_.end() - 1;
+  }
+  writes_.push_back(Write{static_cast<uint32_t>(row), static_cast<uint32_t>(k), static_cast<uint32_t>(text_.size()),
+                          static_cast<uint32_t>(value.size()), source, static_cast<uint8_t>(place - tables_.begin())});
   text_.append(value);
 }
 
@@ -147,7 +162,8 @@ void QuantityWrites::Apply() {
       writes_.size(),
       [&](size_t i) {
         const Write& w = writes_[i];
-        return QuantityValue{w.table, w.sources, w.row, w.k, w.source, text.substr(w.offset, w.size)};
+        const Table& table = tables_[w.table];
+        return QuantityValue{table.rows, table.sources, w.row, w.k, w.source, text.substr(w.offset, w.size)};
       },
       [](const QuantityValue&) { return true; });
   writes_.clear();

@@ -57,15 +57,22 @@ class QuantityWrites {
   void Apply();
 
  private:
+  // 20 bytes: a large model's quantity files give hundreds of thousands of values. The tables
+  // written to are two (spaces and elements), each named by its place in tables_.
   struct Write {
-    TifcData* table;
-    ValueSources* sources;
     uint32_t row;
     uint32_t k;
+    uint32_t offset;  // of the value in text_
+    uint32_t size;
     SourceCode source;
-    size_t offset;  // of the value in text_
-    size_t size;
+    uint8_t table;
   };
+  struct Table {
+    TifcData* rows;
+    ValueSources* sources;
+  };
+  static_assert(sizeof(Write) == 20);
+  std::vector<Table> tables_;
   std::vector<Write> writes_;
   std::string text_;
 };
