@@ -130,11 +130,9 @@ void IfcFileText::InflateModel(const std::string& path, const Progress& progress
 }
 
 void IfcFileText::CheckUnchanged(const std::string& path) const {
-  if (fd_ < 0) return;
-  struct stat now {};
-  if (::fstat(fd_, &now) != 0) throw FileError(path, "cannot read: " + Reason(errno));
-  if (!SameFileState(now, readState_))
-    throw FileError(path, "changed while it was being converted: convert it again once it is written");
+  if (fd_ >= 0)
+    text::ThrowIfChanged(fd_, readState_, path,
+                         "changed while it was being converted: convert it again once it is written");
 }
 
 }  // namespace qto::convert

@@ -142,7 +142,8 @@ void QuantityWrites::Add(TifcData& table, ValueSources* sources, size_t row, siz
   // The values kept so far are written first when the text would outgrow its 32-bit offsets:
   // written in order, they end as if written in one go.
   if (text_.size() + value.size() > UINT32_MAX) Apply();
-  auto place = std::find_if(tables_.begin(), tables_.end(), [&](const Table& t) { return t.rows == &table && t.sources == sources; });
+  auto place = std::find_if(tables_.begin(), tables_.end(),
+                            [&](const Table& t) { return t.rows == &table && t.sources == sources; });
   if (place == tables_.end()) {
     if (tables_.size() > UINT8_MAX) {
       Apply();

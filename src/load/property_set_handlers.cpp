@@ -4,8 +4,11 @@
 // into the quantity rows of the objects the set is defined on. The elements of every type object
 // that holds the set receive its values too, below the ranks of their own.
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <span>
+#include <string_view>
+#include <utility>
 
 #include "load/cell_handlers.h"
 #include "text/lines.h"
@@ -261,14 +264,20 @@ bool IsPropertySet(const LoadCall& call) { return call.ifcClass == "IfcPropertyS
 
 namespace {
 
-// Only the id, the name and the nominal value are kept: nothing reads the other columns.
+// Only the id (the first column), the name and the nominal value are kept: nothing reads the
+// other columns.
 void ClassifySingleValueColumns(LoadCall& call) {
   using Column = LoadCall::SingleValueColumn;
+  constexpr std::pair<std::string_view, Column> kKept[] = {{"Name", Column::Name}, {"NominalValue", Column::Value}};
   call.singleValueColumns.assign(call.defs.size(), Column::None);
   call.lastSingleValueColumn = 0;
   for (size_t c = 0; c < call.defs.size(); ++c) {
-    const std::string& name = call.defs[c].fieldname;
-    const Column column = c == 0 ? Column::Id : name == "Name" ? Column::Name : name == "NominalValue" ? Column::Value : Column::None;
+    Column column = Column::Id;
+    if (c > 0) {
+      const auto kept = std::find_if(std::begin(kKept), std::end(kKept),
+                                     [&](const auto& k) { return k.first == call.defs[c].fieldname; });
+      column = kept == std::end(kKept) ? Column::None : kept->second;
+    }
     call.singleValueColumns[c] = column;
     if (column != Column::None) call.lastSingleValueColumn = static_cast<int>(c);
   }

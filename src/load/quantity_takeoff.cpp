@@ -419,7 +419,9 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
   const bool fillBeside = writeBeside && fillFromGeometry;
   std::vector<std::string> fillLog;
   if (fillBeside) PrepareComputedQuantities(model, prjdir);
-  const auto fill = [&](const Log& fillLogger) { LoadComputedQuantities(model, prjdir, options.quantities, fillLogger); };
+  const auto fill = [&](const Log& fillLogger) {
+    LoadComputedQuantities(model, prjdir, options.quantities, fillLogger);
+  };
   if (writeBeside) {
     const std::vector<char> codeCells = ClassificationCells(model);
     laterWrites.Run([&laterValues, codeCells, fillBeside, &fill, &fillLog] {

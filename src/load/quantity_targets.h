@@ -41,8 +41,9 @@ class QuantityTargets {
   // a name without a code gives nothing.
   using SourceCodes = std::unordered_map<std::string_view, SourceCode>;
 
-  // Works the targets out from the model's sets ("IfcRelDefinesByProperties" and the names sorted); `isBldgElementClass` tells the classes
-  // whose objects have building-element quantity rows. Without `codes`, every value is written
+  // Works the targets out from the model's sets (those of the definitions and of the names
+  // sorted); `isBldgElementClass` tells the classes whose objects have building-element quantity
+  // rows. Without `codes`, every value is written
   // unranked (code 0).
   void Make(const ProjectModel& model, const std::function<bool(std::string_view)>& isBldgElementClass,
             const SourceCodes* codes = nullptr);

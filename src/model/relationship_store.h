@@ -96,7 +96,8 @@ struct TATIfcRels {
     const StoredText relatingId = CopyId(forward.relatingId);
     const StoredText relatedClass = InternClass(related);
     std::vector<TIfcRelsStored>& rels = sets_[SetIndexForAdd(set)].IfcRels;
-    for (size_t k = 0; k < count; ++k) rels.push_back(TIfcRelsStored{relating, relatingId, relatedClass, CopyId(idOf(k))});
+    for (size_t k = 0; k < count; ++k)
+      rels.push_back(TIfcRelsStored{relating, relatingId, relatedClass, CopyId(idOf(k))});
   }
 
   // For each of `count` ids, idOf(k): the record {forward.relating, forward.relatingId, related, id}

@@ -34,8 +34,12 @@ void ZeroPageOverMissingPage(int, siginfo_t* info, void*) {
 
 }  // namespace
 
-bool SameFileState(const struct stat& a, const struct stat& b) {
-  return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+void ThrowIfChanged(int fd, const struct stat& opened, const std::string& path, const char* changed) {
+  struct stat now {};
+  if (::fstat(fd, &now) != 0) throw FileError(path, "cannot read: " + Reason(errno));
+  if (now.st_size != opened.st_size || now.st_mtim.tv_sec != opened.st_mtim.tv_sec ||
+      now.st_mtim.tv_nsec != opened.st_mtim.tv_nsec)
+    throw FileError(path, changed);
 }
 
 BusErrorGuard::BusErrorGuard() {
@@ -100,11 +104,8 @@ void FileBytes::Release() {
 }
 
 void FileBytes::CheckUnchanged() const {
-  if (fd_ < 0) return;
-  struct stat now {};
-  if (::fstat(fd_, &now) != 0) throw FileError(path_, "cannot read: " + Reason(errno));
-  if (!SameFileState(now, opened_))
-    throw FileError(path_, "changed while it was being read: read it again once it is written");
+  if (fd_ >= 0)
+    ThrowIfChanged(fd_, opened_, path_, "changed while it was being read: read it again once it is written");
 }
 
 }  // namespace qto::text

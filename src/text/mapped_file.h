@@ -33,8 +33,9 @@ class BusErrorGuard {
   bool installed_ = false;
 };
 
-// Whether two states of a file (fstat) tell the same content: the same size and modification time.
-bool SameFileState(const struct stat& a, const struct stat& b);
+// Throws a file error naming `path` with the text `changed` when the file open as `fd` no longer
+// has the size and modification time it had as `opened` (fstat), or cannot be asked.
+void ThrowIfChanged(int fd, const struct stat& opened, const std::string& path, const char* changed);
 
 // The bytes of a regular file, mapped where the file system allows it, else read (an empty file
 // maps nothing). Opening fails as ReadWholeFile does, with a file error naming the file.
