@@ -1,7 +1,9 @@
 // The exact fast paths of the openings against the general booleans, on the shared real exports:
 // for every element and opening of an IfcRelVoidsElement that both can measure, the volume the
-// opening takes out must be the same within 1e-6 relative. A round opening is left out: the fast
-// path takes its exact circle, the booleans its tessellation.
+// opening takes out must be the same within 1e-6 relative. Where the opening misses the element, the
+// fast path's exact 0 meets the booleans' rounding (1e-16 on a duplex's walls): differences below a
+// billionth of the opening's own volume are that noise. A round opening is left out: the fast path
+// takes its exact circle, the booleans its tessellation.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,7 +60,8 @@ TEST(ExactPathsOnSamples, AgreeWithTheBooleansWhereBothMeasure) {
           const std::optional<Mesh> cut = BooleanIntersection(solid.mesh, inElement.mesh);
           if (!fast || !cut) continue;
           const double general = Volume(*cut);
-          EXPECT_NEAR(*fast, general, 1e-6 * std::max(std::abs(*fast), std::abs(general)))
+          const double noise = 1e-9 * std::abs(Volume(inElement.mesh));
+          EXPECT_NEAR(*fast, general, std::max(1e-6 * std::max(std::abs(*fast), std::abs(general)), noise))
               << entry.path().filename() << ": element #" << *element << ", opening #" << *opening;
           ++pairs;
         }
