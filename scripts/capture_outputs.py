@@ -16,6 +16,8 @@ import shutil
 import subprocess
 import sys
 
+WORK = os.path.abspath(os.environ.get("QTO_CAPTURE_DIR", "/tmp/qto-capture"))
+
 TAKEOFF_VARIANTS = [
     ["--separator", "comma"],
     ["--separator", "semicolon"],
@@ -51,6 +53,8 @@ def digest_of(path):
 def run(qto, args, cwd, label, out):
     result = subprocess.run([qto] + args, cwd=cwd, capture_output=True)
     for name, data in (("stdout", result.stdout), ("stderr", result.stderr)):
+        # Paths are named relative to the capture folder, so that two captures in two folders agree.
+        data = data.replace(WORK.encode(), b"<capture>")
         out.append(f"{hashlib.md5(data).hexdigest()}  {label} {name}")
     out.append(f"rc={result.returncode}  {label}")
 
@@ -94,8 +98,7 @@ def main():
     qto = os.path.abspath(os.path.join(sys.argv[1], "qto"))
     models = [os.path.abspath(m) for m in sys.argv[2:]]
     out = []
-    # One fixed folder, so that the log lines that name a path are the same for both builds.
-    work = os.environ.get("QTO_CAPTURE_DIR", "/tmp/qto-capture")
+    work = WORK
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     for model in models:
