@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "text/files.h"
+#include "text/quantity_kinds.h"
 #include "text/measure_text.h"
 
 namespace qto::convert {
@@ -72,7 +73,13 @@ constexpr std::array<KnownUnit, 17> kKnownUnits{{
     {"TONNE", "t", 1000},
 }};
 
-constexpr std::array<std::string_view, 4> kUnitTypes{"LENGTHUNIT", "AREAUNIT", "VOLUMEUNIT", "MASSUNIT"};
+// The unit types of the take-off's kinds, in the order the units file lists the project's.
+constexpr std::array<std::string_view, kUnitKinds.size()> kUnitTypes = [] {
+  std::array<std::string_view, kUnitKinds.size()> types{};
+  for (size_t k = 0; k < kUnitKinds.size(); ++k) types[k] = RowOf(kUnitKinds[k])->unitType;
+  return types;
+}();
+static_assert(RowOf(kUnitKinds[0])->lengthPower == 1, "the length unit comes first: the others derive from it");
 
 std::string KeyOfName(std::string_view name) {
   std::string key;
@@ -254,13 +261,16 @@ std::vector<StatedUnit> ResolveUnits(const ConversionTables& tables) {
     unit->use = "project";
     project[type - kUnitTypes.begin()] = std::move(unit);
   }
-  // Area and volume from the length unit, as IFC reads a model that states none.
-  if (const std::optional<StatedUnit>& length = project[0]) {
-    for (size_t power = 2; power <= 3; ++power) {
-      if (project[power - 1]) continue;
-      project[power - 1] = StatedUnit{"", std::string(kUnitTypes[power - 1]),
-                                      length->symbol + (power == 2 ? "²" : "³"), std::pow(length->toSI, power),
-                                      "derived"};
+  // Area and volume from the length unit, as IFC reads a model that states none: the symbol gets
+  // the power the SI symbol has ("m²" is "m" and "²").
+  if (const std::optional<StatedUnit> length = project[0]) {
+    const QuantityKindRow& lengthRow = *RowOf(kUnitKinds[0]);
+    for (size_t k = 1; k < kUnitKinds.size(); ++k) {
+      const QuantityKindRow& row = *RowOf(kUnitKinds[k]);
+      if (project[k] || row.lengthPower < 2) continue;
+      const std::string_view power = row.siSymbol.substr(lengthRow.siSymbol.size());
+      project[k] = StatedUnit{"", std::string(row.unitType), length->symbol + std::string(power),
+                              std::pow(length->toSI, row.lengthPower), "derived"};
     }
   }
 
@@ -298,8 +308,10 @@ std::string UnitsLogLine(const std::vector<StatedUnit>& units) {
   std::string line;
   std::string derived;
   for (const StatedUnit& unit : units) {
-    if (unit.use.empty() || unit.type == "MASSUNIT") continue;
-    const std::string_view kind = unit.type == "LENGTHUNIT" ? "length" : unit.type == "AREAUNIT" ? "area" : "volume";
+    // The line names the powers of length; a mass unit goes without saying.
+    const QuantityKindRow* row = RowOfUnitType(unit.type);
+    if (unit.use.empty() || !row || row->lengthPower == 0) continue;
+    const std::string_view kind = row->name;
     line += (line.empty() ? "units: " : ", ") + std::string(kind) + " " + unit.symbol;
     if (unit.use == "derived") derived += (derived.empty() ? "" : ", ") + std::string(kind);
   }

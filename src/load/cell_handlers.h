@@ -18,6 +18,7 @@
 #include "model/cell_readers.h"
 #include "model/records.h"
 #include "model/relationship_store.h"
+#include "text/quantity_kinds.h"
 #include "load/layer.h"
 
 namespace qto::load {
@@ -233,11 +234,9 @@ void ElementQuantityCell(LoadCall& call, std::string& cell);
 void RelatedGroupsThenRelatingCell(LoadCall& call, std::string& cell);  // by properties, to group
 void RelatedSetThenRelatingCell(LoadCall& call, std::string& cell);     // by type, classification
 
-// Quantity values: area, length, volume, weight and count quantities into the quantity rows, loaded
-// in this order.
-inline constexpr std::array<std::string_view, 5> kQuantityClasses{"IfcQuantityArea", "IfcQuantityLength",
-                                                                  "IfcQuantityVolume", "IfcQuantityWeight",
-                                                                  "IfcQuantityCount"};
+// Quantity values: the quantity classes of every kind into the quantity rows, loaded in the order
+// of the kinds' table.
+inline constexpr std::array<std::string_view, kQuantityKinds.size()> kQuantityClasses = QuantityClassNames();
 bool IsQuantityClass(const LoadCall& call);
 void QuantityCell(LoadCall& call, std::string& cell);
 

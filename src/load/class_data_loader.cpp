@@ -22,18 +22,6 @@ namespace qto::load {
 
 namespace {
 
-struct SpatialLevel {
-  std::string_view ifcClass;
-  TifcData ProjectModel::*data;
-};
-
-const std::array<SpatialLevel, 4> kSpatialLevels{{
-    {"IfcProject", &ProjectModel::ProjectData},
-    {"IfcSite", &ProjectModel::SiteData},
-    {"IfcBuilding", &ProjectModel::BuildingData},
-    {"IfcBuildingStorey", &ProjectModel::BuildingStoreyData},
-}};
-
 bool IsSpatialLevel(const LoadCall& call) { return call.levelData != nullptr; }
 
 void SpatialLevelCell(LoadCall& call, std::string& cell) {
@@ -211,10 +199,7 @@ class ClassCall {
       call_.typedElements.resize(call_.typeRows.size());
       call_.typedRows.resize(call_.typeRows.size());
     }
-    for (const SpatialLevel& level : kSpatialLevels) {
-      if (level.ifcClass != ifcClass) continue;
-      call_.levelData = &(model.*level.data);
-    }
+    call_.levelData = LevelDataOfClass(model, ifcClass);
 
     ReadColumnDefinitions(call_, HeadOfClass(model, ifcClass));
     call_.recordTypeSets = !ctx.typeSetsRecorded.contains(ifcClass);

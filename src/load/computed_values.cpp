@@ -35,8 +35,8 @@ struct Target {
 // property set may fill such a column as well as an element quantity.
 void ForgetMeasuredCells(Target& target) {
   for (size_t k = 0; k < target.head.size(); ++k) {
-    const QuantityKind kind = target.head[k].kind;
-    if (kind != QuantityKind::Area && kind != QuantityKind::Length && kind != QuantityKind::Volume) continue;
+    const QuantityKindRow* kind = RowOf(target.head[k].kind);
+    if (!kind || !kind->geometric) continue;
     const size_t column = QuantityValueIndex(k);
     for (size_t row = 0; row < target.table.size(); ++row) {
       const auto& values = target.table[row].values;

@@ -39,7 +39,8 @@ constexpr std::array<MeasuredAttribute, 1> kMeasuredStoreyAttributes{{{"Elevatio
 // The factor from the project's unit of `kind` to the unit the values go to: 1 for the model's
 // units, and when the project states no unit of that kind (nothing to convert from).
 double FactorOf(const ProjectUnits& units, QuantityKind kind, UnitsMode mode) {
-  if (mode == UnitsMode::Model || kind == QuantityKind::Count) return 1;
+  const QuantityKindRow* row = RowOf(kind);
+  if (mode == UnitsMode::Model || !row || row->unitType.empty()) return 1;
   const MeasureUnit& unit = units.of(kind);
   return unit.symbol.empty() ? 1 : unit.toSI;
 }
@@ -79,7 +80,7 @@ void ApplyUnits(ProjectModel& model, UnitsMode mode) {
   RewriteAttributes(model.BuildingStoreyData, model.BuildingStoreyHead, kMeasuredStoreyAttributes, units, mode);
   RewriteAttributes(model.BldgElementData, model.CombBldgElementHead, kMeasuredAttributes, units, mode);
   if (mode != UnitsMode::SI || units.convertedToSI) return;
-  for (QuantityKind kind : {QuantityKind::Length, QuantityKind::Area, QuantityKind::Volume, QuantityKind::Weight}) {
+  for (const QuantityKind kind : kUnitKinds) {
     MeasureUnit& unit = units.project[static_cast<size_t>(kind)];
     if (!unit.symbol.empty()) unit = SIUnitOf(kind);
   }

@@ -13,12 +13,9 @@ namespace qto::load {
 namespace {
 
 // What each quantity class measures: the unit a quantity names as its own is of this kind.
-constexpr std::array<QuantityKind, kQuantityClasses.size()> kQuantityClassKinds{
-    QuantityKind::Area, QuantityKind::Length, QuantityKind::Volume, QuantityKind::Weight, QuantityKind::Count};
-
 QuantityKind KindOfQuantityClass(std::string_view ifcClass) {
-  const auto it = std::find(kQuantityClasses.begin(), kQuantityClasses.end(), ifcClass);
-  return it == kQuantityClasses.end() ? QuantityKind::None : kQuantityClassKinds[it - kQuantityClasses.begin()];
+  const QuantityKindRow* row = RowOfClass(ifcClass);
+  return row ? row->kind : QuantityKind::None;
 }
 
 void MakeColumnsOfName(LoadCall& call) {
@@ -61,7 +58,7 @@ void StoreAt(LoadCall& call, TifcData& table, ValueSources& sources, size_t row,
 }  // namespace
 
 bool IsQuantityClass(const LoadCall& call) {
-  return std::find(kQuantityClasses.begin(), kQuantityClasses.end(), call.ifcClass) != kQuantityClasses.end();
+  return RowOfClass(call.ifcClass) != nullptr;
 }
 
 bool IsBldgElementClassName(LoadCall& call, std::string_view ifcClass) {

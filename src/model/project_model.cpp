@@ -7,16 +7,11 @@ namespace qto::model {
 
 namespace {
 
-struct ClassHead {
-  std::string_view ifcClass;
-  TifcHead ProjectModel::*head;
-};
-
-constexpr std::array<ClassHead, 22> kClassHeads{{
-    {"IfcProject", &ProjectModel::ProjectHead},
-    {"IfcSite", &ProjectModel::SiteHead},
-    {"IfcBuilding", &ProjectModel::BuildingHead},
-    {"IfcBuildingStorey", &ProjectModel::BuildingStoreyHead},
+constexpr std::array<ModelClass, 17> kModelClasses{{
+    {"IfcProject", &ProjectModel::ProjectHead, &ProjectModel::ProjectData},
+    {"IfcSite", &ProjectModel::SiteHead, &ProjectModel::SiteData},
+    {"IfcBuilding", &ProjectModel::BuildingHead, &ProjectModel::BuildingData},
+    {"IfcBuildingStorey", &ProjectModel::BuildingStoreyHead, &ProjectModel::BuildingStoreyData},
     {"IfcSpace", &ProjectModel::SpaceHead},
     {"IfcRelAggregates", &ProjectModel::RelAggregatesHead},
     {"IfcRelDefinesByProperties", &ProjectModel::RelDefinesByPropertiesHead},
@@ -28,21 +23,28 @@ constexpr std::array<ClassHead, 22> kClassHeads{{
     {"IfcElementQuantity", &ProjectModel::ElementQuantityHead},
     {"IfcPropertySet", &ProjectModel::PropertySetHead},
     {"IfcPropertySingleValue", &ProjectModel::PropertySingleValueHead},
-    {"IfcQuantityArea", &ProjectModel::QuantityAreaHead},
-    {"IfcQuantityLength", &ProjectModel::QuantityLengthHead},
-    {"IfcQuantityVolume", &ProjectModel::QuantityVolumeHead},
-    {"IfcQuantityWeight", &ProjectModel::QuantityWeightHead},
-    {"IfcQuantityCount", &ProjectModel::QuantityCountHead},
     {"IfcZone", &ProjectModel::SpaceTypeHead},
     {"IfcSpaceType", &ProjectModel::SpaceTypeHead},
 }};
 
+const ModelClass* ModelClassOf(std::string_view ifcClass) {
+  for (const ModelClass& entry : kModelClasses)
+    if (entry.ifcClass == ifcClass) return &entry;
+  return nullptr;
+}
+
 }  // namespace
 
 TifcHead* HeadOfClass(ProjectModel& model, std::string_view ifcClass) {
-  for (const ClassHead& entry : kClassHeads)
-    if (entry.ifcClass == ifcClass) return &(model.*entry.head);
-  return nullptr;
+  if (const QuantityKindRow* kind = RowOfClass(ifcClass))
+    return &model.QuantityHeads[static_cast<size_t>(kind - kQuantityKinds.data())];
+  const ModelClass* entry = ModelClassOf(ifcClass);
+  return entry ? &(model.*entry->head) : nullptr;
+}
+
+TifcData* LevelDataOfClass(ProjectModel& model, std::string_view ifcClass) {
+  const ModelClass* entry = ModelClassOf(ifcClass);
+  return entry && entry->levelData ? &(model.*entry->levelData) : nullptr;
 }
 
 std::unordered_map<std::string_view, size_t> ColumnsByName(const TifcHead& head) {

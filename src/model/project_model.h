@@ -6,6 +6,7 @@
 // starts from Clear().
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -43,11 +44,7 @@ struct ProjectModel {
   TifcHead ElementQuantityHead;
   TifcHead PropertySetHead;
   TifcHead PropertySingleValueHead;
-  TifcHead QuantityAreaHead;
-  TifcHead QuantityLengthHead;
-  TifcHead QuantityVolumeHead;
-  TifcHead QuantityWeightHead;
-  TifcHead QuantityCountHead;
+  std::array<TifcHead, kQuantityKinds.size()> QuantityHeads;  // one per quantity class, in the kinds' order
   TifcHead SpaceTypeHead;  // "IfcZone" or "IfcSpaceType", whichever was loaded last
 
   // Only appended to: the quantity columns of spaces and of building elements (configuration), and
@@ -95,9 +92,22 @@ struct ProjectModel {
   void Clear() { *this = ProjectModel{}; }
 };
 
+// The classes the model keeps a column-definition table of, one row each: the head that the
+// class's "QTO-<class>.txt" fills and, for the spatial levels whose rows become a data table of
+// their own (project, site, building, storey), that table. The quantity classes' heads come from
+// the quantity kinds' table.
+struct ModelClass {
+  std::string_view ifcClass;
+  TifcHead ProjectModel::*head;
+  TifcData ProjectModel::*levelData = nullptr;
+};
+
 // The column-definition table that the class's "QTO-<class>.txt" fills, or null for a class with
 // none of its own (building-element classes and their types build CombBldgElementHead instead).
 TifcHead* HeadOfClass(ProjectModel& model, std::string_view ifcClass);
+
+// The data table of a spatial level's class ("IfcSite" gives SiteData), or null for any other.
+TifcData* LevelDataOfClass(ProjectModel& model, std::string_view ifcClass);
 
 // A column is shown in the grids and the descriptive part of the reports when fieldused is exactly
 // "T" and fieldtype exactly "VC".

@@ -13,20 +13,6 @@ namespace qto::model {
 
 namespace {
 
-struct UnitType {
-  std::string_view name;
-  QuantityKind kind;
-};
-
-constexpr std::array<UnitType, 4> kUnitTypes{{{"LENGTHUNIT", QuantityKind::Length},
-                                              {"AREAUNIT", QuantityKind::Area},
-                                              {"VOLUMEUNIT", QuantityKind::Volume},
-                                              {"MASSUNIT", QuantityKind::Weight}}};
-
-// The kinds a line names, in the order they are named.
-constexpr std::array<std::pair<QuantityKind, std::string_view>, 3> kNamedKinds{
-    {{QuantityKind::Length, "length"}, {QuantityKind::Area, "area"}, {QuantityKind::Volume, "volume"}}};
-
 std::vector<std::string_view> SplitTabs(std::string_view line) {
   std::vector<std::string_view> cells;
   for (;;) {
@@ -45,10 +31,9 @@ std::string_view ReferencedId(std::string_view cell) {
 
 }  // namespace
 
-const MeasureUnit& SIUnitOf(QuantityKind kind) {
-  static const std::array<MeasureUnit, 6> kSI{MeasureUnit{}, MeasureUnit{"m²"}, MeasureUnit{"m"}, MeasureUnit{"m³"},
-                                              MeasureUnit{"kg"}, MeasureUnit{}};
-  return kSI[static_cast<size_t>(kind)];
+MeasureUnit SIUnitOf(QuantityKind kind) {
+  const QuantityKindRow* row = RowOf(kind);
+  return row ? MeasureUnit{std::string(row->siSymbol)} : MeasureUnit{};
 }
 
 double ProjectUnits::FactorFromOwnUnit(std::string_view unitCell, QuantityKind kind) const {
@@ -75,9 +60,8 @@ ProjectUnits ReadProjectUnits(const std::string& prjdir) {
     double toSI = 0;
     if (cells.size() != 5 || !ParseMeasure(cells[3], toSI) || toSI <= 0)
       throw FileError(path, "a row is not \"ID, UnitType, Symbol, FactorToSI, Use\": " + std::string(line));
-    const auto type = std::find_if(kUnitTypes.begin(), kUnitTypes.end(),
-                                   [&](const UnitType& t) { return t.name == cells[1]; });
-    if (type == kUnitTypes.end()) continue;
+    const QuantityKindRow* type = RowOfUnitType(cells[1]);
+    if (!type) continue;
     const size_t k = static_cast<size_t>(type->kind);
     if ((cells[4] == "project" || cells[4] == "derived") && units.project[k].symbol.empty())
       units.project[k] = MeasureUnit{std::string(cells[2]), toSI, cells[4] == "derived"};
@@ -91,7 +75,10 @@ std::string UnitsLine(const ProjectUnits& units) {
   std::string named;
   std::string stated;
   std::string derived;
-  for (const auto& [kind, name] : kNamedKinds) {
+  // The line names the powers of length; a mass unit goes without saying.
+  for (const QuantityKind kind : kUnitKinds) {
+    if (RowOf(kind)->lengthPower == 0) continue;
+    const std::string_view name = RowOf(kind)->name;
     const MeasureUnit& unit = units.of(kind);
     const MeasureUnit& from = units.stated[static_cast<size_t>(kind)];
     if (unit.symbol.empty()) continue;

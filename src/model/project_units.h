@@ -30,9 +30,9 @@ struct MeasureUnit {
 
 struct ProjectUnits {
   // The project's unit of each quantity kind (None and Count have none), as the values are now.
-  std::array<MeasureUnit, 6> project;
+  std::array<MeasureUnit, kQuantityKindSlots> project;
   // What the file stated, kept when the values are converted to SI.
-  std::array<MeasureUnit, 6> stated;
+  std::array<MeasureUnit, kQuantityKindSlots> stated;
   // Every unit a quantity can name as its own, by instance id: its kind and size.
   struct Named {
     QuantityKind kind;
@@ -52,8 +52,8 @@ struct ProjectUnits {
 // states no units. A file that is there but malformed throws an Error naming it.
 ProjectUnits ReadProjectUnits(const std::string& prjdir);
 
-// The SI unit of each kind: m, m², m³, kg.
-const MeasureUnit& SIUnitOf(QuantityKind kind);
+// The SI unit of each kind: m, m², m³, kg (a count, none).
+MeasureUnit SIUnitOf(QuantityKind kind);
 
 // "units: length mm, area m², volume m³ (as in the model)", or "... (converted from mm, m², m³)",
 // or "units: none stated (values as in the model)"; " (area, volume from the length unit)" names

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "model/cell_text.h"
+#include "text/quantity_kinds.h"
 #include "model/layer.h"
 
 namespace qto::model {
 
 // One column definition. fieldused "T" marks a column the handlers take; fieldtype is a two-letter
-// code: "VC" value, "1L"/"mL"/"sL" reference cells, "ID" own id, "AT" a name, "VA" a quantity value.
-// What a quantity column measures: none for the type, classification and property columns.
-enum class QuantityKind : uint8_t { None, Area, Length, Volume, Weight, Count };
+// code: "VC" value, "1L"/"mL"/"sL" reference cells, "ID" own id, "AT" a name, "VA" a quantity value;
+// kind is what a quantity column measures (text/quantity_kinds.h).
 
 struct TifcCol {
   std::string fieldused;

@@ -73,29 +73,19 @@ void LoadInformationClassificationSystems(ProjectModel& model, const ConfigFolde
 }
 
 void ExtractQuantityColumns(ProjectModel& model, const ConfigFolders& config, std::string_view ifcClass) {
-  struct QuantityFile {
-    std::string_view suffix;
-    std::string_view fieldtype;
-    std::string_view prefix;
-    QuantityKind kind;
-  };
-  static constexpr std::array<QuantityFile, 6> kFiles{{
-      {"Type.txt", "VC", "Type", QuantityKind::None},
-      {"QuantityArea.txt", "AT", "", QuantityKind::Area},
-      {"QuantityLength.txt", "AT", "", QuantityKind::Length},
-      {"QuantityVolume.txt", "AT", "", QuantityKind::Volume},
-      {"QuantityWeight.txt", "AT", "", QuantityKind::Weight},
-      {"QuantityCount.txt", "AT", "", QuantityKind::Count},
-  }};
   TifcHead* head = ifcClass == "IfcSpace"         ? &model.SpaceQuantityHead
                    : ifcClass == "IfcBldgElement" ? &model.CombBldgElementQuantityHead
                                                   : nullptr;
-  for (const QuantityFile& file : kFiles) {
-    const std::string path = config.PathOf("QTO-col-" + std::string(ifcClass) + std::string(file.suffix));
+  const auto read = [&](std::string_view suffix, std::string_view fieldtype, std::string_view prefix,
+                        QuantityKind kind) {
+    const std::string path = config.PathOf("QTO-col-" + std::string(ifcClass) + std::string(suffix));
     ForEachLine(path, [&](std::string_view line) {
-      if (head) head->push_back(Column(file.fieldtype, file.prefix, line, file.kind));
+      if (head) head->push_back(Column(fieldtype, prefix, line, kind));
     });
-  }
+  };
+  // The type columns first, then the quantity columns of each kind in the kinds' order.
+  read("Type.txt", "VC", "Type", QuantityKind::None);
+  for (const QuantityKindRow& row : kQuantityKinds) read(row.columnFile, "AT", "", row.kind);
 }
 
 void ExtractSpaceCommonColumns(ProjectModel& model, const ConfigFolders& config) {

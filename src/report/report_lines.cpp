@@ -18,8 +18,7 @@ TrailingFields::TrailingFields(const ProjectModel& model, const TifcHead& quanti
     const QuantityKind kind = quantityHead[j].kind;
     if (kind == QuantityKind::None) continue;
     measures_.push_back(QuantityValueIndex(j));
-    if (kind == QuantityKind::Area || kind == QuantityKind::Length || kind == QuantityKind::Volume)
-      priced_.push_back(QuantityValueIndex(j));
+    if (RowOf(kind)->geometric) priced_.push_back(QuantityValueIndex(j));
   }
   for (size_t k = 0; k < dataHead.size() && globalId_ == kNoColumn; ++k)
     if (dataHead[k].fieldname == "GlobalId") globalId_ = k;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,22 @@ TEST(HeadOfClass, NamesTheTableEachClassFileFills) {
   EXPECT_EQ(HeadOfClass(model, "IfcSpaceType"), &model.SpaceTypeHead);
   EXPECT_EQ(HeadOfClass(model, "IfcWall"), nullptr);
   EXPECT_EQ(HeadOfClass(model, "ifcspace"), nullptr);
+  // Each quantity class has a head of its own.
+  std::set<const TifcHead*> quantityHeads;
+  for (const QuantityKindRow& kind : kQuantityKinds) quantityHeads.insert(HeadOfClass(model, kind.ifcClass));
+  EXPECT_EQ(quantityHeads.size(), kQuantityKinds.size());
+  EXPECT_FALSE(quantityHeads.contains(nullptr));
+}
+
+// The spatial levels' rows go to data tables of their own; every other class has none.
+TEST(LevelDataOfClass, NamesTheDataTableOfEachSpatialLevel) {
+  ProjectModel model;
+  EXPECT_EQ(LevelDataOfClass(model, "IfcProject"), &model.ProjectData);
+  EXPECT_EQ(LevelDataOfClass(model, "IfcSite"), &model.SiteData);
+  EXPECT_EQ(LevelDataOfClass(model, "IfcBuilding"), &model.BuildingData);
+  EXPECT_EQ(LevelDataOfClass(model, "IfcBuildingStorey"), &model.BuildingStoreyData);
+  for (const char* other : {"IfcSpace", "IfcQuantityArea", "IfcWall", "IfcZone", "ifcsite"})
+    EXPECT_EQ(LevelDataOfClass(model, other), nullptr) << other;
 }
 
 }  // namespace

@@ -307,5 +307,42 @@ TEST(ShippedConfiguration, NoElementColumnIsShownUnderTheHeaderOfAnotherColumn) 
   }
 }
 
+// A quantity kind is a row of its table plus its data files: the conversion schema lists its class
+// with the value attribute, the load reads the class file with a column definition of it, and both
+// quantity heads configure columns of the kind (possibly none). A row without its files, or files
+// that spell the attribute otherwise, would lose the kind's values without a word.
+TEST(ShippedConfiguration, EveryQuantityKindHasItsDataFiles) {
+  const std::vector<std::string> listed = Lines(kDataDir + "ifc2csv/C2V-IfcClassList.txt");
+  for (const QuantityKindRow& kind : kQuantityKinds) {
+    const std::string ifcClass(kind.ifcClass);
+    const std::string attribute(kind.valueAttribute);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), ifcClass), listed.end()) << ifcClass << " is not converted";
+    const std::vector<std::string> schema = Lines(kDataDir + "ifc2csv/C2V-" + ifcClass + ".txt");
+    EXPECT_NE(std::find(schema.begin(), schema.end(), attribute + " numeric"), schema.end())
+        << "C2V-" << ifcClass << ".txt does not convert " << attribute;
+    const std::vector<std::string> columns = Lines(kDataDir + "QTO-" + ifcClass + ".txt");
+    EXPECT_NE(std::find(columns.begin(), columns.end(), "T VA " + attribute), columns.end())
+        << "QTO-" << ifcClass << ".txt does not read " << attribute << " as the value";
+    for (const char* head : {"IfcSpace", "IfcBldgElement"})
+      EXPECT_TRUE(std::filesystem::exists(kDataDir + "QTO-col-" + head + std::string(kind.columnFile)))
+          << "QTO-col-" << head << kind.columnFile << " is missing";
+  }
+}
+
+// Every configured quantity column carries the kind of the file it came from, and the columns of
+// the kinds follow the type columns in the kinds' order, as the reports' columns do.
+TEST(ShippedConfiguration, QuantityColumnsComeInTheKindsOrder) {
+  const ProjectModel model = LoadShippedConfiguration();
+  for (const TifcHead* head : {&model.SpaceQuantityHead, &model.CombBldgElementQuantityHead}) {
+    QuantityKind last = QuantityKind::None;
+    for (const TifcCol& col : *head) {
+      if (col.kind == QuantityKind::None) continue;
+      EXPECT_GE(col.kind, last) << col.fieldname;
+      last = col.kind;
+    }
+    EXPECT_NE(last, QuantityKind::None);
+  }
+}
+
 }  // namespace
 }  // namespace qto::model
