@@ -19,6 +19,8 @@ Run from the repository's top folder: python3 scripts/gen_ifc2csv.py
 """
 from pathlib import Path
 
+from quantity_kinds import quantity_kinds
+
 ROOT = ["GlobalId text", "OwnerHistory id", "Name text", "Description text"]
 OBJECT = ROOT + ["ObjectType text"]
 PRODUCT = OBJECT + ["ObjectPlacement id", "Representation id"]
@@ -82,11 +84,8 @@ GENERAL_CLASSES = {
     ],
     "IfcRelAssociatesClassification": ROOT + ["RelatedObjects cidlist", "RelatingClassification id"],
     "IfcElementQuantity": ROOT + ["MethodOfMeasurement text", "Quantities cidlist"],
-    "IfcQuantityArea": QUANTITY + ["AreaValue numeric", "Formula text"],
-    "IfcQuantityLength": QUANTITY + ["LengthValue numeric", "Formula text"],
-    "IfcQuantityVolume": QUANTITY + ["VolumeValue numeric", "Formula text"],
-    "IfcQuantityWeight": QUANTITY + ["WeightValue numeric", "Formula text"],
-    "IfcQuantityCount": QUANTITY + ["CountValue numeric", "Formula text"],
+    # One quantity class per quantity kind, as the program's table of kinds lists them.
+    **{cls: QUANTITY + [f"{value} numeric", "Formula text"] for _, cls, value, _ in quantity_kinds()},
     "IfcPropertySet": ROOT + ["HasProperties cidlist"],
     # Units: the project's unit assignment and the units a quantity or a conversion factor names.
     # IfcSIUnit's dimensions are derived and written "*": an empty cell.

@@ -20,6 +20,7 @@ Run from the repository's top folder after gen_ifc2csv.py: python3 scripts/gen_q
 from pathlib import Path
 
 from gen_ifc2csv import CLASSES, GENERAL_CLASSES, write_lines
+from quantity_kinds import quantity_kinds
 
 # Element class -> type or style class (None: IFC has none), in report order. New pairs go last:
 # the reports of earlier models keep their order.
@@ -136,12 +137,7 @@ NOT_READ = {
 NOT_READ_BY_TYPES = {"GlobalId"}
 # The files of the element report's own columns; an element attribute of one of these names is
 # not read (a type's is: its value goes to that very column).
-REPORT_COLUMN_FILES = [
-    "QTO-col-IfcBldgElementQuantityArea.txt",
-    "QTO-col-IfcBldgElementQuantityLength.txt",
-    "QTO-col-IfcBldgElementQuantityVolume.txt",
-    "QTO-col-IfcBldgElementQuantityWeight.txt",
-    "QTO-col-IfcBldgElementQuantityCount.txt",
+REPORT_COLUMN_FILES = [f"QTO-col-IfcBldgElement{suffix}" for _, _, _, suffix in quantity_kinds()] + [
     "QTO-col-BuildingElementCommon.txt",
 ]
 

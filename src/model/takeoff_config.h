@@ -21,10 +21,10 @@ namespace qto::model {
 // SpaceQuantityHead (AppliesTo exactly "IfcSpace") or else in CombBldgElementQuantityHead.
 void LoadInformationClassificationSystems(ProjectModel& model, const ConfigFolders& config);
 
-// "QTO-col-<ifcClass>Type.txt", "...QuantityArea.txt", "...QuantityLength.txt",
-// "...QuantityVolume.txt", "...QuantityWeight.txt", "...QuantityCount.txt", in this order: one
-// column per line, an empty line too ("Type" columns are "VC" with prefix "Type", the others "AT",
-// each with the kind its file measures). ifcClass "IfcSpace" or "IfcBldgElement"; any
+// "QTO-col-<ifcClass>Type.txt", then the column file of each quantity kind in the kinds' order
+// ("...QuantityArea.txt", "...QuantityLength.txt", ...): one column per line, an empty line too
+// ("Type" columns are "VC" with prefix "Type", the others "AT", each with the kind its file
+// measures). ifcClass "IfcSpace" or "IfcBldgElement"; any
 // other reads the files and changes nothing.
 void ExtractQuantityColumns(ProjectModel& model, const ConfigFolders& config, std::string_view ifcClass);
 
