@@ -329,25 +329,139 @@ void IfcItemClassItemInstancesAdd(std::vector<TifcClassItem>& ifcClassItemList,
 namespace {
 
 // ReadIfcText, but for what TifcInstance refuses, which ReadIfcText names with the file.
+// The first statement of a STEP file is "ISO-10303-21;": returns where the statement after it
+// begins, after a byte-order mark some tools write.
+size_t AfterFileSignature(std::string_view text, const std::string& path) {
+  size_t pos = 0;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;
+  pos = SkipSeparators(text, pos);
+  const size_t end = StatementEnd(text, pos);
+  if (end == text.size() || TrimBlanksAndBreaks(text.substr(pos, end - pos)) != "ISO-10303-21")
+    throw FileError(path, "not a STEP file: it does not begin with \"ISO-10303-21;\"");
+  return end + 1;
+}
+
+// The take-off classes the schema does not list: their instances are counted, not kept.
+std::vector<std::string_view> WatchedClasses(const std::vector<TifcClassItem>& ifcClassItemList) {
+  std::vector<std::string_view> watched;
+  const ClassNameIndex listed(ifcClassItemList);
+  for (const std::string_view ifcClass : TakeOffClasses())
+    if (listed.Find(UpperCased(ifcClass)) < 0) watched.push_back(ifcClass);
+  return watched;
+}
+
+// One file's reading in pieces: what every piece looks up, and the pieces themselves.
+struct PieceReading {
+  std::string_view text;
+  const ClassNameIndex& classNames;
+  size_t classCount;
+  size_t watchedCount;
+  size_t gatheredCount;
+  bool indexEvery;
+  std::vector<Part> parts;
+
+  template <class Report>
+  void Read(Part& part, const Report& report) const {
+    part.Read(text, classNames, classCount, watchedCount, gatheredCount, indexEvery, report);
+  }
+
+  // Cuts the text from `pos` into pieces at statements.
+  void Cut(size_t pos, const ReadSplit& split) {
+    parts.assign(1, Part{});
+    parts.front().begin = pos;
+    for (size_t start : PieceStarts(text, pos, split)) {
+      parts.back().stop = start;
+      parts.emplace_back().begin = start;
+      parts.back().state.inData = true;
+    }
+    parts.back().stop = text.size();
+  }
+
+  // Reads the pieces after the first on threads of their own while this thread reads the first;
+  // the first piece's ids are indexed meanwhile, as it comes first whatever the others hold.
+  template <class Report>
+  void ReadAll(TifcIdAndClassList& ifcIdAndClassList, geometry::StepInstances* everyInstance,
+               const Report& report) {
+    TaskGroup readers;  // task k reads piece k + 1
+    for (size_t k = 1; k < parts.size(); ++k)
+      readers.Run([this, &part = parts[k]] { Read(part, [](size_t) {}); });
+    Read(parts.front(), report);
+    IndexIds(parts.front(), &ifcIdAndClassList, everyInstance);
+    std::vector<InstanceAt>().swap(parts.front().ids);
+    readers.Wait();
+  }
+
+  // A piece counts when the reading before it ends where it starts, inside DATA; else it did not
+  // start at a statement (a string or a wrapped instance went over the cut, or a section ended)
+  // and is read again, from where the reading stands. Pieces after the end of the file are
+  // dropped. Returns the state at the end of the reading.
+  template <class Report>
+  ReadState Settle(const Report& report) {
+    ReadState state = parts.front().state;
+    size_t used = 1;
+    for (; used < parts.size() && !state.ended; ++used) {
+      Part& part = parts[used];
+      if (parts[used - 1].reached != part.begin || !state.inData) {
+        Part again;
+        again.begin = parts[used - 1].reached;
+        again.stop = part.stop;
+        again.state = state;
+        Read(again, report);
+        part = std::move(again);
+      }
+      state.inData = part.state.inData;
+      state.sawData = state.sawData || part.state.sawData;
+      state.ended = part.state.ended;
+      report(part.reached);
+    }
+    parts.resize(used);
+    return state;
+  }
+
+  // The pieces' ids go into the two indexes on a thread each, in file order, the first entry of a
+  // repeated id winning; meanwhile each class's list takes its final size once and the pieces'
+  // instances in order, and the watched counts and gathered ids are summed up.
+  void Merge(std::vector<TifcClassItem>& ifcClassItemList, TifcIdAndClassList& ifcIdAndClassList,
+             geometry::StepInstances* everyInstance, const std::vector<std::string_view>& gathered,
+             std::vector<size_t>& watchedCounts) {
+    TaskGroup indexing;
+    indexing.Run([&] {
+      for (const Part& part : parts) IndexIds(part, &ifcIdAndClassList, nullptr);
+    });
+    if (everyInstance)
+      indexing.Run([&] {
+        for (const Part& part : parts) IndexIds(part, nullptr, everyInstance);
+      });
+    for (size_t c = 0; c < classCount; ++c) {
+      std::vector<TifcInstance>& into = ifcClassItemList[c].instances;
+      size_t total = into.size();
+      for (const Part& part : parts) total += part.instances[c].size();
+      into.reserve(total);
+      for (Part& part : parts) {
+        into.insert(into.end(), part.instances[c].begin(), part.instances[c].end());
+        std::vector<TifcInstance>().swap(part.instances[c]);
+      }
+    }
+    for (const Part& part : parts)
+      for (size_t w = 0; w < watchedCounts.size(); ++w) watchedCounts[w] += part.watchedCounts[w];
+    for (size_t g = 0; g < gathered.size(); ++g) {
+      // A listed or watched entity keeps that entry and is not gathered: the pass over the index
+      // finds its ids.
+      if (classNames.Find(gathered[g]) != -2 - static_cast<std::int64_t>(watchedCount + g)) continue;
+      std::vector<std::int64_t> ids;
+      for (const Part& part : parts) ids.insert(ids.end(), part.gathered[g].begin(), part.gathered[g].end());
+      everyInstance->SetGathered(g, std::move(ids));
+    }
+    indexing.Wait();
+  }
+};
+
 void ReadText(std::string_view text, const std::string& path, std::vector<TifcClassItem>& ifcClassItemList,
               TifcIdAndClassList& ifcIdAndClassList, const Progress& progress, const ReadSplit& split,
               UnlistedInstances* unlisted, geometry::StepInstances* everyInstance) {
-  size_t pos = 0;
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;  // a byte-order mark some tools write
-  pos = SkipSeparators(text, pos);
-  {
-    const size_t end = StatementEnd(text, pos);
-    if (end == text.size() || TrimBlanksAndBreaks(text.substr(pos, end - pos)) != "ISO-10303-21")
-      throw FileError(path, "not a STEP file: it does not begin with \"ISO-10303-21;\"");
-    pos = end + 1;
-  }
-  // The take-off classes the schema does not list are watched.
-  std::vector<std::string_view> watched;
-  if (unlisted) {
-    const ClassNameIndex listed(ifcClassItemList);
-    for (const std::string_view ifcClass : TakeOffClasses())
-      if (listed.Find(UpperCased(ifcClass)) < 0) watched.push_back(ifcClass);
-  }
+  const size_t pos = AfterFileSignature(text, path);
+  const std::vector<std::string_view> watched = unlisted ? WatchedClasses(ifcClassItemList)
+                                                         : std::vector<std::string_view>{};
   std::vector<size_t> watchedCounts(watched.size(), 0);
   // The entities whose ids the index of every instance asks for.
   std::vector<std::string_view> gathered;
@@ -360,17 +474,6 @@ void ReadText(std::string_view text, const std::string& path, std::vector<TifcCl
   if (everyInstance) everyInstance->SetText(text, static_cast<size_t>(directLimit));
   if (text.size() >> InstanceAt::kOffsetBits != 0) throw FileError(path, "too large to read: over 1 TB");
 
-  // The pieces after the first are read on threads of their own while this thread reads the first.
-  std::vector<Part> parts(1);
-  parts.front().begin = pos;
-  for (size_t start : PieceStarts(text, pos, split)) {
-    parts.back().stop = start;
-    parts.emplace_back().begin = start;
-    parts.back().state.inData = true;
-  }
-  parts.back().stop = text.size();
-  const size_t classCount = ifcClassItemList.size();
-  const bool indexEvery = everyInstance != nullptr;
   std::uint64_t reported = 0;
   const auto report = [&](size_t at) {
     if (progress && at - reported >= kProgressStep) {
@@ -378,74 +481,12 @@ void ReadText(std::string_view text, const std::string& path, std::vector<TifcCl
       progress(std::min(at, text.size()), text.size());
     }
   };
-  {
-    TaskGroup readers;  // task k reads piece k + 1
-    for (size_t k = 1; k < parts.size(); ++k)
-      readers.Run([&part = parts[k], text, &classNames, classCount, watchedCount = watched.size(),
-                    gatheredCount = gathered.size(), indexEvery] {
-        part.Read(text, classNames, classCount, watchedCount, gatheredCount, indexEvery, [](size_t) {});
-      });
-    parts.front().Read(text, classNames, classCount, watched.size(), gathered.size(), indexEvery, report);
-    // The first piece comes first whatever the others hold: its ids are indexed while they are
-    // read, and let go.
-    IndexIds(parts.front(), &ifcIdAndClassList, everyInstance);
-    std::vector<InstanceAt>().swap(parts.front().ids);
-    readers.Wait();
-  }
-  // A piece counts when the reading before it ends where it starts, inside DATA; else it did not
-  // start at a statement (a string or a wrapped instance went over the cut, or a section ended)
-  // and is read again, from where the reading stands.
-  ReadState state = parts.front().state;
-  size_t used = 1;
-  for (; used < parts.size() && !state.ended; ++used) {
-    Part& part = parts[used];
-    if (parts[used - 1].reached != part.begin || !state.inData) {
-      Part again;
-      again.begin = parts[used - 1].reached;
-      again.stop = part.stop;
-      again.state = state;
-      again.Read(text, classNames, classCount, watched.size(), gathered.size(), indexEvery, report);
-      part = std::move(again);
-    }
-    state.inData = part.state.inData;
-    state.sawData = state.sawData || part.state.sawData;
-    state.ended = part.state.ended;
-    report(part.reached);
-  }
-  parts.resize(used);  // those after the end of the file do not count
-
-  // The pieces' ids go into the two indexes on a thread each, in file order, the first entry of a
-  // repeated id winning; meanwhile each class's list takes its final size once and the pieces'
-  // instances in order.
-  TaskGroup indexing;
-  indexing.Run([&] {
-    for (const Part& part : parts) IndexIds(part, &ifcIdAndClassList, nullptr);
-  });
-  if (everyInstance)
-    indexing.Run([&] {
-      for (const Part& part : parts) IndexIds(part, nullptr, everyInstance);
-    });
-  for (size_t c = 0; c < classCount; ++c) {
-    std::vector<TifcInstance>& into = ifcClassItemList[c].instances;
-    size_t total = into.size();
-    for (const Part& part : parts) total += part.instances[c].size();
-    into.reserve(total);
-    for (Part& part : parts) {
-      into.insert(into.end(), part.instances[c].begin(), part.instances[c].end());
-      std::vector<TifcInstance>().swap(part.instances[c]);
-    }
-  }
-  for (const Part& part : parts)
-    for (size_t w = 0; w < watchedCounts.size(); ++w) watchedCounts[w] += part.watchedCounts[w];
-  for (size_t g = 0; g < gathered.size(); ++g) {
-    // A listed or watched entity keeps that entry and is not gathered: the pass over the index
-    // finds its ids.
-    if (classNames.Find(gathered[g]) != -2 - static_cast<std::int64_t>(watched.size() + g)) continue;
-    std::vector<std::int64_t> ids;
-    for (const Part& part : parts) ids.insert(ids.end(), part.gathered[g].begin(), part.gathered[g].end());
-    everyInstance->SetGathered(g, std::move(ids));
-  }
-  indexing.Wait();
+  PieceReading reading{text, classNames, ifcClassItemList.size(), watched.size(), gathered.size(),
+                       everyInstance != nullptr, {}};
+  reading.Cut(pos, split);
+  reading.ReadAll(ifcIdAndClassList, everyInstance, report);
+  const ReadState state = reading.Settle(report);
+  reading.Merge(ifcClassItemList, ifcIdAndClassList, everyInstance, gathered, watchedCounts);
   if (!state.sawData) throw FileError(path, "not a STEP file: it has no DATA section");
   if (progress) progress(text.size(), text.size());
   if (unlisted) {
