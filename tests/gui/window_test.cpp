@@ -11,13 +11,17 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTextBrowser>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTest>
 #include <QTreeWidget>
 
+#include "app/qt/help_dialog.h"
 #include "gui/window_fixture.h"
 #include "support/layers.h"
 
@@ -193,8 +197,47 @@ TEST_F(WindowTest, MenusHoldTheActionsWithTheirKeysAndF1ShowsTheGuide) {
   auto* text = window.findChild<QTextBrowser*>("HelpText");
   ASSERT_NE(text, nullptr);
   EXPECT_TRUE(text->isVisible());
-  EXPECT_TRUE(text->toPlainText().contains("The window")) << "the README's part for users";
-  EXPECT_FALSE(text->toPlainText().contains("Data files")) << "not its part for developers";
+  EXPECT_TRUE(text->toPlainText().contains("Quantity Takeoff: user guide")) << "the user guide, not the README";
+  EXPECT_FALSE(text->toPlainText().contains("ThreadSanitizer")) << "nothing for developers";
+}
+
+// F1's guide: its pictures come with it, its headings make the contents, a link or a contents
+// entry leads to its heading, and Ctrl+F finds text, F3 the next match, wrapping round.
+TEST_F(WindowTest, TheGuideShowsItsPicturesContentsAndFindsText) {
+  MainWindow& window = Window();
+  window.Action("actionHelp")->trigger();
+  auto* dialog = window.findChild<HelpDialog*>("HelpDialog");
+  ASSERT_NE(dialog, nullptr);
+  auto* text = dialog->findChild<QTextBrowser*>("HelpText");
+  for (const char* picture : {"window-1280x720.png", "workbook-summary.png"}) {
+    const QVariant image = text->loadResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(picture)));
+    EXPECT_FALSE(image.isNull()) << picture << " is not in the executable's resources";
+  }
+  auto* contents = dialog->findChild<QTreeWidget*>("HelpContents");
+  ASSERT_NE(contents, nullptr);
+  QStringList chapters;
+  for (int i = 0; i < contents->topLevelItemCount(); ++i) chapters << contents->topLevelItem(i)->text(0);
+  EXPECT_TRUE(chapters.contains("The reports")) << chapters.join(", ").toStdString();
+  EXPECT_TRUE(chapters.contains("Warnings and what they mean for a take-off")) << chapters.join(", ").toStdString();
+
+  EXPECT_TRUE(dialog->ShowSection("the-workbook"));
+  EXPECT_EQ(text->textCursor().block().text(), "The workbook");
+  EXPECT_FALSE(dialog->ShowSection("no-such-heading"));
+
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+  QTest::keyClick(dialog, Qt::Key_F, Qt::ControlModifier);
+  auto* find = dialog->findChild<QLineEdit*>("HelpFind");
+  ASSERT_NE(find, nullptr);
+  EXPECT_TRUE(find->isVisible());
+  QTest::keyClicks(find, "storey");
+  QTest::keyClick(find, Qt::Key_Return);
+  EXPECT_EQ(text->textCursor().selectedText().toLower(), "storey");
+  const int first = text->textCursor().position();
+  QTest::keyClick(dialog, Qt::Key_F3);
+  EXPECT_NE(text->textCursor().position(), first) << "F3 goes on to the next match";
+  EXPECT_FALSE(dialog->Find("no such text in the guide"));
+  EXPECT_EQ(dialog->findChild<QLabel*>("HelpFindState")->text(), "not found");
 }
 
 TEST_F(WindowTest, KeyboardFocusMovesInTheOrderOfTheLayout) {

@@ -40,6 +40,7 @@
 
 #include "app/qt/file_controls.h"
 #include "app/qt/grid_view.h"
+#include "app/qt/help_dialog.h"
 #include "app/qt/icons.h"
 #include "app/qt/radio_group_box.h"
 #include "app/qt/report_table_view.h"
@@ -102,15 +103,6 @@ struct JobReports {
   bool progressed = false;
   bool finished = false;
 };
-
-// The README's part for the people who use the program: everything before its data files.
-QString UserGuide() {
-  QFile file(QStringLiteral(":/README.md"));
-  if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("The guide is missing from this build.");
-  const QString text = QString::fromUtf8(file.readAll());
-  const qsizetype end = text.indexOf(QStringLiteral("\n## Data files"));
-  return end < 0 ? text : text.left(end);
-}
 
 }  // namespace
 
@@ -388,19 +380,11 @@ void MainWindow::BuildMenus() {
 }
 
 void MainWindow::ShowHelp() {
-  auto* dialog = findChild<QDialog*>(QStringLiteral("HelpDialog"));
+  auto* dialog = findChild<HelpDialog*>(QStringLiteral("HelpDialog"));
   if (!dialog) {
-    dialog = new QDialog(this);
-    dialog->setObjectName("HelpDialog");
-    dialog->setWindowTitle(QStringLiteral("Quantity Takeoff help"));
-    auto* text = new QTextBrowser(dialog);
-    text->setObjectName("HelpText");
-    text->setMarkdown(UserGuide());
-    text->setOpenExternalLinks(true);
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(text);
+    dialog = new HelpDialog(this);
     const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 720);
-    dialog->resize(std::min(900, area.width() * 3 / 4), std::min(700, area.height() * 3 / 4));
+    dialog->resize(std::min(1100, area.width() * 3 / 4), std::min(760, area.height() * 3 / 4));
   }
   dialog->show();
   dialog->raise();
