@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
+#include "text/error.h"
 #include "text/files.h"
 #include "text/lines.h"
 #include "text/text_helpers.h"
@@ -149,10 +151,21 @@ void LoadSinglePropertyClassificationNamesAndCodes(ProjectModel& model, const Co
 }
 
 void LoadBldgElementClasses(ProjectModel& model, const ConfigFolders& config) {
-  ForEachLine(config.PathOf("QTO-BldgElementClasses.txt"), [&](std::string_view line) {
+  const std::string path = config.PathOf("QTO-BldgElementClasses.txt");
+  size_t lineNumber = 0;
+  // The class names become the names of the files the load opens: a name that is no IFC name (a
+  // "/" or "..", from a project folder's own copy) would reach outside the folder.
+  const auto checked = [&](std::string_view name) {
+    if (!name.empty() && !IsIfcName(name))
+      throw FileError(path, "line " + std::to_string(lineNumber) + ": \"" + std::string(name) +
+                                "\" is not an IFC class name");
+    return name;
+  };
+  ForEachLine(path, [&](std::string_view line) {
+    ++lineNumber;
     TIfcMemberClass& entry = model.BldgElementClasses.emplace_back();
     if (line.find(' ') == std::string_view::npos) {
-      entry.IfcClass = line;
+      entry.IfcClass = checked(line);
       entry.Read = "F";
       return;
     }
@@ -163,8 +176,8 @@ void LoadBldgElementClasses(ProjectModel& model, const ConfigFolders& config) {
     std::string_view typeOrStyle;
     std::string_view read;
     ExtractFieldFromStrLine(' ', rest, typeOrStyle, read);
-    entry.IfcClass = ifcClass;
-    entry.TypeOrStyle = typeOrStyle;
+    entry.IfcClass = checked(ifcClass);
+    entry.TypeOrStyle = checked(typeOrStyle);
     entry.Read = read;
   });
 }

@@ -28,6 +28,16 @@ constexpr std::string_view TrimBlanksAndBreaks(std::string_view text) {
   return text;
 }
 
+// Whether the text can be an IFC entity name ("IfcWallType"): a letter, then letters, digits and
+// underscores. Class names become file names, so nothing else may pass for one.
+constexpr bool IsIfcName(std::string_view text) {
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (text.empty() || !letter(text.front())) return false;
+  for (const char c : text)
+    if (!letter(c) && !(c >= '0' && c <= '9') && c != '_') return false;
+  return true;
+}
+
 // Appends "<count> <name>" to a list of counts of the log, ", " between entries: "3 IfcFlowTerminal,
 // 1 IfcQuantityWeight".
 void AppendCount(std::string& list, size_t count, std::string_view name);

@@ -189,6 +189,31 @@ TEST(LoadBldgElementClasses, EveryLineMakesAnEntry) {
   }
 }
 
+// A class name becomes the name of a file the load opens (the class file, its column definitions),
+// and a project folder may bring its own list: a name that is no IFC name must not let the load
+// read outside the folder. The error names the file and the line.
+TEST(LoadBldgElementClasses, ANameThatIsNoIfcNameIsAnErrorNamingFileAndLine) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"../other/IfcWall", "\"../other/IfcWall\""},
+      {"IfcWall ../other/IfcWallType T", "\"../other/IfcWallType\""},
+      {"/etc/passwd", "\"/etc/passwd\""},
+      {"IfcWall\tIfcWallType", "\"IfcWall\tIfcWallType\""},
+      {"1IfcWall IfcWallType T", "\"1IfcWall\""},
+  };
+  for (const auto& [line, named] : cases) {
+    test::TempDir dir;
+    test::WriteFile(dir / "QTO-BldgElementClasses.txt", "IfcSlab IfcSlabType T\r\n" + line + "\r\n");
+    ProjectModel model;
+    try {
+      LoadBldgElementClasses(model, dir.dir());
+      ADD_FAILURE() << "no error for '" << line << "'";
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()),
+                dir.dir() + "QTO-BldgElementClasses.txt: line 2: " + named + " is not an IFC class name");
+    }
+  }
+}
+
 TEST(LoadPSetsToRead, KeepsEveryNonEmptyLineAsItIs) {
   test::TempDir dir;
   test::WriteFile(dir / "QTO-PSetsToRead.txt", "Pset_WallCommon\r\n\r\nPset_SpaceCommon \nIdentity Data");
