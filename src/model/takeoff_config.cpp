@@ -156,10 +156,11 @@ void LoadBldgElementClasses(ProjectModel& model, const ConfigFolders& config) {
   // The class names become the names of the files the load opens: a name that is no IFC name (a
   // "/" or "..", from a project folder's own copy) would reach outside the folder.
   const auto checked = [&](std::string_view name) {
-    if (!name.empty() && !IsIfcName(name))
-      throw FileError(path, "line " + std::to_string(lineNumber) + ": \"" + std::string(name) +
-                                "\" is not an IFC class name");
-    return name;
+    if (name.empty() || IsIfcName(name)) return name;
+    // A long name is garbage, not a typing error: the message shows its start.
+    constexpr size_t kShown = 60;
+    const std::string shown = name.size() > kShown ? std::string(name.substr(0, kShown)) + "..." : std::string(name);
+    throw FileError(path, "line " + std::to_string(lineNumber) + ": \"" + shown + "\" is not an IFC class name");
   };
   ForEachLine(path, [&](std::string_view line) {
     ++lineNumber;

@@ -455,8 +455,10 @@ TEST_F(BadProject, Catalogue) {
       {"a column-definition file is missing", remove("QTO-IfcSpace.txt", true), {1, "QTO-IfcSpace.txt" + missing}},
       {"a configuration file's place is taken by a folder", folder("QTO-BldgElementClasses.txt", true),
        {1, "QTO-BldgElementClasses.txt: is a folder, not a file"}},
+      // Its lines would name class files to open: garbage names none.
       {"a configuration file of binary garbage",
-       [](BadInput& f) { test::WriteFile(f.bin / "QTO-BldgElementClasses.txt", Garbage(1 << 12)); }, {0, ""}},
+       [](BadInput& f) { test::WriteFile(f.bin / "QTO-BldgElementClasses.txt", Garbage(1 << 12)); },
+       {1, "QTO-BldgElementClasses.txt: line 1: "}},
       {"the substitution file is missing", remove("QTO-accents.txt", true), {1, "QTO-accents.txt" + missing}},
       {"the project folder is missing",
        [](BadInput& f) {
