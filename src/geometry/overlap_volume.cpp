@@ -5,6 +5,8 @@
 // element (an L-shaped brep) meets the opening in a general boolean intersection.
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "geometry/mesh_tools.h"
 #include "geometry/plane_clip.h"
@@ -27,6 +29,32 @@ std::vector<std::vector<Vec2>> ProfilePolygons(const Profile& profile) {
   return polygons;
 }
 
+// Points that tell where a loop lies against other loops whose edges it may touch or run along:
+// its corners, and the midpoint of every piece of its edges between the others' corners on them.
+// With no proper crossings each piece is wholly on the others' boundary or wholly off it, so these
+// classify the whole loop where its corners alone would not (an outline around a notch or a hole
+// has every corner on the boundary and its inside out of the profile).
+std::vector<Vec2> Probes(std::span<const Vec2> loop, std::span<const std::vector<Vec2>> others, double tolerance) {
+  std::vector<Vec2> probes(loop.begin(), loop.end());
+  std::vector<double> cuts;
+  for (size_t i = 0; i < loop.size(); ++i) {
+    const Vec2 a = loop[i], b = loop[(i + 1) % loop.size()];
+    const Vec2 along = b - a;
+    const double squared = Dot(along, along);
+    if (!(squared > 0)) continue;
+    cuts.assign({0.0, 1.0});
+    for (const auto& other : others) {
+      for (Vec2 p : other) {
+        const double t = Dot(p - a, along) / squared;
+        if (t > 0 && t < 1 && Length(a + t * along - p) <= tolerance) cuts.push_back(t);
+      }
+    }
+    std::sort(cuts.begin(), cuts.end());
+    for (size_t c = 1; c < cuts.size(); ++c) probes.push_back(a + (0.5 * (cuts[c - 1] + cuts[c])) * along);
+  }
+  return probes;
+}
+
 // Two right prisms along one axis, the opening's outline inside the element's profile and clear of
 // its holes: the opening's exact area times the overlap of their spans along the axis.
 std::optional<double> CoaxialOverlap(const Sweep& element, const Sweep& opening) {
@@ -42,16 +70,26 @@ std::optional<double> CoaxialOverlap(const Sweep& element, const Sweep& opening)
   double extent = 0;
   for (Vec2 p : polygons[0]) extent = std::max({extent, std::abs(p.x), std::abs(p.y)});
   const double tolerance = 1e-9 * extent;
-  for (Vec2 p : outline) {
+  for (const auto& polygon : polygons) {
+    if (PolygonsCross(outline, polygon)) return std::nullopt;
+  }
+  for (Vec2 p : Probes(outline, polygons, tolerance)) {
     if (PointInPolygon(p, polygons[0], tolerance) == Side::kOutside) return std::nullopt;
     for (size_t h = 1; h < polygons.size(); ++h) {
       if (PointInPolygon(p, polygons[h], tolerance) == Side::kInside) return std::nullopt;
     }
   }
-  for (size_t l = 0; l < polygons.size(); ++l) {
-    if (PolygonsCross(outline, polygons[l])) return std::nullopt;
-    // A hole wholly inside the outline is not the element's.
-    if (l > 0 && PointInPolygon(polygons[l][0], outline, tolerance) == Side::kInside) return std::nullopt;
+  // The outline's edges now keep out of every hole, so a hole is wholly inside the outline (some
+  // piece of its edges inside), or the outline itself (all of its edges on the outline's), or clear.
+  const std::vector<std::vector<Vec2>> outlines{outline};
+  for (size_t h = 1; h < polygons.size(); ++h) {
+    bool clear = false;
+    for (Vec2 p : Probes(polygons[h], outlines, tolerance)) {
+      const Side side = PointInPolygon(p, outline, tolerance);
+      if (side == Side::kInside) return std::nullopt;
+      clear = clear || side == Side::kOutside;
+    }
+    if (!clear) return std::nullopt;
   }
   // Spans along the element's axis, from the element's profile plane.
   const double base = Dot(opening.frame.origin - element.frame.origin, element.axis);

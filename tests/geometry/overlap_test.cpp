@@ -3,8 +3,12 @@
 #include <cmath>
 #include <limits>
 
+#include "geometry/shape_reader.h"
 #include "geometry/solid.h"
+#include "geometry/solid_booleans.h"
+#include "geometry/step_values.h"
 #include "shapes_fixture.h"
+#include "step_text.h"
 
 namespace qto::geometry {
 namespace {
@@ -88,6 +92,96 @@ TEST(OverlapVolume, SlabWithAHoleOnlyCountsItsMaterial) {
   EXPECT_TRUE(Near(*OverlapVolume(slab, inHole), 0, 1e-12));
   EXPECT_TRUE(Near(*OverlapVolume(slab, overHole), (4 - 1) * 0.25, 1e-12));
   EXPECT_TRUE(Near(*OverlapVolume(slab, besideHole), 0.25 * 0.25, 1e-12));
+}
+
+// One layer of a duplex's exterior wall (its placement chain cut to the wall's own frame), whose
+// profile already leaves out the door as a notch of its outline and the window as a hole; the
+// openings are extruded along the wall's thickness, their outlines exactly on the notch and on the
+// hole. Every corner of such an outline lies on the profile's boundary, yet its inside is no
+// material of the layer: nothing to take out. #45800 is the door moved 0.1 into the layer.
+constexpr const char* kDuplexLayer = R"(
+#6=IFCCARTESIANPOINT((0.,0.,0.));
+#16=IFCDIRECTION((0.,1.,0.));
+#18=IFCDIRECTION((0.,-1.,0.));
+#20=IFCDIRECTION((0.,0.,1.));
+#22=IFCDIRECTION((0.,0.,-1.));
+#110=IFCAXIS2PLACEMENT3D(#6,$,$);
+#111=IFCDIRECTION((6.12303176911189E-17,1.));
+#113=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.00000000000000E-5,#110,#111);
+#119=IFCGEOMETRICREPRESENTATIONSUBCONTEXT('Body','Model',*,*,*,*,#113,$,.MODEL_VIEW.,$);
+#1501=IFCCARTESIANPOINT((0.,-0.2085,0.));
+#1503=IFCAXIS2PLACEMENT3D(#1501,$,$);
+#1504=IFCLOCALPLACEMENT($,#1503);
+#1513=IFCPRODUCTDEFINITIONSHAPE($,$,(#1799));
+#1516=IFCWALL('2O2Fr$t4X7Zf8NOew3FNtn',$,'Basic Wall',$,$,#1504,#1513,'138062',.NOTDEFINED.);
+#1619=IFCCARTESIANPOINTLIST2D(((-1.38000000000005,0.272765417478593),(-1.38000000000005,-4.71926541747859),(1.72000000000015,-4.71926541747859),(1.72000000000015,3.36073458252141),(-1.38000000000005,3.36073458252141),(-1.38000000000005,1.08576541747859),(1.03999999999995,1.08576541747859),(1.03999999999995,0.272765417478593),(-1.38000000000005,0.272765417478593)));
+#1630=IFCINDEXEDPOLYCURVE(#1619,$,.F.);
+#1631=IFCCARTESIANPOINTLIST2D(((-1.28000000000005,0.172734582521404),(1.13999999999995,0.172734582521404),(1.13999999999995,-4.66226541747859),(-1.28000000000005,-4.66226541747859),(-1.28000000000005,0.172734582521404)));
+#1638=IFCINDEXEDPOLYCURVE(#1631,$,.F.);
+#1639=IFCARBITRARYPROFILEDEFWITHVOIDS(.AREA.,'Exterior - Brick on Block',#1630,(#1638));
+#1641=IFCCARTESIANPOINT((3.72073458252141,-0.1925,1.38000000000005));
+#1643=IFCAXIS2PLACEMENT3D(#1641,#18,#20);
+#1644=IFCEXTRUDEDAREASOLID(#1639,#1643,#22,0.041);
+#1799=IFCSHAPEREPRESENTATION(#119,'Body','SweptSolid',(#1644));
+#45762=IFCCARTESIANPOINTLIST2D(((0.,0.813),(0.,1.35358391162299E-16),(2.42,5.41433564649196E-16),(2.42,0.813),(0.,0.813)));
+#45769=IFCINDEXEDPOLYCURVE(#45762,$,.F.);
+#45770=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#45769);
+#45771=IFCAXIS2PLACEMENT3D(#6,#16,#20);
+#45772=IFCEXTRUDEDAREASOLID(#45770,#45771,#20,0.417);
+#45773=IFCSHAPEREPRESENTATION(#119,'Body','SweptSolid',(#45772));
+#45775=IFCPRODUCTDEFINITIONSHAPE($,$,(#45773));
+#45778=IFCCARTESIANPOINT((2.63496916504281,-0.208499999999988,0.));
+#45780=IFCAXIS2PLACEMENT3D(#45778,$,$);
+#45781=IFCLOCALPLACEMENT(#1504,#45780);
+#45783=IFCOPENINGELEMENT('1s1jVhK8z0pgKYcq5jt781',$,'Door',$,'Opening',#45781,#45775,'171853',.OPENING.);
+#45796=IFCCARTESIANPOINTLIST2D(((0.,5.41433564649196E-16),(2.42,5.41433564649196E-16),(2.42,4.835),(0.,4.835),(0.,5.41433564649196E-16)));
+#45803=IFCINDEXEDPOLYCURVE(#45796,$,.F.);
+#45804=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#45803);
+#45805=IFCAXIS2PLACEMENT3D(#6,#16,#20);
+#45806=IFCEXTRUDEDAREASOLID(#45804,#45805,#20,0.417);
+#45807=IFCSHAPEREPRESENTATION(#119,'Body','SweptSolid',(#45806));
+#45809=IFCPRODUCTDEFINITIONSHAPE($,$,(#45807));
+#45812=IFCCARTESIANPOINT((3.548,-0.208500000000004,0.100000000000001));
+#45814=IFCAXIS2PLACEMENT3D(#45812,$,$);
+#45815=IFCLOCALPLACEMENT(#1504,#45814);
+#45816=IFCOPENINGELEMENT('1hOSvn6df7F8_7Gd7WlR72',$,'Window',$,'Opening',#45815,#45809,'145788',.OPENING.);
+#45797=IFCCARTESIANPOINT((2.53496916504281,-0.208499999999988,0.));
+#45798=IFCAXIS2PLACEMENT3D(#45797,$,$);
+#45799=IFCLOCALPLACEMENT(#1504,#45798);
+#45800=IFCOPENINGELEMENT('1s1jVhK8z0pgKYcq5jt7ZZ',$,'Door moved',$,'Opening',#45799,#45775,'171853',.OPENING.);
+)";
+
+TEST(OverlapVolume, OutlinesOnAProfilesNotchAndHoleTakeOutNothing) {
+  const test::StepText text(kDuplexLayer);
+  ShapeReader reader(text.instances());
+  const ProductShape wall = reader.ReadProduct(text.AttributesOf(1516));
+  ASSERT_TRUE(wall.placement);
+  ASSERT_EQ(wall.solids.size(), 1u);
+  const std::optional<Transform> toWall = Inverse(*wall.placement);
+  ASSERT_TRUE(toWall);
+  struct Case {
+    const char* name;
+    std::int64_t opening;
+    double volume;
+  };
+  const Case cases[] = {
+      {"door on the outline's notch", 45783, 0},
+      {"window on the hole", 45816, 0},
+      {"door 0.1 into the layer", 45800, 0.1 * 2.42 * 0.041},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProductShape opening = reader.ReadProduct(text.AttributesOf(c.opening));
+    ASSERT_TRUE(opening.placement);
+    ASSERT_EQ(opening.solids.size(), 1u);
+    const Solid inWall = Transformed(opening.solids[0], Compose(*toWall, *opening.placement));
+    const auto overlap = OverlapVolume(wall.solids[0], inWall);
+    ASSERT_TRUE(overlap);
+    EXPECT_TRUE(Near(*overlap, c.volume, 1e-12)) << *overlap;
+    const auto common = BooleanIntersection(wall.solids[0].mesh, inWall.mesh);
+    ASSERT_TRUE(common);
+    EXPECT_TRUE(Near(Volume(*common), c.volume, 1e-12)) << Volume(*common);
+  }
 }
 
 TEST(OverlapVolume, ConvexMeshElements) {
