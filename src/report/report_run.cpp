@@ -7,7 +7,7 @@
 namespace qto::report {
 
 void ReportRun::Record(ReportSubject subject, WrittenReport report) {
-  if (told.contains(subject)) return;
+  if (!request.subjects.contains(subject) || told.contains(subject)) return;
   told.insert(subject);
   WarnIfEmpty(report.summary, ReportName(report), log);
   (subject == ReportSubject::Spaces ? written.space : written.bldgElement) = std::move(report);
