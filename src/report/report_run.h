@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,8 @@ inline constexpr ReportSubjects kAllSubjects{ReportSubject::Spaces, ReportSubjec
 enum class ReportFormat : std::uint8_t { Csv, Xlsx };
 using ReportFormats = EnumSet<ReportFormat>;
 
+// What a run is asked for: the writers' options (separator oFSep, trailing columns, byte-order
+// mark), the formats, and which reports.
 struct ReportRequest : ReportOptions {
   ReportFormats formats{ReportFormat::Csv};
   // Which reports; a format that holds both in one file (the workbook) writes both all the same.
