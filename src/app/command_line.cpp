@@ -201,24 +201,27 @@ ConversionOptions ConversionOptionsOf(const ParsedArguments& arguments) {
   return options;
 }
 
-ReportOptions ReportOptionsOf(const ParsedArguments& arguments) {
-  ReportOptions options;
-  options.trailingColumns = !arguments.options.contains("no-trailing-columns");
+LoadOptions LoadOptionsOf(const ParsedArguments& arguments) {
+  LoadOptions options;
   options.units = UnitsOption(arguments);
-  options.byteOrderMark = arguments.options.contains("bom");
   options.quantities = QuantitiesOption(arguments);
   return options;
 }
 
-// The format of --format; the CSV reports when not given.
-ReportFormat FormatOption(const ParsedArguments& arguments) {
-  return NamedOption(arguments, "format", kReportFormats, ReportFormat::Csv);
+// What the reports are written as: the formats of --format (the CSV reports when not given), with
+// the separator, trailing columns and byte-order mark asked for.
+ReportRequest ReportRequestOf(const ParsedArguments& arguments) {
+  ReportRequest request;
+  request.formats = NamedOption(arguments, "format", kReportFormatChoices, ReportFormats{ReportFormat::Csv});
+  request.oFSep = SeparatorOption(arguments);
+  request.trailingColumns = !arguments.options.contains("no-trailing-columns");
+  request.byteOrderMark = arguments.options.contains("bom");
+  return request;
 }
 
-// The paths of the files written, one per line: the reports, then the workbook.
-void PrintPaths(const TakeoffReports& reports, std::ostream& out) {
-  if (reports.space.sheet.empty()) out << reports.space.path << '\n' << reports.bldgElement.path << '\n';
-  if (!reports.workbook.empty()) out << reports.workbook << '\n';
+// The paths of the files written, one per line, in the order written: the reports, then the workbook.
+void PrintPaths(const WrittenReports& reports, std::ostream& out) {
+  for (const std::string& path : reports.files) out << path << '\n';
   out << std::flush;
 }
 
@@ -264,8 +267,8 @@ int TakeOffAndPrint(const std::string& folder, const ParsedArguments& arguments,
   // the model (the reports are written and closed by then).
   if (context.wholeProcess) KeepFreedMemoryForTheRun(TakeoffBytes(folder));
   auto model = std::make_unique<ProjectModel>();
-  const TakeoffReports reports = TakeOffProject(*model, context.exedir, folder, SeparatorOption(arguments),
-                                                ReportOptionsOf(arguments), log.Sink(), FormatOption(arguments));
+  const WrittenReports reports = TakeOffProject(*model, context.exedir, folder, LoadOptionsOf(arguments),
+                                                ReportRequestOf(arguments), log.Sink());
   log.Finish();
   err << SummaryLine(reports.space) << '\n' << SummaryLine(reports.bldgElement) << '\n'
       << UnitsLine(model->units) << '\n'
@@ -294,8 +297,8 @@ int RunModels(const std::vector<ModelJob>& jobs, bool takeOff, const ParsedArgum
       ConvertModel(job, ConversionOptionsOf(arguments), err, runLog, log, context);
       if (takeOff) {
         ProjectModel model;
-        outcome.reports = TakeOffProject(model, context.exedir, job.folder, SeparatorOption(arguments),
-                                         ReportOptionsOf(arguments), log, FormatOption(arguments));
+        outcome.reports =
+            TakeOffProject(model, context.exedir, job.folder, LoadOptionsOf(arguments), ReportRequestOf(arguments), log);
         PrintPaths(*outcome.reports, out);
       }
     } catch (const std::exception& error) {
@@ -362,7 +365,7 @@ const OptionEntry kOutOption{.name = "out",
                               .meaning = "write class files and reports into DIR instead of beside the IFC file; with "
                                          "several files, into DIR/<file name without extension>/"};
 const OptionEntry kFormatOption{.name = "format",
-                                 .values = NamesOf(kReportFormats),
+                                 .values = NamesOf(kReportFormatChoices),
                                  .placeholder = "F",
                                  .meaning = "the two CSV reports (the default), the workbook _QTO.xlsx, or both"};
 const OptionEntry kBomOption{.name = "bom",

@@ -53,7 +53,7 @@ std::string ModelTable(const std::vector<ModelOutcome>& outcomes) {
   for (const ModelOutcome& outcome : outcomes) {
     std::string line = Padded(outcome.name, width) + "  ";
     if (outcome.reports) {
-      const TakeoffReports& r = *outcome.reports;
+      const WrittenReports& r = *outcome.reports;
       line += Padded(std::to_string(r.space.summary.rows), 6) + "  " + Padded(std::to_string(r.bldgElement.summary.rows), 8) +
               "  " + Padded(std::to_string(r.space.summary.rowsWithoutQuantity + r.bldgElement.summary.rowsWithoutQuantity), 18) +
               "  ";

@@ -28,7 +28,7 @@ std::string FolderOperand(std::string folder);
 // How one model of several ended.
 struct ModelOutcome {
   std::string name;
-  std::optional<TakeoffReports> reports;  // none for a conversion alone or a failure
+  std::optional<WrittenReports> reports;  // none for a conversion alone or a failure
   std::string error;                      // empty: done
 };
 

@@ -6,10 +6,8 @@ namespace qto::app {
 
 namespace {
 
-ProjectModel Load(const std::string& exedir, const std::string& prjdir, ReportSeparator separator,
-                  QuantitiesMode quantities, const Log& log) {
+ProjectModel Load(const std::string& exedir, const std::string& prjdir, QuantitiesMode quantities, const Log& log) {
   LoadOptions options;
-  options.separator = separator;
   options.units = UnitsMode::Model;  // the file's values and the computed ones are both in these
   options.quantities = quantities;
   return QuantityTakeOff(prjdir, exedir, options, log);
@@ -21,11 +19,11 @@ QuantityCheckRun CheckQuantities(const std::string& exedir, const std::string& p
                                  const Log& log) {
   // The file's values leave their model before the second load: one model is held at a time.
   log("quantity check: loading with the file's quantities");
-  const ExporterQuantities exporter(Load(exedir, prjdir, separator, QuantitiesMode::File, log));
+  const ExporterQuantities exporter(Load(exedir, prjdir, QuantitiesMode::File, log));
   log("quantity check: loading with the geometry's quantities");
-  const ProjectModel model = Load(exedir, prjdir, separator, QuantitiesMode::Geometry, log);
+  const ProjectModel model = Load(exedir, prjdir, QuantitiesMode::Geometry, log);
 
-  QuantityCheckRun run{QuantityCheckPath(model), WriteQuantityCheck(exporter, model), model.units};
+  QuantityCheckRun run{QuantityCheckPath(model), WriteQuantityCheck(exporter, model, separator), model.units};
   WarnIfEmpty({.rows = run.summary.rows}, kQuantityCheckFileName, log);
   return run;
 }

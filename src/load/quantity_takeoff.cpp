@@ -139,7 +139,6 @@ ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedi
 
   // 0.
   model.iFSep.assign(1, '\t');
-  model.oFSep = SeparatorText(options.separator);
   model.units = ReadProjectUnits(prjdir);
 
   // 1.

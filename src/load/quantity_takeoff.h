@@ -10,14 +10,12 @@
 #include <string>
 
 #include "model/project_model.h"
-#include "model/report_separator.h"
 #include "text/log.h"
 #include "load/layer.h"
 
 namespace qto::load {
 
 struct LoadOptions {
-  ReportSeparator separator = kDefaultReportSeparator;  // becomes the model's oFSep
   // 1 runs every step on the calling thread; any other number lets the load read class files
   // ahead on two workers and run a step beside the next ones. The model and the log are the same
   // either way.

@@ -68,7 +68,6 @@ struct ProjectModel {
   TPSets PSets;
 
   std::string iFSep;   // class-file cell separator
-  std::string oFSep;   // report field separator
   std::string prjdir;  // folder the class files were read from, with a trailing "/"
 
   TATIfcRels AIfcRels;

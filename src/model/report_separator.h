@@ -1,6 +1,6 @@
 // The report field separators, defined once: the window's separator group lists their names in
-// this order, the command line takes the same names, and the load fixes the model's oFSep to the
-// chosen one's text.
+// this order, the command line takes the same names, and a report request carries the chosen one
+// as its oFSep.
 #pragma once
 
 #include <array>

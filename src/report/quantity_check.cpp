@@ -226,12 +226,11 @@ std::optional<double> PercentDifference(double exporter, double computed) {
   return (computed - exporter) / std::abs(exporter) * 100;
 }
 
-QuantityCheckSummary WriteQuantityCheck(const ExporterQuantities& exporter, const ProjectModel& geometryModel) {
+QuantityCheckSummary WriteQuantityCheck(const ExporterQuantities& exporter, const ProjectModel& geometryModel,
+                                        ReportSeparator oFSep) {
   const std::string path = QuantityCheckPath(geometryModel);
-  if (geometryModel.oFSep.size() != 1)
-    throw Error("the report separator must be one character, not \"" + geometryModel.oFSep + "\"");
   SafeFileWriter file(path);
-  Comparison comparison(file, geometryModel.oFSep.front());
+  Comparison comparison(file, SeparatorText(oFSep).front());
   comparison.Header();
   const ReportOptions options = WithoutTrailingColumns();
   comparison.Report(0, SpaceQTOLines(geometryModel, options), kSpaceKind, geometryModel.SpaceQuantitySources,

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "model/project_model.h"
+#include "model/report_separator.h"
 #include "report/takeoff_reports.h"
 #include "report/layer.h"
 
@@ -73,11 +74,12 @@ struct QuantityCheckSummary {
 };
 
 // Writes the check file into the folder of `geometryModel` (loaded from the same folder as the
-// exporter's values, with QuantitiesMode::Geometry), fields separated by its oFSep and quoted as
+// exporter's values, with QuantitiesMode::Geometry), fields separated by `oFSep` and quoted as
 // the reports quote them. A value is compared where both are numbers and the computed one came
 // from the geometry (a property set may still fill a column in that mode). Throws an Error naming
 // the file when it cannot be written, or when the two loads do not list the same objects.
-QuantityCheckSummary WriteQuantityCheck(const ExporterQuantities& exporter, const ProjectModel& geometryModel);
+QuantityCheckSummary WriteQuantityCheck(const ExporterQuantities& exporter, const ProjectModel& geometryModel,
+                                        ReportSeparator oFSep);
 
 // "IfcWallStandardCase NetVolume: 13 compared, 92.3 % within 1 %, 100.0 % within 5 %"
 std::string SummaryText(const QuantityCheckGroup& group);

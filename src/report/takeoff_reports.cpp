@@ -14,7 +14,6 @@
 
 #include "model/placement.h"
 #include "report/report_lines.h"
-#include "text/error.h"
 #include "text/files.h"
 #include "text/task_group.h"
 
@@ -28,11 +27,8 @@ constexpr size_t kRowsForTwoThreads = 4096;
 constexpr size_t kChunkLines = 2048;
 constexpr size_t kLinesToJudge = 64;
 
-// The report's separator: one character.
-char SeparatorOf(const ProjectModel& model) {
-  if (model.oFSep.size() != 1) throw Error("the report separator must be one character, not \"" + model.oFSep + "\"");
-  return model.oFSep.front();
-}
+// Every separator of the table is one character.
+char SeparatorOf(const ReportOptions& options) { return SeparatorText(options.oFSep).front(); }
 
 bool NeedsQuotes(std::string_view value, char separator) {
   for (const char c : value)
@@ -159,6 +155,22 @@ std::string HeaderLine(const ReportLines& lines, char separator) {
   return line;
 }
 
+// The opening both reports share: the file, the report's lines, the byte-order mark when asked
+// for, the header line, and the storey fields that every line ends with.
+template <typename Lines>
+struct OpenedReport {
+  OpenedReport(const std::string& path, const ProjectModel& model, const ReportOptions& options)
+      : file(path), lines(model, options), separator(SeparatorOf(options)), storeyFields(model, lines, separator) {
+    if (options.byteOrderMark) file.Write(kByteOrderMark);
+    file.WriteLine(HeaderLine(lines, separator));
+  }
+
+  SafeFileWriter file;
+  const Lines lines;
+  const char separator;
+  const StoreyFields storeyFields;
+};
+
 }  // namespace
 
 void WarnIfEmpty(const ReportSummary& summary, std::string_view fileName, const Log& log) {
@@ -169,19 +181,15 @@ std::string SpaceQTOPath(const ProjectModel& model) { return model.prjdir + kSpa
 std::string BldgElementQTOPath(const ProjectModel& model) { return model.prjdir + kBldgElementQTOFileName; }
 
 ReportSummary OutputSpaceQTO(const ProjectModel& model, const ReportOptions& options) {
-  SafeFileWriter file(SpaceQTOPath(model));
-  if (options.byteOrderMark) file.Write(kByteOrderMark);
-  const char separator = SeparatorOf(model);
-  const SpaceQTOLines lines(model, options);
-  file.WriteLine(HeaderLine(lines, separator));
-
-  const StoreyFields storeyFields(model, lines, separator);
+  OpenedReport<SpaceQTOLines> report(SpaceQTOPath(model), model, options);
+  SafeFileWriter& file = report.file;
+  const SpaceQTOLines& lines = report.lines;
   ReportSummary summary;
   std::string text;
   for (size_t from = 0; from < lines.size(); from += kChunkLines) {
     const size_t to = std::min(lines.size(), from + kChunkLines);
     text.clear();
-    CsvLines sink(lines, storeyFields, separator, text, to - from);
+    CsvLines sink(lines, report.storeyFields, report.separator, text, to - from);
     lines.Walk(from, to, sink);
     file.Write(text);
     summary.rows += sink.made();
@@ -192,17 +200,13 @@ ReportSummary OutputSpaceQTO(const ProjectModel& model, const ReportOptions& opt
 }
 
 ReportSummary OutputBldgElementQTO(const ProjectModel& model, const ReportOptions& options) {
-  SafeFileWriter file(BldgElementQTOPath(model));
-  if (options.byteOrderMark) file.Write(kByteOrderMark);
-  const char separator = SeparatorOf(model);
   // Lookups only read from here on, on two threads: the placement is worked out first.
-  const BldgElementQTOLines lines(model, options);
-  file.WriteLine(HeaderLine(lines, separator));
-
-  const StoreyFields fieldsOfStorey(model, lines, separator);
+  OpenedReport<BldgElementQTOLines> report(BldgElementQTOPath(model), model, options);
+  SafeFileWriter& file = report.file;
+  const BldgElementQTOLines& lines = report.lines;
   std::atomic<size_t> withoutQuantity{0};
   const auto appendLines = [&](size_t from, size_t to, std::string& text) {
-    CsvLines sink(lines, fieldsOfStorey, separator, text, to - from);
+    CsvLines sink(lines, report.storeyFields, report.separator, text, to - from);
     lines.Walk(from, to, sink);
     withoutQuantity += sink.withoutQuantity();
   };

@@ -1,7 +1,7 @@
 // The two take-off reports: "_Space_QTO.csv" with one line per space and "_BldgElement_QTO.csv"
 // with one line per building element, each holding the object's shown attributes, its quantity
-// row and the shown cells of its storey (as the storey grid shows them), separated by oFSep. The format has no quoting: a
-// value is written as it stands, separator or not. A report is written to a temporary file and
+// row and the shown cells of its storey (as the storey grid shows them), separated by oFSep. A
+// report is written to a temporary file and
 // renamed over the old one when complete, so a failure leaves the earlier report in place.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "model/project_model.h"
+#include "model/report_separator.h"
 #include "text/log.h"
 #include "report/layer.h"
 
@@ -22,16 +23,15 @@ inline constexpr const char* kBldgElementQTOFileName = "_BldgElement_QTO.csv";
 std::string SpaceQTOPath(const ProjectModel& model);
 std::string BldgElementQTOPath(const ProjectModel& model);
 
-// What a report's caller may choose.
+// What a report's caller may choose. The units and the quantities are the load's choice
+// (load/quantity_takeoff.h): a report writes the values the model holds.
 struct ReportOptions {
   // The last two columns, QuantitySource and PartOf; without them a line holds what it always did.
   bool trailingColumns = true;
-  // The units the values are written in; the load converts them (load/measured_values.h).
-  UnitsMode units = UnitsMode::Model;
   // A UTF-8 byte-order mark first, by which Excel on Windows knows the encoding.
   bool byteOrderMark = false;
-  // Where the quantities come from; the load takes them so (load/computed_values.h).
-  QuantitiesMode quantities = QuantitiesMode::Fill;
+  // The field separator.
+  ReportSeparator oFSep = kDefaultReportSeparator;
 };
 
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";

@@ -9,8 +9,6 @@
 
 #include "load/quantity_takeoff.h"
 #include "model/report_separator.h"
-#include "report/takeoff_reports.h"
-#include "report/takeoff_workbook.h"
 #include "text/error.h"
 #include "ui/project_view.h"
 #include "ui/storey_navigation.h"
@@ -77,8 +75,6 @@ std::string CountsOf(const ProjectModel& model) {
          " spaces, " + std::to_string(model.BldgElementData.size()) + " building elements; " + UnitsLine(model.units);
 }
 
-std::string FileNameOf(std::string_view path) { return std::string(path.substr(path.rfind('/') + 1)); }
-
 }  // namespace
 
 std::string ExeDirFromPath(std::string_view exePath) {
@@ -96,8 +92,7 @@ std::string RunningExeDir() {
 }
 
 MainForm::MainForm(ErrorSink showError, TextWidth textWidth)
-    : takeoff{{SGProject, SGSite, SGBuilding, SGBuildingStorey, SGSpace, SGBldgElement,
-               [this](StringGrid& grid, int column) { Autosizecol(grid, column); }},
+    : takeoff{TableView([this](StringGrid& grid, int column) { Autosizecol(grid, column); }),
               BOpenProject,
               RGoFSep,
               BSpaceQTO,
@@ -114,12 +109,11 @@ MainForm::MainForm(ErrorSink showError, TextWidth textWidth)
   RGoFSep.layout = Place("RGoFSep", 906, 43, 193, 105, kBold11);
   BSpaceQTO.layout = Place("BSpaceQTO", 1112, 43, 89, 38);
   BBldgElementsQTO.layout = Place("BBldgElementsQTO", 1112, 87, 148, 41);
-  SGProject.layout = Place("SGProject", 463, 154, 426, 77);
-  SGSite.layout = Place("SGSite", 463, 249, 426, 78);
-  SGBuilding.layout = Place("SGBuilding", 463, 345, 426, 77);
-  SGBuildingStorey.layout = Place("SGBuildingStorey", 973, 154, 647, 185);
-  SGSpace.layout = Place("SGSpace", 973, 345, 647, 234);
-  SGBldgElement.layout = Place("SGBldgElement", 463, 585, 1290, 379);
+  const ProjectGridPointers grids = All();
+  for (size_t i = 0; i < grids.size(); ++i) {
+    const ProjectGridSpec& spec = kProjectGridSpecs[i];
+    grids[i]->layout = Place(spec.name, spec.left, spec.top, spec.width, spec.height);
+  }
   Memo1.layout = Place("Memo1", 8, 444, 369, 520);
   IProject.layout = Place("IProject", 395, 154, 62, 62);
   ISite.layout = Place("ISite", 395, 249, 62, 62);
@@ -152,8 +146,6 @@ MainForm::MainForm(ErrorSink showError, TextWidth textWidth)
   for (const char* item : kQuantitiesItems) RGQuantities.items.emplace_back(item);
   RGQuantities.SetItemIndex(static_cast<int>(LoadOptions{}.quantities));
   CBByteOrderMark.caption = "Byte-order mark";
-  takeoff.grids.spaceTable = &spaceTable;
-  takeoff.grids.elementTable = &elementTable;
 
   IProject.icon = "project";
   IProject.hint = "Project";
@@ -207,7 +199,7 @@ std::vector<Control*> MainForm::Controls() {
 }
 
 void MainForm::FormActivate() {
-  for (StringGrid* grid : {&SGProject, &SGSite, &SGBuilding, &SGBuildingStorey, &SGSpace, &SGBldgElement}) {
+  for (StringGrid* grid : All()) {
     grid->SetRowCount(1);
     grid->enabled = false;
   }
@@ -240,50 +232,41 @@ void MainForm::BOpenProjectClick() {
   }
 }
 
-ReportOptions MainForm::CurrentReportOptions() const {
-  ReportOptions options;
-  options.units = kUnitsModes[static_cast<size_t>(std::clamp(RGUnits.ItemIndex(), 0, 1))].value;
-  options.byteOrderMark = CBByteOrderMark.checked;
-  return options;
-}
-
-void MainForm::ReportWritten(const std::string& path, const std::string& what) {
-  lastReport = path;
-  AppendLog("wrote " + path + " (" + what + ")");
-  status = "Wrote " + path;
+ReportRequest MainForm::CurrentReportRequest(ReportFormat format, ReportSubjects subjects) const {
+  ReportRequest request;
+  request.formats = {format};
+  request.subjects = subjects;
+  request.oFSep = ChosenSeparator(RGoFSep);
+  request.byteOrderMark = CBByteOrderMark.checked;
+  return request;
 }
 
 // Each report takes the separator chosen now; the button is off while it writes and back after,
 // also when writing failed, so that it can be tried again.
+void MainForm::WriteReportsOf(Button& button, const ReportRequest& request) {
+  button.enabled = false;
+  struct Back { Button& button; ~Back() { button.enabled = true; } } back{button};
+  const WrittenReports written = WriteReports(model, request, log());
+  // "12 spaces", "40 building elements", or both, as the request asked.
+  std::string what;
+  if (request.subjects.contains(ReportSubject::Spaces)) what = std::to_string(written.space.summary.rows) + " spaces";
+  if (request.subjects.contains(ReportSubject::BldgElements))
+    what += (what.empty() ? "" : ", ") + std::to_string(written.bldgElement.summary.rows) + " building elements";
+  // One format: one file.
+  lastReport = written.files.back();
+  AppendLog("wrote " + lastReport + " (" + what + ")");
+  status = "Wrote " + lastReport;
+}
+
 void MainForm::BSpaceQTOClick() {
-  BSpaceQTO.enabled = false;
-  struct Back { Button& button; ~Back() { button.enabled = true; } } back{BSpaceQTO};
-  model.oFSep = SeparatorText(SeparatorAt(RGoFSep.ItemIndex()).value_or(kDefaultReportSeparator));
-  const ReportSummary summary = OutputSpaceQTO(model, CurrentReportOptions());
-  WarnIfEmpty(summary, kSpaceQTOFileName, log());
-  ReportWritten(SpaceQTOPath(model), std::to_string(summary.rows) + " spaces");
+  WriteReportsOf(BSpaceQTO, CurrentReportRequest(ReportFormat::Csv, {ReportSubject::Spaces}));
 }
 
 void MainForm::BBldgElementsQTOClick() {
-  BBldgElementsQTO.enabled = false;
-  struct Back { Button& button; ~Back() { button.enabled = true; } } back{BBldgElementsQTO};
-  model.oFSep = SeparatorText(SeparatorAt(RGoFSep.ItemIndex()).value_or(kDefaultReportSeparator));
-  const ReportSummary summary = OutputBldgElementQTO(model, CurrentReportOptions());
-  WarnIfEmpty(summary, kBldgElementQTOFileName, log());
-  ReportWritten(BldgElementQTOPath(model), std::to_string(summary.rows) + " building elements");
+  WriteReportsOf(BBldgElementsQTO, CurrentReportRequest(ReportFormat::Csv, {ReportSubject::BldgElements}));
 }
 
-void MainForm::BWorkbookClick() {
-  BWorkbook.enabled = false;
-  struct Back { Button& button; ~Back() { button.enabled = true; } } back{BWorkbook};
-  const std::string path = TakeoffWorkbookPath(model);
-  const WorkbookSummary sheets = WriteTakeoffWorkbook(model, CurrentReportOptions(), path);
-  const std::string name = FileNameOf(path);
-  WarnIfEmpty(sheets.spaces, name + " " + kSpaceSheetName, log());
-  WarnIfEmpty(sheets.bldgElements, name + " " + kBldgElementSheetName, log());
-  ReportWritten(path, std::to_string(sheets.spaces.rows) + " spaces, " + std::to_string(sheets.bldgElements.rows) +
-                          " building elements");
-}
+void MainForm::BWorkbookClick() { WriteReportsOf(BWorkbook, CurrentReportRequest(ReportFormat::Xlsx, kAllSubjects)); }
 
 // The load clears the model first: the folder is copied out of it.
 void MainForm::RGUnitsClick() {
@@ -302,7 +285,7 @@ void MainForm::RunConversion(const std::string& folder, const std::string& fileN
 }
 
 void MainForm::RunLoad(const std::string& folder) {
-  LoadOptions options = BeginLoad(takeoff, model.oFSep);
+  LoadOptions options = BeginLoad(takeoff);
   options.units = kUnitsModes[static_cast<size_t>(std::clamp(RGUnits.ItemIndex(), 0, 1))].value;
   options.quantities = kQuantitiesModes[static_cast<size_t>(std::clamp(RGQuantities.ItemIndex(), 0, 2))].value;
   BWorkbook.enabled = false;
@@ -310,10 +293,8 @@ void MainForm::RunLoad(const std::string& folder) {
   status.clear();
   // However the load ends, the separator can be chosen again: it applies to the next reports.
   struct Reenable { RadioGroup& group; ~Reenable() { group.enabled = true; } } reenable{RGoFSep};
-  // The previous project goes as the load starts; a failed load leaves none, only its separator
-  // for the next load to fall back on.
+  // The previous project goes as the load starts; a failed load leaves none.
   model.Clear();
-  model.oFSep = SeparatorText(options.separator);
   ProjectModel loaded;
   RunJob([&](const Log& jobLog, const Progress&) { loaded = QuantityTakeOff(folder, exedir, options, jobLog); });
   model = std::move(loaded);

@@ -13,7 +13,7 @@
 #include "convert/conversion_run.h"
 #include "model/project_model.h"
 #include "text/log.h"
-#include "report/takeoff_reports.h"
+#include "report/report_run.h"
 #include "ui/controls.h"
 #include "ui/report_table.h"
 #include "ui/takeoff_controls.h"
@@ -26,7 +26,9 @@ std::string ExeDirFromPath(std::string_view exePath);
 // The running executable's folder ("/proc/self/exe"), with a trailing "/".
 std::string RunningExeDir();
 
-class MainForm {
+// The six grids and the report tables of the space and element lists are the window's own
+// ProjectGrids (ui/takeoff_controls.h), by the table's names.
+class MainForm : public ProjectGrids {
  public:
   using ErrorSink = std::function<void(const std::string& message)>;
   // The pixel width of a text as the grid's font draws it.
@@ -58,12 +60,6 @@ class MainForm {
   RadioGroup RGQuantities;
   CheckBox CBByteOrderMark;
   Button BWorkbook;
-  StringGrid SGProject{5, 5, 1};
-  StringGrid SGSite{5, 5, 1};
-  StringGrid SGBuilding{5, 5, 1};
-  StringGrid SGBuildingStorey{5, 1, 0};
-  StringGrid SGSpace{5, 1, 0};
-  StringGrid SGBldgElement{5, 1, 0};
   Memo Memo1;
   Picture IProject;
   Picture ISite;
@@ -80,10 +76,6 @@ class MainForm {
   // The window owns them for as long as it lives.
   ConversionTables conversion;
   ProjectModel model;
-  // The space and element lists: the reports' lines of the selected storey's objects, read from
-  // the model (SGSpace and SGBldgElement keep their names, titles and enabling).
-  ReportTable spaceTable{ReportKind::Spaces};
-  ReportTable elementTable{ReportKind::Elements};
   // The controls a load steers and the grids it and the storey navigation fill.
   TakeoffControls takeoff;
 
@@ -114,8 +106,9 @@ class MainForm {
 
   // Whether a project is loaded (its grids may have been cleared by a change of folder).
   bool ProjectLoaded() const { return !model.prjdir.empty(); }
-  // The options the next reports are written with.
-  ReportOptions CurrentReportOptions() const;
+  // What a report button asks for: the reports of one format, with the separator and byte-order
+  // mark chosen now.
+  ReportRequest CurrentReportRequest(ReportFormat format, ReportSubjects subjects) const;
 
   // What a front end hears of a running job, to keep a progress display painted: every log line
   // as it is appended, and the bytes read of the IFC file during a conversion.
@@ -171,8 +164,9 @@ class MainForm {
   void RunConversion(const std::string& folder, const std::string& fileName);
   void RunLoad(const std::string& folder);
   void RunJob(const JobWork& work);
-  // After a report was written: the log line and the status that name the file.
-  void ReportWritten(const std::string& path, const std::string& what);
+  // A report button's click: the button is off while the request is written, and the log line and
+  // the status name the file written.
+  void WriteReportsOf(Button& button, const ReportRequest& request);
   // A change of folder away from the loaded project's empties its grids.
   void FolderChanged();
 

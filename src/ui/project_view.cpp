@@ -97,16 +97,13 @@ void ShowProject(const ProjectModel& model, const TakeoffGrids& grids) {
   SGBuildingStoreySelectCell(model, grids, 0, std::max(storeys.Row(), 1), canSelect);
 }
 
-LoadOptions BeginLoad(TakeoffControls& ui, std::string_view previous) {
+LoadOptions BeginLoad(TakeoffControls& ui) {
   ui.BOpenProject.enabled = false;
   ui.BSpaceQTO.enabled = false;
   ui.BBldgElementsQTO.enabled = false;
   ClearProjectView(ui.grids);
-  LoadOptions options;
-  options.separator = SeparatorAt(ui.RGoFSep.ItemIndex())
-                          .value_or(SeparatorWithText(previous).value_or(kDefaultReportSeparator));
   ui.RGoFSep.enabled = false;
-  return options;
+  return LoadOptions{};
 }
 
 void FinishLoad(const ProjectModel& model, TakeoffControls& ui) {
@@ -115,9 +112,12 @@ void FinishLoad(const ProjectModel& model, TakeoffControls& ui) {
   ui.BBldgElementsQTO.enabled = true;
 }
 
-ProjectModel OpenProject(TakeoffControls& ui, const std::string& exedir, const std::string& prjdir,
-                         std::string_view previousSeparator, const Log& log) {
-  const LoadOptions options = BeginLoad(ui, previousSeparator);
+ReportSeparator ChosenSeparator(const RadioGroup& group, ReportSeparator fallback) {
+  return SeparatorAt(group.ItemIndex()).value_or(fallback);
+}
+
+ProjectModel OpenProject(TakeoffControls& ui, const std::string& exedir, const std::string& prjdir, const Log& log) {
+  const LoadOptions options = BeginLoad(ui);
   ProjectModel model = QuantityTakeOff(prjdir, exedir, options, log);
   FinishLoad(model, ui);
   return model;

@@ -10,6 +10,7 @@
 
 #include "load/quantity_takeoff.h"
 #include "model/project_model.h"
+#include "model/report_separator.h"
 #include "text/log.h"
 #include "ui/takeoff_controls.h"
 #include "ui/layer.h"
@@ -27,15 +28,16 @@ void ClearProjectView(const TakeoffGrids& grids);
 void ShowProject(const ProjectModel& model, const TakeoffGrids& grids);
 
 // The start of a load job: disables the open button, the separator group and the report buttons,
-// empties the grids, and gives the load's options: the group's separator, or `previous` (the text
-// of the last load's) when the group has no choice.
-LoadOptions BeginLoad(TakeoffControls& ui, std::string_view previous);
+// empties the grids, and gives the load's options.
+LoadOptions BeginLoad(TakeoffControls& ui);
 // The end of a load job that succeeded: shows the project and enables the report buttons.
 void FinishLoad(const ProjectModel& model, TakeoffControls& ui);
 
 // A whole load job on the calling thread: BeginLoad, the load, FinishLoad. On an error the grids
 // stay empty and the report buttons disabled.
-ProjectModel OpenProject(TakeoffControls& ui, const std::string& exedir, const std::string& prjdir,
-                         std::string_view previousSeparator, const Log& log);
+ProjectModel OpenProject(TakeoffControls& ui, const std::string& exedir, const std::string& prjdir, const Log& log);
+
+// The separator the next reports take: the group's choice, or `fallback` when it has none.
+ReportSeparator ChosenSeparator(const RadioGroup& group, ReportSeparator fallback = kDefaultReportSeparator);
 
 }  // namespace qto::ui

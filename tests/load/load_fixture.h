@@ -110,7 +110,7 @@ class LoadTest : public ::testing::Test {
 
   void Load() {
     WriteProject();
-    model = OpenProject(c.ui, exedir(), prjdir(), model.oFSep, logLines.sink());
+    model = OpenProject(c.ui, exedir(), prjdir(), logLines.sink());
   }
 
   // The log lines from the first one equal to `from` up to, not including, the first one equal

@@ -89,7 +89,7 @@ TEST_F(DemoProject, GridsShowTheLevelsAndTheFirstStoreysSpacesAndElements) {
   EXPECT_TRUE(c.BBldgElementsQTO.enabled);
   EXPECT_FALSE(c.BOpenProject.enabled);
   EXPECT_FALSE(c.RGoFSep.enabled);
-  EXPECT_EQ(model.oFSep, ";");
+  EXPECT_EQ(SeparatorText(ChosenSeparator(c.RGoFSep)), ";");
   EXPECT_EQ(model.iFSep, "\t");
   EXPECT_EQ(model.prjdir, prjdir());
 }
@@ -411,17 +411,18 @@ TEST_F(DemoProject, SecondLoadEqualsTheFirst) {
   EXPECT_EQ(model.BldgElementClasses.size(), members);
   EXPECT_EQ(model.AIfcRels.Find("IfcRelAggregates")->IfcRels.size(), aggregates);
   EXPECT_EQ(model.substitution.FromHtmlToChar.size(), pairs);
-  EXPECT_EQ(model.oFSep, ";");
+  EXPECT_EQ(SeparatorText(ChosenSeparator(c.RGoFSep)), ";");
 }
 
 TEST_F(DemoProject, SeparatorFollowsTheRadioGroup) {
   Demo();
   c.RGoFSep.SetItemIndex(2);
   Load();
-  EXPECT_EQ(model.oFSep, "\t");
+  const ReportSeparator chosen = ChosenSeparator(c.RGoFSep);
+  EXPECT_EQ(SeparatorText(chosen), "\t");
   c.RGoFSep.SetItemIndex(-1);
   Load();
-  EXPECT_EQ(model.oFSep, "\t");  // no choice keeps the previous separator
+  EXPECT_EQ(SeparatorText(ChosenSeparator(c.RGoFSep, chosen)), "\t");  // no choice keeps the previous separator
 }
 
 }  // namespace

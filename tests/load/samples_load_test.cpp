@@ -21,7 +21,7 @@ class SampleLoad : public ::testing::Test {
     fs::copy_file(fs::path(samples) / sample, prj / sample);
     const RunResult run = qto::test::Run(ShellQuote(BinDir() + "qto") + " convert " + ShellQuote((prj / sample).string()));
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    model = OpenProject(c.ui, BinDir(), prj.dir(), model.oFSep, logLines.sink());
+    model = OpenProject(c.ui, BinDir(), prj.dir(), logLines.sink());
     return true;
   }
 
@@ -105,7 +105,7 @@ TEST_F(SampleLoad, SecondLoadOfASampleEqualsTheFirst) {
   const auto first = grids();
   const size_t elements = model.BldgElementData.size();
   EXPECT_GT(elements, 0u);
-  model = OpenProject(c.ui, BinDir(), prj.dir(), model.oFSep, logLines.sink());
+  model = OpenProject(c.ui, BinDir(), prj.dir(), logLines.sink());
   EXPECT_EQ(grids(), first);
   EXPECT_EQ(model.BldgElementData.size(), elements);
 }

@@ -64,7 +64,7 @@ std::string Dump(const ProjectModel& m) {
     out << '\n';
   }
   for (const std::string& pset : m.PSets) out << "pset " << pset << '\n';
-  out << "separators '" << m.iFSep << "' '" << m.oFSep << "' " << m.prjdir << '\n';
+  out << "separator '" << m.iFSep << "' " << m.prjdir << '\n';
   return out.str();
 }
 

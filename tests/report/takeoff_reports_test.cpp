@@ -26,7 +26,6 @@ class TakeoffReports : public ::testing::Test {
  protected:
   void SetUp() override {
     model.prjdir = dir.dir();
-    model.oFSep = ";";
     model.SpaceHead = {{"T", "ID", "", "ID", ""}, {"T", "VC", "", "Name", ""}, {"F", "VC", "", "Hidden", ""},
                        {"T", "VC", "", "LongName", ""}};
     model.SpaceQuantityHead = {{"T", "VC", "Uniclass2015 SL ", "code", ""}, {"T", "VC", "Type", "Name", ""},
@@ -198,8 +197,7 @@ TEST_F(TakeoffReports, TheSeparatorIsTheLoadsChoiceAndAFieldHoldingItIsQuoted) {
             "0.02\t\"Kitchen, dining; \"\"open\"\"|\tplan\"\t\t\t12.\tGround & floor\t0.\t\t", "0.03\tAttic, 22,5 cm\t\t\t8.\t\t\t\t"},
            {"|", "Name|LongName|Uniclass2015 SL code|TypeName|NetFloorArea|StoreyName|StoreyElevation|QuantitySource|PartOf",
             "0.02|\"Kitchen, dining; \"\"open\"\"|\tplan\"|||12.|Ground & floor|0.||", "0.03|Attic, 22,5 cm|||8.||||"}}) {
-    model.oFSep = k.separator;
-    OutputSpaceQTO(model);
+    OutputSpaceQTO(model, ReportOptions{.oFSep = SeparatorWithText(k.separator).value()});
     const std::string report = SpaceReport();
     EXPECT_EQ(report.substr(0, report.find("\r\n")), k.header);
     EXPECT_NE(report.find("\r\n" + k.kitchen + "\r\n"), std::string::npos) << report;
@@ -209,9 +207,8 @@ TEST_F(TakeoffReports, TheSeparatorIsTheLoadsChoiceAndAFieldHoldingItIsQuoted) {
 
 // A quantity value holding the separator is quoted too, the other quantity fields of its line not.
 TEST_F(TakeoffReports, AQuantityValueHoldingTheSeparatorIsQuoted) {
-  model.oFSep = ",";
   model.BldgElementQuantity.Row(0).values[1].value = "21,12";
-  OutputBldgElementQTO(model);
+  OutputBldgElementQTO(model, ReportOptions{.oFSep = ReportSeparator::Comma});
   EXPECT_NE(ElementReport().find("\r\nIfcWall,North,,W-01,\"21,12\",10.,Ground & floor,0.,,\r\n"), std::string::npos)
       << ElementReport();
 }

@@ -283,7 +283,6 @@ class TakeoffWorkbook : public ::testing::Test {
 
   void SetUp() override {
     model.prjdir = dir.dir();
-    model.oFSep = ";";
     model.units.project[static_cast<size_t>(QuantityKind::Area)].symbol = "m²";
     model.units.project[static_cast<size_t>(QuantityKind::Length)].symbol = "m";
     model.units.project[static_cast<size_t>(QuantityKind::Volume)].symbol = "m³";

@@ -21,7 +21,6 @@ class ReportTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     model.prjdir = dir.dir();
-    model.oFSep = ";";
     model.BuildingStoreyHead = {{"T", "ID", "", "ID", ""}, {"T", "VC", "", "Name", ""}};
     model.BuildingStoreyData.Append(MakeRow("IfcBuildingStorey", {"52", "Ground"}));
     model.CombBldgElementHead = {{"T", "ID", "", "ID", ""}, {"T", "VC", "", "GlobalId", ""}, {"T", "VC", "", "Name", ""}};

@@ -16,7 +16,8 @@ using test::MakeRow;
 
 int TextWidth(std::string_view text) { return 7 * static_cast<int>(text.size()); }
 
-class StoreyNavigation : public ::testing::Test {
+// The grids are its own, as the window's are.
+class StoreyNavigation : public ::testing::Test, public ProjectGrids {
  protected:
   void SetUp() override {
     model.SpaceHead = {{"T", "ID", "", "ID", ""}, {"T", "VC", "", "Name", ""}, {"F", "VC", "", "Hidden", ""},
@@ -73,14 +74,12 @@ class StoreyNavigation : public ::testing::Test {
   }
 
   ProjectModel model;
-  StringGrid SGProject{5, 5, 1}, SGSite{5, 5, 1}, SGBuilding{5, 5, 1}, SGBuildingStorey{5, 1, 0}, SGSpace{5, 1, 0},
-      SGBldgElement{5, 1, 0};
-  TakeoffGrids ui{SGProject, SGSite, SGBuilding, SGBuildingStorey, SGSpace, SGBldgElement, [](StringGrid& grid, int col) {
+  TakeoffGrids ui = View([](StringGrid& grid, int col) {
                        int widest = 0;
                        for (int row = 0; row < grid.RowCount(); ++row)
                          widest = std::max(widest, TextWidth(grid.Cell(col, row)));
                        grid.SetColWidth(col, widest + 10);
-                     }};
+                     });
 };
 
 TEST_F(StoreyNavigation, StoreyListsItsSpacesInTableOrderOnce) {
