@@ -3,7 +3,10 @@
 #include <cmath>
 #include <limits>
 
+#include "geometry/overlap_volume.h"
+#include "geometry/plane_clip.h"
 #include "geometry/solid.h"
+#include "geometry/swept_solids.h"
 #include "shapes_fixture.h"
 
 namespace qto::geometry {
