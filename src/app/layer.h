@@ -1,5 +1,7 @@
-// The command line and the Qt front end build on the ui layer and the whole engine: their names are
-// its own, and it names nothing above it.
+// The command line and the Qt front end build on the ui layer and the layers below it that its row
+// in src/layers.txt lists (not the geometry, which only the conversion uses): their names are its
+// own, and it names nothing above it. Each file includes the header of every name it uses, so the
+// include's folder tells the name's layer.
 #pragma once
 
 namespace qto::ui {}

@@ -17,8 +17,10 @@
 
 #include "convert/element_classes.h"
 #include "geometry/base_quantities.h"
+#include "geometry/item_reader.h"
 #include "geometry/shape_reader.h"
 #include "geometry/step_values.h"
+#include "geometry/swept_solids.h"
 #include "text/files.h"
 #include "text/measure_text.h"
 #include "text/task_group.h"
@@ -171,33 +173,6 @@ Result Measure(const Product& product, const StepInstances& instances,
   return result;
 }
 
-// The entity names of the items the reader leaves out, as the schema spells them.
-constexpr std::array kEntitySpellings = std::to_array<std::string_view>({
-    "IfcAdvancedBrep", "IfcAdvancedBrepWithVoids", "IfcBooleanResult", "IfcBooleanClippingResult",
-    "IfcPolygonalBoundedHalfSpace", "IfcBoxedHalfSpace", "IfcHalfSpaceSolid", "IfcSurfaceCurveSweptAreaSolid",
-    "IfcFixedReferenceSweptAreaSolid", "IfcExtrudedAreaSolidTapered", "IfcRevolvedAreaSolidTapered",
-    "IfcSectionedSolid", "IfcSectionedSolidHorizontal", "IfcSectionedSpine", "IfcCsgSolid", "IfcBlock",
-    "IfcBoundingBox", "IfcGeometricSet", "IfcGeometricCurveSet", "IfcCompositeProfileDef",
-    "IfcSweptDiskSolidPolygonal", "IfcDirectrixCurveSweptAreaSolid", "IfcAnnotationFillArea", "IfcTextLiteral",
-    "IfcPolyline", "IfcCompositeCurve", "IfcIndexedPolyCurve", "IfcTrimmedCurve", "IfcBSplineCurveWithKnots",
-    "IfcBSplineSurfaceWithKnots", "IfcCylindricalSurface", "IfcTessellatedFaceSet", "IfcMappedItem",
-    "IfcFacetedBrep", "IfcExtrudedAreaSolid", "IfcRevolvedAreaSolid", "IfcSweptDiskSolid",
-    "IfcTriangulatedFaceSet", "IfcPolygonalFaceSet", "IfcFaceBasedSurfaceModel", "IfcShellBasedSurfaceModel",
-    "IfcArbitraryClosedProfileDef", "IfcArbitraryProfileDefWithVoids", "IfcDerivedProfileDef",
-    "IfcAsymmetricIShapeProfileDef", "IfcTrapeziumProfileDef", "IfcCenterLineProfileDef",
-    "IfcArbitraryOpenProfileDef", "IfcCartesianPointList3D", "IfcCartesianPointList2D",
-});
-
-std::string Spelled(std::string_view name) {
-  for (const std::string_view spelling : kEntitySpellings) {
-    if (spelling.size() != name.size()) continue;
-    if (std::equal(spelling.begin(), spelling.end(), name.begin(),
-                   [](char a, char b) { return (a >= 'a' && a <= 'z' ? a - 'a' + 'A' : a) == b; }))
-      return std::string(spelling);
-  }
-  return std::string(name);
-}
-
 // Area and volume factors from the coordinates' units (the project's length unit) into the
 // project's area and volume units.
 struct UnitFactors {
@@ -335,7 +310,7 @@ ComputedQuantitiesOutcome ProductMeasures::Write(const std::vector<StatedUnit>& 
     const Result& result = results[p];
     if (!result.quantities.empty()) ++outcome.measured;
     std::unordered_set<std::string_view> kinds(result.unread.begin(), result.unread.end());
-    for (const std::string_view kind : kinds) ++unreadKinds[Spelled(kind)];
+    for (const std::string_view kind : kinds) ++unreadKinds[geometry::SpelledEntity(kind)];
     if (result.openingsUnmeasured) ++openingsUnmeasured;
     if (result.gap == Gap::NoBody) ++outcome.withoutBody;
     if (result.gap == Gap::OpenBody) ++outcome.openBody;

@@ -1,4 +1,5 @@
 #include "geometry/base_quantities.h"
+#include "geometry/overlap_volume.h"
 
 #include <algorithm>
 #include <array>

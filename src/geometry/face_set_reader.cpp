@@ -9,6 +9,7 @@
 #include "geometry/curve_reader.h"
 #include "geometry/placement_reader.h"
 #include "geometry/polygon.h"
+#include "geometry/swept_solids.h"
 #include "text/id_table.h"
 
 namespace qto::geometry {

@@ -4,18 +4,23 @@
 #include "geometry/item_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "geometry/curve_reader.h"
 #include "geometry/face_set_reader.h"
 #include "geometry/mesh_tools.h"
 #include "geometry/placement_reader.h"
+#include "geometry/plane_clip.h"
 #include "geometry/polygon.h"
 #include "geometry/profile_reader.h"
 #include "geometry/solid_booleans.h"
+#include "geometry/swept_solids.h"
 
 namespace qto::geometry {
 
@@ -48,6 +53,35 @@ const ItemReader::Kind ItemReader::kKinds[] = {
     {"IFCBLOCK", &ItemReader::Block},
     {"IFCRIGHTCIRCULARCYLINDER", &ItemReader::Cylinder},
 };
+
+// The schema's spelling of the entity names the readers give as unread, for the log: the items
+// this reader reads or leaves out, and the profiles, curves and point lists met under them. A
+// name not listed here (IFCRIGHTCIRCULARCYLINDER) is logged as the file writes it.
+constexpr std::array kEntitySpellings = std::to_array<std::string_view>({
+    "IfcAdvancedBrep", "IfcAdvancedBrepWithVoids", "IfcBooleanResult", "IfcBooleanClippingResult",
+    "IfcPolygonalBoundedHalfSpace", "IfcBoxedHalfSpace", "IfcHalfSpaceSolid", "IfcSurfaceCurveSweptAreaSolid",
+    "IfcFixedReferenceSweptAreaSolid", "IfcExtrudedAreaSolidTapered", "IfcRevolvedAreaSolidTapered",
+    "IfcSectionedSolid", "IfcSectionedSolidHorizontal", "IfcSectionedSpine", "IfcCsgSolid", "IfcBlock",
+    "IfcBoundingBox", "IfcGeometricSet", "IfcGeometricCurveSet", "IfcCompositeProfileDef",
+    "IfcSweptDiskSolidPolygonal", "IfcDirectrixCurveSweptAreaSolid", "IfcAnnotationFillArea", "IfcTextLiteral",
+    "IfcPolyline", "IfcCompositeCurve", "IfcIndexedPolyCurve", "IfcTrimmedCurve", "IfcBSplineCurveWithKnots",
+    "IfcBSplineSurfaceWithKnots", "IfcCylindricalSurface", "IfcTessellatedFaceSet", "IfcMappedItem",
+    "IfcFacetedBrep", "IfcExtrudedAreaSolid", "IfcRevolvedAreaSolid", "IfcSweptDiskSolid",
+    "IfcTriangulatedFaceSet", "IfcPolygonalFaceSet", "IfcFaceBasedSurfaceModel", "IfcShellBasedSurfaceModel",
+    "IfcArbitraryClosedProfileDef", "IfcArbitraryProfileDefWithVoids", "IfcDerivedProfileDef",
+    "IfcAsymmetricIShapeProfileDef", "IfcTrapeziumProfileDef", "IfcCenterLineProfileDef",
+    "IfcArbitraryOpenProfileDef", "IfcCartesianPointList3D", "IfcCartesianPointList2D",
+});
+
+std::string SpelledEntity(std::string_view name) {
+  for (const std::string_view spelling : kEntitySpellings) {
+    if (spelling.size() != name.size()) continue;
+    if (std::equal(spelling.begin(), spelling.end(), name.begin(),
+                   [](char a, char b) { return (a >= 'a' && a <= 'z' ? a - 'a' + 'A' : a) == b; }))
+      return std::string(spelling);
+  }
+  return std::string(name);
+}
 
 void ItemReader::ReadRepresentation(std::string_view reference, ItemSolids& out) {
   const ReadContext::Nesting nesting(context_);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -13,6 +14,10 @@
 #include "geometry/solid.h"
 
 namespace qto::geometry {
+
+// An entity name as the file writes it (IFCEXTRUDEDAREASOLID) in the schema's spelling
+// (IfcExtrudedAreaSolid) when the readers know it, else unchanged.
+std::string SpelledEntity(std::string_view name);
 
 struct ItemSolids {
   std::vector<Solid> solids;

@@ -1,9 +1,9 @@
 // The exact measures of loops of lines and circular arcs. An arc edge adds to its chord polygon
 // the circular segment between chord and arc: r^2 / 2 (t - sin t), signed with its sweep t.
+#include "geometry/loop.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "geometry/profile.h"
 
 namespace qto::geometry {
 

@@ -3,11 +3,14 @@
 // so the intersection is the opening's mesh clipped by planes, exact for planar faces. A prismatic
 // opening along the element's own axis, inside its profile, needs no mesh at all. Any other closed
 // element (an L-shaped brep) meets the opening in a general boolean intersection.
+#include "geometry/overlap_volume.h"
+
 #include <algorithm>
 #include <cmath>
 #include <span>
 #include <vector>
 
+#include "geometry/loop.h"
 #include "geometry/mesh_tools.h"
 #include "geometry/plane_clip.h"
 #include "geometry/polygon.h"

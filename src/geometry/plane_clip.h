@@ -1,12 +1,24 @@
-// Cutting a closed mesh by a plane: the faces clipped (Sutherland-Hodgman, after splitting the
-// non-convex ones that the plane crosses into triangles), the cut closed by cap faces on the plane
-// built from the cut edges. Shared by ClipByPlane and OverlapVolume.
+// Cutting a closed mesh or solid by a plane: the faces clipped (Sutherland-Hodgman, after splitting
+// the non-convex ones that the plane crosses into triangles), the cut closed by cap faces on the
+// plane built from the cut edges. ClipMesh serves ClipByPlane and OverlapVolume.
 #pragma once
+
+#include <optional>
 
 #include "geometry/mesh.h"
 #include "geometry/solid.h"
 
 namespace qto::geometry {
+
+// The half-space {p : normal . p <= offset} (normal a unit vector).
+struct Plane {
+  Vec3 normal;
+  double offset = 0;
+};
+
+// The part of a closed solid on the kept side of the plane, closed by cap faces on it; its sweep
+// and exact volume stay only when the plane cuts nothing off. None when nothing is kept.
+std::optional<Solid> ClipByPlane(const Solid& solid, const Plane& keep);
 
 enum class ClipOutcome { kUntouched, kEmpty, kCut };
 

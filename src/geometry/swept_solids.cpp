@@ -1,10 +1,13 @@
 // Solids swept from profiles: extruded along a straight direction, revolved about an axis, a disk
 // swept along a polyline. Each builds a closed mesh of the tessellated profile and keeps what is
 // known exactly (the extrusion's volume and prism, Pappus's volume, the disk's volume and length).
+#include "geometry/swept_solids.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
+#include "geometry/loop.h"
 #include "geometry/mesh_tools.h"
 #include "geometry/polygon.h"
 #include "geometry/solid.h"

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "geometry/plane_clip.h"
 #include "geometry/solid.h"
+#include "geometry/swept_solids.h"
 #include "shapes_fixture.h"
 
 namespace qto::geometry {

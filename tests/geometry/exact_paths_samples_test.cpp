@@ -12,9 +12,11 @@
 #include <iostream>
 #include <string>
 
+#include "geometry/overlap_volume.h"
 #include "geometry/shape_reader.h"
 #include "geometry/solid_booleans.h"
 #include "geometry/step_values.h"
+#include "geometry/swept_solids.h"
 #include "step_text.h"
 #include "support/test_support.h"
 

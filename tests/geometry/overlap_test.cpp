@@ -3,10 +3,13 @@
 #include <cmath>
 #include <limits>
 
+#include "geometry/overlap_volume.h"
+#include "geometry/plane_clip.h"
 #include "geometry/shape_reader.h"
 #include "geometry/solid.h"
 #include "geometry/solid_booleans.h"
 #include "geometry/step_values.h"
+#include "geometry/swept_solids.h"
 #include "shapes_fixture.h"
 #include "step_text.h"
 

@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "geometry/loop.h"
 #include "geometry/polygon.h"
 #include "shapes_fixture.h"
 

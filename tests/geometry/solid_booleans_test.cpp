@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "geometry/overlap_volume.h"
 #include "geometry/solid.h"
+#include "geometry/swept_solids.h"
 #include "shapes_fixture.h"
 
 namespace qto::geometry {

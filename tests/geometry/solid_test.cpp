@@ -1,4 +1,5 @@
 #include "geometry/solid.h"
+#include "geometry/swept_solids.h"
 
 #include <gtest/gtest.h>
 

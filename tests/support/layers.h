@@ -1,7 +1,9 @@
-// The tests name the engine's and the window's types plainly: every layer's names are theirs.
+// The tests name the engine's and the window's types plainly: every layer's names are theirs. The
+// layering test holds this list to src/layers.txt.
 #pragma once
 
 namespace qto::text {}
+namespace qto::geometry {}
 namespace qto::convert {}
 namespace qto::model {}
 namespace qto::load {}
@@ -11,6 +13,7 @@ namespace qto::app {}
 
 namespace qto::test {
 using namespace qto::text;
+using namespace qto::geometry;
 using namespace qto::convert;
 using namespace qto::model;
 using namespace qto::load;
