@@ -11,7 +11,6 @@
 #include <mutex>
 #include <optional>
 #include <stop_token>
-#include <thread>
 #include <unordered_set>
 
 #include "convert/computed_quantities.h"
