@@ -13,6 +13,7 @@
 #include "load/cell_handlers.h"
 #include "model/cell_readers.h"
 #include "model/config_folders.h"
+#include "text/assert.h"
 #include "text/files.h"
 #include "text/lines.h"
 #include "text/mapped_file.h"
@@ -93,6 +94,9 @@ void ReadColumnDefinitions(LoadCall& call, TifcHead* ownHead) {
     ++call.iCol;
   }
   call.iFields = call.iCol;
+  // The row loop reads a column's use and type by its index, up to iFields.
+  QTO_ASSERT(call.usedCols.size() == call.defs.size() && call.fieldTypes.size() == call.defs.size() &&
+             call.defs.size() == static_cast<size_t>(call.iFields));
   if (ownHead) *ownHead = call.defs;
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "model/project_model.h"
+#include "text/assert.h"
 #include "text/mapped_file.h"
 
 namespace qto::load {
@@ -249,6 +250,8 @@ void ClassPreloader::JoinPart(Preload& preload, size_t r) {
   const std::string ifcClass(preload.what->ifcClass);
   ProjectModel& model = preload.model;
   Preload::Part& part = preload.parts[r];
+  // In file order, each run once: the class's rows and records come as one load would add them.
+  QTO_ASSERT(r == preload.joined && part.done && part.model);
   TifcHead* head = r == 0 ? HeadOfClass(model, ifcClass) : nullptr;
   if (head) *head = std::move(*HeadOfClass(*part.model, ifcClass));
   model.PropertySingleValueData.AppendAll(std::move(part.model->PropertySingleValueData));

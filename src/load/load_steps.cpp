@@ -7,13 +7,13 @@
 #include <unordered_map>
 #include <utility>
 
-#include "load/cell_handlers.h"
 #include "load/computed_values.h"
 #include "load/measured_values.h"
 #include "load/protected_step.h"
 #include "load/quantity_files.h"
 #include "load/unread_classes.h"
 #include "model/takeoff_config.h"
+#include "text/assert.h"
 #include "text/error.h"
 #include "text/task_group.h"
 
@@ -35,7 +35,11 @@ struct ClassStep {
 void Run(LoadState& s, const ClassStep& step) {
   s.log(step.before);
   s.Load(std::string(step.ifcClass));
-  for (std::string_view set : step.sortedSets) s.Sort(set);
+  for (std::string_view set : step.sortedSets) {
+    s.Sort(set);
+    // The steps after it query the set by bisection.
+    QTO_ASSERT(!s.model.AIfcRels.Find(set) || s.model.AIfcRels.InOrder(set));
+  }
   s.log(step.after);
 }
 

@@ -15,7 +15,6 @@
 
 #include "load/cell_handlers.h"
 #include "load/computed_values.h"
-#include "load/protected_step.h"
 #include "load/quantity_files.h"
 #include "text/assert.h"
 #include "text/task_group.h"
@@ -170,6 +169,8 @@ void SideBySide::WriteValuesAndClassify() {
   // while the data tables' indexes that the storey grid and the reports look up are made. The
   // sources get room for every row first, so that the two writers never grow them.
   FitValueSources(model);
+  // No step adds to the waiting values any more: a thread of its own may walk them.
+  QTO_ASSERT(!s_.ctx.laterValues);
   const bool writeBeside = !laterValues_.empty() && !ClassificationsMakeRows(model);
   // 28. The geometry fills quantity cells that are empty once the waiting values are in, and the
   //     classification step writes none of those: the thread that writes the waiting values fills
