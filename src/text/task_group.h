@@ -22,8 +22,8 @@
 
 namespace qto::text {
 
-// The threads a job that splits into parts runs on: one per core, at most four, as the reads and
-// writes of a take-off gain little past that and the machine is shared.
+// The threads a job that splits into parts runs on, here alone: one per core, at most four, past
+// which the conversion's and the take-off's parts have gained little.
 inline size_t WorkerCount() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4); }
 
 // Runs `work` and returns what it threw, or null: for an error that waits to be thrown in its turn
