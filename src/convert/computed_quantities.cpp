@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -242,47 +241,36 @@ ProductMeasures::ProductMeasures(const ConversionTables& tables, const std::func
   geometry::ShapeReaderOptions options;
   std::atomic<size_t> next{0};
   std::atomic<bool> stop{false};
-  std::exception_ptr alongsideError;
-  {
-    // The class files are written from the start, while the products and their openings are
-    // found; the products are measured meanwhile too.
-    TaskGroup writing;
-    if (alongside) writing.Run([&alongside] { alongside(); });
-    // Declared after what the workers read, so that it joins them first.
-    TaskGroup measuring;
-    try {
-      m.products = ProductsOf(tables);
-      m.results.resize(m.products.size());
-      openingsByElement = OpeningsByElement(instances);
-      options.radiansPerAngleUnit = RadiansPerAngleUnit(tables);
-      // Products are measured in blocks by a few workers, each with a reader (and its caches) of
-      // its own.
-      const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
-      for (size_t w = 0; w < workers; ++w) {
-        measuring.Run([&, workers] {
-          geometry::ShapeReader reader(instances, options);
-          for (Block block; !stop && (block = TakeBlock(next, m.products.size(), workers)).size() > 0;)
-            for (size_t p = block.begin; p < block.end; ++p)
-              m.results[p] = Measure(m.products[p], instances, openingsByElement, reader);
-        });
+  // The class files are written from the start, while the products and their openings are found;
+  // the products are measured meanwhile too. When the writing fails, the measures are not wanted
+  // any more: the workers stop at their next block.
+  TaskGroup writing;
+  if (alongside)
+    writing.Run([&alongside, &stop] {
+      try {
+        alongside();
+      } catch (...) {
+        stop = true;
+        throw;
       }
-    } catch (...) {
-      m.error = std::current_exception();
-    }
-    try {
-      writing.Wait();
-    } catch (...) {
-      // The measures are not wanted any more: the workers stop at their next block.
-      alongsideError = std::current_exception();
-      stop = true;
-    }
-    try {
-      measuring.Wait();
-    } catch (...) {
-      if (!m.error) m.error = std::current_exception();
-    }
-  }
-  if (alongsideError) std::rethrow_exception(alongsideError);
+    });
+  // A measuring error waits for Write; the writing's own error is the one thrown here.
+  m.error = ErrorOf([&] {
+    m.products = ProductsOf(tables);
+    m.results.resize(m.products.size());
+    openingsByElement = OpeningsByElement(instances);
+    options.radiansPerAngleUnit = RadiansPerAngleUnit(tables);
+    // Products are measured in blocks by a few workers, each with a reader (and its caches) of its
+    // own.
+    const size_t workers = WorkerCount();
+    TaskGroup::ForEachPart(workers, [&](size_t) {
+      geometry::ShapeReader reader(instances, options);
+      for (Block block; !stop && (block = TakeBlock(next, m.products.size(), workers)).size() > 0;)
+        for (size_t p = block.begin; p < block.end; ++p)
+          m.results[p] = Measure(m.products[p], instances, openingsByElement, reader);
+    });
+  });
+  writing.Wait();
 }
 
 ProductMeasures::~ProductMeasures() = default;

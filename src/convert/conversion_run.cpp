@@ -11,7 +11,6 @@
 #include <mutex>
 #include <optional>
 #include <stop_token>
-#include <thread>
 #include <unordered_set>
 
 #include "convert/computed_quantities.h"
@@ -219,11 +218,8 @@ void WriteClassFiles(const ConversionTables& tables, const std::string& folder) 
         index = order[next++];
       }
       Slot done;
-      try {
-        done.writer = BuildClassFile(*items[index], folder, encoder, row);
-      } catch (...) {
-        done.error = std::current_exception();
-      }
+      // A failed file's error waits for its turn in list order.
+      done.error = ErrorOf([&] { done.writer = BuildClassFile(*items[index], folder, encoder, row); });
       {
         std::lock_guard lock(mutex);
         if (done.error) firstFailure = std::min(firstFailure, index);
@@ -233,7 +229,7 @@ void WriteClassFiles(const ConversionTables& tables, const std::string& folder) 
       built.notify_all();
     }
   };
-  const size_t workers = std::min<size_t>({std::thread::hardware_concurrency(), 4, items.size()});
+  const size_t workers = std::min(WorkerCount(), items.size());
   running = std::max<size_t>(workers, 1);
   // The class files replace those of an earlier conversion: the old ones are removed aside.
   FileRemover replaced;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
-#include <thread>
 
 #include "convert/element_classes.h"
 #include "text/error.h"
@@ -281,7 +280,7 @@ bool BeginsStatement(std::string_view text, size_t at) {
 
 std::vector<size_t> PieceStarts(std::string_view text, size_t from, const ReadSplit& split) {
   unsigned parts = split.parts;
-  if (parts == 0) parts = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
+  if (parts == 0) parts = static_cast<unsigned>(WorkerCount());
   const size_t length = text.size() - from;
   parts = static_cast<unsigned>(std::min<size_t>(parts, length / std::max<size_t>(split.minPartBytes, 1)));
   std::vector<size_t> starts;

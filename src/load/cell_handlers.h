@@ -18,6 +18,7 @@
 #include "model/cell_readers.h"
 #include "model/records.h"
 #include "model/relationship_store.h"
+#include "text/accents.h"
 #include "text/quantity_kinds.h"
 #include "load/layer.h"
 
@@ -143,7 +144,7 @@ struct LoadCall {
   bool used() const { return usedCols[iCol]; }
   FieldType type() const { return fieldTypes[iCol]; }
   // FromHtmlToChar applied to the cell, in place.
-  void Substitute(std::string& cell) const;
+  void Substitute(std::string& cell) const { ConvertAccentsInPlace(ctx.tables.FromHtmlToChar, cell); }
 };
 
 // Ranks the names of the property sets of `rows` (lines of the class file, read by `call`) in file

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "model/project_model.h"
+#include "text/assert.h"
 #include "text/mapped_file.h"
 
 namespace qto::load {
@@ -192,16 +193,10 @@ void ClassPreloader::Finish(Preload& preload, State next) {
 
 void ClassPreloader::ReadClassFile(Preload& preload) {
   const std::string ifcClass(preload.what->ifcClass);
-  try {
-    preload.text = FileBytes(prjdir_ + ifcClass + ".csv");
-  } catch (...) {
+  if (ErrorOf([&] { preload.text = FileBytes(prjdir_ + ifcClass + ".csv"); })) {
     // A file that cannot be read fails as its step's load does, column definitions first.
     LoadContext ctx{preload.model, tables_, exedir_, prjdir_};
-    try {
-      preload.rows = ExtractCSVData(ctx, ifcClass);
-    } catch (...) {
-      preload.error = std::current_exception();
-    }
+    preload.error = ErrorOf([&] { preload.rows = ExtractCSVData(ctx, ifcClass); });
     Finish(preload, State::kDone);
     return;
   }
@@ -220,12 +215,10 @@ void ClassPreloader::LoadPart(Preload& preload, size_t k) {
   part.model = std::make_unique<ProjectModel>();
   part.model->iFSep = iFSep_;
   LoadContext ctx{*part.model, tables_, exedir_, prjdir_};
-  try {
-    // The first run's tables and sets get room for the whole file: the others join them.
+  // The first run's tables and sets get room for the whole file: the others join them.
+  part.error = ErrorOf([&] {
     part.count = ExtractCSVRows(ctx, std::string(preload.what->ifcClass), part.rows, k == 0 ? preload.allRows : part.rows);
-  } catch (...) {
-    part.error = std::current_exception();
-  }
+  });
 
   std::unique_lock<std::mutex> lock(mutex_);
   part.done = true;
@@ -245,13 +238,7 @@ void ClassPreloader::LoadPart(Preload& preload, size_t k) {
   if (preload.partsDone < count || (preload.joined < count && !preload.error)) return;
   preload.parts.clear();
   // Rows of a file that changed while they were read may mix old and new: the class fails.
-  if (!preload.error) {
-    try {
-      preload.text.CheckUnchanged();
-    } catch (...) {
-      preload.error = std::current_exception();
-    }
-  }
+  if (!preload.error) preload.error = ErrorOf([&] { preload.text.CheckUnchanged(); });
   preload.text = FileBytes();
   preload.state =
       !preload.error && !preload.what->sortedSets.empty() ? State::kSorting : State::kDone;
@@ -263,6 +250,8 @@ void ClassPreloader::JoinPart(Preload& preload, size_t r) {
   const std::string ifcClass(preload.what->ifcClass);
   ProjectModel& model = preload.model;
   Preload::Part& part = preload.parts[r];
+  // In file order, each run once: the class's rows and records come as one load would add them.
+  QTO_ASSERT(r == preload.joined && part.done && part.model);
   TifcHead* head = r == 0 ? HeadOfClass(model, ifcClass) : nullptr;
   if (head) *head = std::move(*HeadOfClass(*part.model, ifcClass));
   model.PropertySingleValueData.AppendAll(std::move(part.model->PropertySingleValueData));
@@ -273,12 +262,9 @@ void ClassPreloader::JoinPart(Preload& preload, size_t r) {
 }
 
 void ClassPreloader::SortSet(Preload& preload, size_t j) {
-  std::exception_ptr error;
-  try {
+  const std::exception_ptr error = ErrorOf([&] {
     for (const std::string_view set : preload.what->sortedSets[j]) qsort_TIfcRels(preload.model.AIfcRels, set);
-  } catch (...) {
-    error = std::current_exception();
-  }
+  });
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (error && !preload.error) preload.error = error;

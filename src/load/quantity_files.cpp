@@ -3,6 +3,7 @@
 #include <string>
 
 #include "load/protected_step.h"
+#include "text/task_group.h"
 
 namespace qto::load {
 
@@ -10,15 +11,13 @@ bool QuantityFiles::ReadNext() {
   const size_t k = next_.fetch_add(1);
   if (k >= files_.size()) return false;
   File& file = files_[k];
-  try {
+  // The error waits for the file's turn; whatever it is, the file counts as read, so that no
+  // thread waits for it forever.
+  file.error = ErrorOf([&] {
     LoadContext context = context_;
     context.quantityWrites = &file.writes;
     ExtractCSVData(context, std::string(kQuantityClasses[k]));
-  } catch (...) {
-    // The error waits for the file's turn; whatever it is, the file counts as read, so that no
-    // thread waits for it forever.
-    file.error = std::current_exception();
-  }
+  });
   {
     std::lock_guard<std::mutex> lock(mutex_);
     file.read = true;

@@ -2,6 +2,7 @@
 // empty value per space quantity column, which the later loads fill; a space type or a zone copies
 // its shown cells into the "Type" quantity columns of the spaces it types or groups.
 #include "load/cell_handlers.h"
+#include "text/assert.h"
 
 namespace qto::load {
 
@@ -18,6 +19,8 @@ void AppendObjectRows(LoadCall& call, TifcData& data, TifcData& quantity, const 
   data.Append(std::move(row));
   quantity.Resize(call.bRow);
   quantity.Append(NewQuantityRow(call.ifcClass, id, quantityHead));
+  // Every reader of the quantity rows takes a data row's index for its quantity row.
+  QTO_ASSERT(quantity.size() == data.size());
 }
 
 void SpaceCell(LoadCall& call, std::string& cell) {

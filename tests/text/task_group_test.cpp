@@ -4,8 +4,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "text/task_group.h"
 #include "support/layers.h"
@@ -78,6 +81,77 @@ TEST(TaskGroup, JoinKeepsTheErrorsForALaterWait) {
   group.Run([] { throw std::runtime_error("kept"); });
   group.Join();
   EXPECT_THROW(group.Wait(), std::runtime_error);
+}
+
+// Waits, at most a few seconds, until the token asks to stop.
+void AwaitStop(const std::stop_token& stop) {
+  for (int ms = 0; ms < 5000 && !stop.stop_requested(); ++ms) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TEST(TaskGroupForEachPart, RunsEveryPartOnceOnAtMostTheWorkersTheCallerAmongThem) {
+  for (size_t n : {0, 1, 2, 3, 7, 100}) {
+    SCOPED_TRACE("parts " + std::to_string(n));
+    std::vector<std::atomic<int>> runs(n);
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    TaskGroup::ForEachPart(n, [&](size_t k) {
+      ++runs[k];
+      std::lock_guard lock(mutex);
+      threads.insert(std::this_thread::get_id());
+    });
+    for (size_t k = 0; k < n; ++k) EXPECT_EQ(runs[k], 1) << "part " << k;
+    EXPECT_LE(threads.size(), std::min(n, WorkerCount()));
+    // One part needs no thread of its own.
+    if (n == 1) {
+      EXPECT_TRUE(threads.contains(std::this_thread::get_id()));
+    }
+  }
+}
+
+TEST(TaskGroupForEachPart, TheFirstErrorWinsAfterEveryRunningPartHasEnded) {
+  // Part 0 fails once part 1 runs beside it, and part 1 only once part 0's error has stopped the
+  // rest: part 1 ends before the call returns, and its error loses. With one worker, part 1 never
+  // begins.
+  const bool beside = WorkerCount() > 1;
+  std::atomic<bool> laterBegun = false;
+  std::atomic<bool> laterEnded = false;
+  try {
+    TaskGroup::ForEachPart(2, [&](size_t k, std::stop_token stop) {
+      if (k == 0) {
+        for (int ms = 0; beside && ms < 5000 && !laterBegun; ++ms) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        throw std::runtime_error("first");
+      }
+      laterBegun = true;
+      AwaitStop(stop);
+      laterEnded = true;
+      throw std::runtime_error("second");
+    });
+    FAIL() << "no error thrown";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "first");
+  }
+  EXPECT_EQ(laterEnded, beside);
+}
+
+TEST(TaskGroupForEachPart, NoPartBeginsOnceOneHasFailed) {
+  // Every part after the first holds its thread until the failure is known, so that only the
+  // parts already taken by the other threads can have begun.
+  std::atomic<size_t> begun = 0;
+  EXPECT_THROW(TaskGroup::ForEachPart(100,
+                                      [&](size_t k, std::stop_token stop) {
+                                        ++begun;
+                                        if (k == 0) throw std::logic_error("part 0");
+                                        AwaitStop(stop);
+                                      }),
+               std::logic_error);
+  EXPECT_LE(begun, WorkerCount());
+}
+
+TEST(TaskGroupErrorOf, HandsBackWhatWasThrownOrNull) {
+  EXPECT_EQ(ErrorOf([] {}), nullptr);
+  const std::exception_ptr error = ErrorOf([] { throw std::out_of_range("kept"); });
+  ASSERT_NE(error, nullptr);
+  EXPECT_THROW(std::rethrow_exception(error), std::out_of_range);
 }
 
 }  // namespace
