@@ -26,7 +26,7 @@ HAND_VALUES = """\
 /* A small house written for the Quantity Takeoff project: two storeys (ground floor at 0.0 m,
    upper floor at 3.0 m), outside 8.5 x 6.5 m, in metres, square metres and cubic metres.
    Walls stand 2.8 m on their storey, slabs are 0.2 m (0.16 concrete, 0.04 screed); exterior walls
-   are 0.25 m (0.015 plaster, 0.135 block, 0.10 insulation), interior walls 0.12 m (plaster 0.01,
+   are 0.25 m (0.10 insulation, 0.135 block, 0.015 plaster), interior walls 0.12 m (plaster 0.01,
    brick 0.10, plaster 0.01). Only W-03, W-11 and the spaces 0.01 and 1.01 carry base quantities;
    everything else is measured on its body. Hand-computed values:
    W-01 ground south wall 8.5 x 0.25 x 2.8 with a door opening 1.0 x 2.1 and a window opening
@@ -182,14 +182,14 @@ def write_materials(w):
         return w.add(f"IFCMATERIALLAYERSET({refs(numbers)},'{name}',$)")
 
     sets = {
-        "exterior": layer_set("Exterior wall 250", [("Gypsum plaster", 0.015), ("Concrete block", 0.135),
-                                                    ("Mineral wool", 0.10)]),
+        "exterior": layer_set("Exterior wall 250", [("Mineral wool", 0.10), ("Concrete block", 0.135),
+                                                    ("Gypsum plaster", 0.015)]),
         "interior": layer_set("Partition 120", [("Gypsum plaster", 0.01), ("Clay brick", 0.10),
                                                 ("Gypsum plaster", 0.01)]),
         "slab": layer_set("Slab 200", [("Concrete C25/30", 0.16), ("Cement screed", 0.04)]),
     }
-    # The walls' reference line is their axis, the layers run from the inside face outwards; the
-    # slabs' layers from their underside up.
+    # The walls' reference line is their axis; the layers run from the face on its right (outside,
+    # for the exterior walls) to the left, the slabs' from their underside up.
     usages = {
         "exterior": w.add(f"IFCMATERIALLAYERSETUSAGE({ref(sets['exterior'])},.AXIS2.,.POSITIVE.,-0.125,$)"),
         "interior": w.add(f"IFCMATERIALLAYERSETUSAGE({ref(sets['interior'])},.AXIS2.,.POSITIVE.,-0.06,$)"),
@@ -210,25 +210,27 @@ def write_types(w):
 
 
 # Walls: tag, name, storey, type, start (x, y), direction along the wall, length, thickness,
-# openings as (kind, tag, name, distance from the start, sill, width, height).
+# openings as (kind, tag, name, distance from the start, sill, width, height). The exterior walls
+# run anticlockwise round the house, so that the inside is on the left of each (its local +y) and
+# one layer set usage fits them all.
 WALLS = [
     ("W-01", "Ground south wall", "ground", "exterior", (0.0, 0.125), (1, 0), 8.5, 0.25,
      [("door", "D-01", "Front door", 1.0, 0.0, 1.0, 2.1), ("window", "F-01", "Kitchen window", 5.5, 0.9, 1.2, 1.2)]),
     ("W-02", "Ground east wall", "ground", "exterior", (8.375, 0.25), (0, 1), 6.0, 0.25, []),
-    ("W-03", "Ground north wall", "ground", "exterior", (0.0, 6.375), (1, 0), 8.5, 0.25, []),
-    ("W-04", "Ground west wall", "ground", "exterior", (0.125, 0.25), (0, 1), 6.0, 0.25, []),
+    ("W-03", "Ground north wall", "ground", "exterior", (8.5, 6.375), (-1, 0), 8.5, 0.25, []),
+    ("W-04", "Ground west wall", "ground", "exterior", (0.125, 6.25), (0, -1), 6.0, 0.25, []),
     ("W-05", "Ground partition", "ground", "interior", (4.31, 0.25), (0, 1), 6.0, 0.12,
      [("door", "D-02", "Kitchen door", 0.5, 0.0, 0.9, 2.0)]),
     ("W-11", "Upper south wall", "upper", "exterior", (0.0, 0.125), (1, 0), 8.5, 0.25,
      [("window", "F-02", "Bedroom window", 2.0, 0.9, 1.2, 1.2)]),
     ("W-12", "Upper east wall", "upper", "exterior", (8.375, 0.25), (0, 1), 6.0, 0.25, []),
-    ("W-13", "Upper north wall", "upper", "exterior", (0.0, 6.375), (1, 0), 8.5, 0.25, []),
-    ("W-14", "Upper west wall", "upper", "exterior", (0.125, 0.25), (0, 1), 6.0, 0.25, []),
+    ("W-13", "Upper north wall", "upper", "exterior", (8.5, 6.375), (-1, 0), 8.5, 0.25, []),
+    ("W-14", "Upper west wall", "upper", "exterior", (0.125, 6.25), (0, -1), 6.0, 0.25, []),
     ("W-15", "Upper partition", "upper", "interior", (5.31, 0.25), (0, 1), 6.0, 0.12, []),
 ]
 WALL_HEIGHT = 2.8
 
-# Base quantities the file states: W-03 (no openings) and W-13 (with its window), as exporters
+# Base quantities the file states: W-03 (no openings) and W-11 (with its window), as exporters
 # write them.
 WALL_QUANTITIES = {
     "W-03": [("Length", 8.5), ("Width", 0.25), ("Height", 2.8), ("GrossSideArea", 23.8), ("NetSideArea", 23.8),

@@ -49,7 +49,11 @@ const std::vector<Expected>& HandComputed() {
       // A wall whose base quantities the file states.
       {"element", "W-11", "NetSideArea", 22.36},
       {"element", "W-11", "NetVolume", 5.59},
-      {"element", "W-02", "NetVolume", 4.2},
+      // Walls running along -x and -y.
+      {"element", "W-03", "NetVolume", 5.95},
+      {"element", "W-14", "Length", 6},
+      {"element", "W-14", "NetSideArea", 16.8},
+      {"element", "W-14", "NetVolume", 4.2},
       // The upper floor slab with its stair opening.
       {"element", "S-01", "GrossArea", 55.25},
       {"element", "S-01", "NetArea", 52.75},
