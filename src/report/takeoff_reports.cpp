@@ -228,20 +228,27 @@ ReportSummary OutputBldgElementQTO(const ProjectModel& model, const ReportOption
         if (error || nextChunk == chunks) return;
         chunk = nextChunk++;
       }
-      try {
+      bool stopped = false;
+      // A chunk's error stops both writers; the first one is the report's.
+      const std::exception_ptr failed = ErrorOf([&] {
         text.clear();
         appendLines(chunk * kChunkLines, std::min(rows, (chunk + 1) * kChunkLines), text);
         std::unique_lock<std::mutex> lock(mutex);
         turn.wait(lock, [&] { return written == chunk || error; });
-        if (error) return;
+        if (error) {
+          stopped = true;
+          return;
+        }
         // Its turn: no other chunk is written until this one is counted.
         lock.unlock();
         file.Write(text);
         lock.lock();
         ++written;
-      } catch (...) {
+      });
+      if (stopped) return;
+      if (failed) {
         std::lock_guard<std::mutex> lock(mutex);
-        if (!error) error = std::current_exception();
+        if (!error) error = failed;
       }
       turn.notify_all();
     }
