@@ -44,7 +44,7 @@ STAGE_TIMES = $(BUILD)/stage-times.txt
 timed = start=$$(date +%s); $(2); rc=$$?; echo "$(1) $$(($$(date +%s) - start))" >>$(STAGE_TIMES); \
 	if [ $$rc -ne 0 ]; then $(MAKE) --no-print-directory stage-times; exit $$rc; fi
 
-DEMO_MODEL = samples/demo-house.ifc
+DEMO_MODEL = samples/small-house.ifc
 GEOMETRY_MODEL = samples/geometry-mm.ifc
 # The sizes (MB) of the synthetic models `make bench` times; each is generated once under
 # $(BENCH_DATA)/models/ and kept until the generator changes. BENCH_ARGS=--no-peer leaves the
@@ -169,17 +169,14 @@ demo: build
 	@echo "take-off reports of $(DEMO_MODEL) (fields separated by ';', log in $(BUILD)/demo/takeoff.log):"
 	@while read -r report; do \
 	  echo "== $$report: $$(($$(wc -l < "$$report") - 1)) lines under the header; the first three, empty fields left out:"; \
-	  tr -d '\r' < "$$report" | awk -F';' 'NR == 1 { for (i = 1; i <= NF; i++) name[i] = $$i; next } \
-	    NR <= 4 { line = ""; for (i = 1; i <= NF; i++) if ($$i != "") line = line (line == "" ? "" : " | ") name[i] "=" $$i; \
-	              print "  " line }'; \
+	  python3 scripts/show_report.py "$$report" --rows 3; \
 	done < $(BUILD)/demo/reports.txt
 	@mkdir -p $(BUILD)/demo/geometry && cp $(GEOMETRY_MODEL) $(BUILD)/demo/geometry/
 	@$(BUILD)/bin/qto run $(BUILD)/demo/geometry/$(notdir $(GEOMETRY_MODEL)) >/dev/null 2>$(BUILD)/demo/geometry/run.log \
 	  || { cat $(BUILD)/demo/geometry/run.log; exit 1; }
 	@echo "quantities measured on the bodies of $(GEOMETRY_MODEL), which writes none ($(BUILD)/demo/geometry/):"
-	@tr -d '\r' < $(BUILD)/demo/geometry/_BldgElement_QTO.csv | awk -F';' 'NR == 1 { for (i = 1; i <= NF; i++) name[i] = $$i; next } \
-	  { line = ""; for (i = 1; i <= NF; i++) if ($$i != "" && name[i] ~ /^(Length|Width|Height|GrossArea|NetArea|NetSideArea|CrossSectionArea|GrossVolume|NetVolume)$$/) \
-	      line = line " " name[i] "=" $$i; print "  " $$1 " \"" $$3 "\":" line }'
+	@python3 scripts/show_report.py $(BUILD)/demo/geometry/_BldgElement_QTO.csv --rows 10 \
+	  --columns 'Bldg Element,Name,Length,Width,Height,GrossArea,NetArea,NetSideArea,CrossSectionArea,GrossVolume,NetVolume'
 
 # Pictures of the window with our sample converted and opened, drawn off screen at 1280 x 720 and
 # 1920 x 1080 into docs/ (the README shows them); not part of `make test`.

@@ -26,15 +26,15 @@ int main(int argc, char** argv) {
   const fs::path source = fs::absolute(argv[1]);
   const fs::path out = fs::absolute(argv[2]);
   const fs::path work = fs::temp_directory_path() / ("qto-screenshots-" + std::to_string(::getpid()));
-  fs::create_directories(work / "Demo house");
-  fs::copy_file(source / "samples" / "demo-house.ifc", work / "Demo house" / "demo-house.ifc",
+  fs::create_directories(work / "Small house");
+  fs::copy_file(source / "samples" / "small-house.ifc", work / "Small house" / "small-house.ifc",
                 fs::copy_options::overwrite_existing);
   // A screen large enough for the largest picture, at 96 dpi.
   const std::string config = (work / "screen.json").string();
   std::ofstream(config) << R"({"screens": [{"name": "shot", "x": 0, "y": 0, "width": 1920, "height": 1080,)"
                         << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
   qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QByteArray::fromStdString(config));
-  fs::current_path(work / "Demo house");
+  fs::current_path(work / "Small house");
 
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("QuantityTakeoff"));
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   {
     qto::app::MainWindow window;
     window.show();
-    window.ConvertAndOpen(QString::fromStdString((work / "Demo house" / "demo-house.ifc").string()));
+    window.ConvertAndOpen(QString::fromStdString((work / "Small house" / "small-house.ifc").string()));
     // The first wall selected: the pane beside the lists shows its values.
     qto::app::ReportTableView* elements = window.TableOf(window.Form().SGBldgElement);
     if (elements && elements->View().model()->rowCount() > 0)
