@@ -219,6 +219,7 @@ TEST_F(WindowTest, TheGuideShowsItsPicturesContentsAndFindsText) {
   for (int i = 0; i < contents->topLevelItemCount(); ++i) chapters << contents->topLevelItem(i)->text(0);
   EXPECT_TRUE(chapters.contains("The reports")) << chapters.join(", ").toStdString();
   EXPECT_TRUE(chapters.contains("Warnings and what they mean for a take-off")) << chapters.join(", ").toStdString();
+  EXPECT_FALSE(chapters.contains("Contents")) << "the tree is the contents";
 
   EXPECT_TRUE(dialog->ShowSection("the-workbook"));
   EXPECT_EQ(text->textCursor().block().text(), "The workbook");

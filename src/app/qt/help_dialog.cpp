@@ -124,7 +124,8 @@ void HelpDialog::FillContents() {
   QTreeWidgetItem* chapter = nullptr;
   for (QTextBlock block = text_->document()->begin(); block.isValid(); block = block.next()) {
     const int level = block.blockFormat().headingLevel();
-    if (level < 2 || level > 3) continue;
+    // The guide's own contents list is what the tree shows already.
+    if (level < 2 || level > 3 || block.text() == QStringLiteral("Contents")) continue;
     auto* item = level == 2 || !chapter ? new QTreeWidgetItem(contents_) : new QTreeWidgetItem(chapter);
     if (level == 2) chapter = item;
     item->setText(0, block.text());
