@@ -4,6 +4,8 @@
 // a live link) is written as text: an apostrophe first and the field quoted. A field that is a
 // number as the reports write numbers ("-1.5", "-0", "+3e2") is never touched; a reader that
 // wants the texts as they are asks for raw text.
+//
+// Every field of a report passes here: the common case (nothing to change) is inline.
 #pragma once
 
 #include <string>
@@ -19,16 +21,44 @@ struct CsvFieldStyle {
   bool rawText = false;
 };
 
-// Whether a spreadsheet program would evaluate the text: its first byte is one of = + - @ tab CR,
-// and it is not a number (text::ParseMeasure).
+// Whether the text's first byte is one on which spreadsheet programs start a formula (tab and CR:
+// on which they drop a leading blank and look again).
+inline bool BeginsAsFormula(std::string_view value) {
+  if (value.empty()) return false;
+  switch (value.front()) {
+    case '=': case '+': case '-': case '@': case '\t': case '\r': return true;
+    default: return false;
+  }
+}
+
+// Whether a spreadsheet program would evaluate the text: it begins as a formula and is not a
+// number (text::ParseMeasure).
 bool LooksLikeFormula(std::string_view value);
 
+inline bool HoldsSeparatorOrQuote(std::string_view value, char separator) {
+  for (const char c : value)
+    if (c == separator || c == '"') return true;
+  return false;
+}
+
 // Whether the field is written otherwise than as it stands: quoted, or neutralised.
-bool NeedsRewrite(std::string_view value, const CsvFieldStyle& style);
+inline bool NeedsRewrite(std::string_view value, const CsvFieldStyle& style) {
+  return HoldsSeparatorOrQuote(value, style.separator) ||
+         (!style.rawText && BeginsAsFormula(value) && LooksLikeFormula(value));
+}
+
+// Appends the value in double quotes, its quotes doubled, with an apostrophe first when it looks
+// like a formula and raw text is not asked for.
+void AppendQuotedField(std::string& line, std::string_view value, const CsvFieldStyle& style);
 
 // Appends the value as one field: neutralised when it looks like a formula (unless raw text is
 // asked for), in double quotes with its quotes doubled when it holds the separator or a quote, as
 // it stands otherwise.
-void AppendField(std::string& line, std::string_view value, const CsvFieldStyle& style);
+inline void AppendField(std::string& line, std::string_view value, const CsvFieldStyle& style) {
+  if (NeedsRewrite(value, style))
+    AppendQuotedField(line, value, style);
+  else
+    line += value;
+}
 
 }  // namespace qto::report
