@@ -209,13 +209,14 @@ LoadOptions LoadOptionsOf(const ParsedArguments& arguments) {
 }
 
 // What the reports are written as: the formats of --format (the CSV reports when not given), with
-// the separator, trailing columns and byte-order mark asked for.
+// the separator, trailing columns, byte-order mark and raw text asked for.
 ReportRequest ReportRequestOf(const ParsedArguments& arguments) {
   ReportRequest request;
   request.formats = NamedOption(arguments, "format", kReportFormatChoices, ReportFormats{ReportFormat::Csv});
   request.oFSep = SeparatorOption(arguments);
   request.trailingColumns = !arguments.options.contains("no-trailing-columns");
   request.byteOrderMark = arguments.options.contains("bom");
+  request.rawText = arguments.options.contains("raw-text");
   return request;
 }
 
@@ -371,6 +372,11 @@ const OptionEntry kFormatOption{.name = "format",
 const OptionEntry kBomOption{.name = "bom",
                              .meaning = "begin each report with a UTF-8 byte-order mark, for Excel on Windows",
                              .flag = true};
+const OptionEntry kRawTextOption{.name = "raw-text",
+                                 .meaning = "write the CSV reports' texts as they are, even those beginning with = + - "
+                                            "or @ that a spreadsheet would take for a formula (for programs that read "
+                                            "the files)",
+                                 .flag = true};
 const OptionEntry kQuantitiesOption{
     .name = "quantities",
     .values = NamesOf(kQuantitiesModes),
@@ -401,8 +407,8 @@ const std::vector<Subcommand>& Subcommands() {
   static const std::vector<Subcommand> table = {
       {"convert", "FILE.ifc...", {kOutOption, kNoGeometryOption}, "convert IFC files (.ifc or .ifczip) into class files in their folders", RunConvert, true},
       {"browse", "FOLDER", {kStoreyOption, kUnitsOption}, "load the converted project in FOLDER and print its grids, with the spaces and elements of storey N (the first by default)", RunBrowse},
-      {"takeoff", "FOLDER", {kSeparatorOption, kNoTrailingColumnsOption, kUnitsOption, kQuantitiesOption, kFormatOption, kBomOption}, "load the converted project in FOLDER and write its two take-off reports there", RunTakeoff},
-      {"run", "FILE.ifc...", {kSeparatorOption, kNoTrailingColumnsOption, kUnitsOption, kQuantitiesOption, kFormatOption, kBomOption, kOutOption}, "convert IFC files, then write each one's two take-off reports in its folder", RunConvertAndTakeoff, true},
+      {"takeoff", "FOLDER", {kSeparatorOption, kNoTrailingColumnsOption, kUnitsOption, kQuantitiesOption, kFormatOption, kBomOption, kRawTextOption}, "load the converted project in FOLDER and write its two take-off reports there", RunTakeoff},
+      {"run", "FILE.ifc...", {kSeparatorOption, kNoTrailingColumnsOption, kUnitsOption, kQuantitiesOption, kFormatOption, kBomOption, kRawTextOption, kOutOption}, "convert IFC files, then write each one's two take-off reports in its folder", RunConvertAndTakeoff, true},
       {"check-quantities", "FILE.ifc", {kSeparatorOption, kOutOption}, "convert an IFC file, then compare the quantities its sets give with those measured on its geometry, in _QuantityCheck.csv", RunCheckQuantities},
   };
   return table;

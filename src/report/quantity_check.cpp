@@ -137,7 +137,7 @@ bool Within(std::optional<double> percent, double computed, double limit) {
 // The check file's lines and the summary's counts, report by report.
 class Comparison {
  public:
-  Comparison(SafeFileWriter& file, char separator) : file_(file), separator_(separator) {}
+  Comparison(SafeFileWriter& file, const CsvFieldStyle& style) : file_(file), style_(style) {}
 
   void Header() { WriteFields(kHeader); }
 
@@ -196,15 +196,15 @@ class Comparison {
     line_.clear();
     bool first = true;
     for (const std::string_view field : fields) {
-      if (!first) line_ += separator_;
+      if (!first) line_ += style_.separator;
       first = false;
-      AppendField(line_, field, separator_);
+      AppendField(line_, field, style_);
     }
     file_.WriteLine(line_);
   }
 
   SafeFileWriter& file_;
-  const char separator_;
+  const CsvFieldStyle style_;
   std::string line_;
   size_t rows_ = 0;
   // By report, class and quantity column: spaces first, classes by name, columns in order.
@@ -230,7 +230,10 @@ QuantityCheckSummary WriteQuantityCheck(const ExporterQuantities& exporter, cons
                                         ReportSeparator oFSep) {
   const std::string path = QuantityCheckPath(geometryModel);
   SafeFileWriter file(path);
-  Comparison comparison(file, SeparatorText(oFSep).front());
+  // Names are neutralised as in the reports: the check file is read in spreadsheets.
+  ReportOptions written;
+  written.oFSep = oFSep;
+  Comparison comparison(file, FieldStyleOf(written));
   comparison.Header();
   const ReportOptions options = WithoutTrailingColumns();
   comparison.Report(0, SpaceQTOLines(geometryModel, options), kSpaceKind, geometryModel.SpaceQuantitySources,

@@ -74,10 +74,11 @@ struct QuantityCheckSummary {
 };
 
 // Writes the check file into the folder of `geometryModel` (loaded from the same folder as the
-// exporter's values, with QuantitiesMode::Geometry), fields separated by `oFSep` and quoted as
-// the reports quote them. A value is compared where both are numbers and the computed one came
-// from the geometry (a property set may still fill a column in that mode). Throws an Error naming
-// the file when it cannot be written, or when the two loads do not list the same objects.
+// exporter's values, with QuantitiesMode::Geometry), fields separated by `oFSep`, quoted and
+// neutralised as the reports' are by default (csv_field.h). A value is compared where both are
+// numbers and the computed one came from the geometry (a property set may still fill a column in
+// that mode). Throws an Error naming the file when it cannot be written, or when the two loads do
+// not list the same objects.
 QuantityCheckSummary WriteQuantityCheck(const ExporterQuantities& exporter, const ProjectModel& geometryModel,
                                         ReportSeparator oFSep);
 

@@ -47,7 +47,7 @@ enum class ReportFormat : std::uint8_t { Csv, Xlsx };
 using ReportFormats = EnumSet<ReportFormat>;
 
 // What a run is asked for: the writers' options (separator oFSep, trailing columns, byte-order
-// mark), the formats, and which reports.
+// mark, raw text), the formats, and which reports.
 struct ReportRequest : ReportOptions {
   ReportFormats formats{ReportFormat::Csv};
   // Which reports; a format that holds both in one file (the workbook) writes both all the same.

@@ -1,7 +1,7 @@
 // Both reports write the fields of the walks of report_lines.h (which the workbook writes into
-// cells): a line is made field by field, each quoted only when it holds the separator or a quote,
-// so a report stays linear in the number of objects and reads the same as before wherever no value
-// needs quoting.
+// cells): a line is made field by field, each quoted only when it holds the separator or a quote
+// and neutralised when it looks like a formula (csv_field.h), so a report stays linear in the
+// number of objects and reads the same as before wherever no value needs either.
 #include "report/takeoff_reports.h"
 
 #include <algorithm>
@@ -19,6 +19,11 @@
 
 namespace qto::report {
 
+// Every separator of the table is one character.
+CsvFieldStyle FieldStyleOf(const ReportOptions& options) {
+  return {SeparatorText(options.oFSep).front(), options.rawText};
+}
+
 namespace {
 
 // Below this many elements one thread makes the report's lines; they are made and written in
@@ -27,51 +32,25 @@ constexpr size_t kRowsForTwoThreads = 4096;
 constexpr size_t kChunkLines = 2048;
 constexpr size_t kLinesToJudge = 64;
 
-// Every separator of the table is one character.
-char SeparatorOf(const ReportOptions& options) { return SeparatorText(options.oFSep).front(); }
-
-bool NeedsQuotes(std::string_view value, char separator) {
-  for (const char c : value)
-    if (c == separator || c == '"') return true;
-  return false;
-}
-
-}  // namespace
-
-void AppendField(std::string& line, std::string_view value, char separator) {
-  if (!NeedsQuotes(value, separator)) {
-    line += value;
-    return;
-  }
-  line += '"';
-  for (const char c : value) {
-    if (c == '"') line += '"';
-    line += c;
-  }
-  line += '"';
-}
-
-namespace {
-
 // The storey fields of a line: separator + field for each shown cell of the storey's row, made
 // once per storey row when the report starts; an object on no storey gets as many empty fields.
 class StoreyFields {
  public:
-  StoreyFields(const ProjectModel& model, const ReportLines& lines, char separator)
-      : none_(Join(lines.StoreyCells(Placement::kNone), separator)) {
+  StoreyFields(const ProjectModel& model, const ReportLines& lines, const CsvFieldStyle& style)
+      : none_(Join(lines.StoreyCells(Placement::kNone), style)) {
     for (size_t r = 0; r < model.BuildingStoreyData.size(); ++r)
-      rows_.push_back(Join(lines.StoreyCells(static_cast<uint32_t>(r)), separator));
+      rows_.push_back(Join(lines.StoreyCells(static_cast<uint32_t>(r)), style));
   }
 
   // The fields of the storey row, or the empty ones for kNone.
   const std::string& Of(uint32_t storeyRow) const { return storeyRow < rows_.size() ? rows_[storeyRow] : none_; }
 
  private:
-  static std::string Join(const std::vector<std::string>& cells, char separator) {
+  static std::string Join(const std::vector<std::string>& cells, const CsvFieldStyle& style) {
     std::string fields;
     for (const std::string& cell : cells) {
-      fields += separator;
-      AppendField(fields, cell, separator);
+      fields += style.separator;
+      AppendField(fields, cell, style);
     }
     return fields;
   }
@@ -80,7 +59,8 @@ class StoreyFields {
   std::string none_;
 };
 
-void AppendQuantityFields(const TifcRow& row, size_t count, char sep, std::string& line) {
+void AppendQuantityFields(const TifcRow& row, size_t count, const CsvFieldStyle& style, std::string& line) {
+  const char sep = style.separator;
   // Most of a row's many values are empty or short: the fields are measured first, then copied
   // cell by cell into room with some slack at the end, which is dropped.
   const size_t cells = std::min(count, row.values.size() > 0 ? row.values.size() - 1 : 0);
@@ -89,21 +69,22 @@ void AppendQuantityFields(const TifcRow& row, size_t count, char sep, std::strin
   const size_t start = line.size();
   line.resize(start + size + CellText::kCopySlack);
   char* out = line.data() + start;
-  bool quote = false;
+  bool rewrite = false;
   for (size_t j = 0; j < count; ++j) {
     *out++ = sep;
     if (j >= cells) continue;
     char* const from = out;
     out = row.values[QuantityValueIndex(j)].value.CopyTo(out);
-    quote = quote || NeedsQuotes(std::string_view(from, static_cast<size_t>(out - from)), sep);
+    rewrite = rewrite || NeedsRewrite(std::string_view(from, static_cast<size_t>(out - from)), style);
   }
   line.resize(start + size);
-  if (!quote) return;
-  // Rare: a value holding the separator or a quote. The fields are made again, one by one.
+  if (!rewrite) return;
+  // Rare: a value to quote or to neutralise (a property set's text). The fields are made again,
+  // one by one.
   line.resize(start);
   for (size_t j = 0; j < count; ++j) {
     line += sep;
-    if (j < cells) AppendField(line, row.values[QuantityValueIndex(j)].value.view(), sep);
+    if (j < cells) AppendField(line, row.values[QuantityValueIndex(j)].value.view(), style);
   }
 }
 
@@ -112,15 +93,16 @@ void AppendQuantityFields(const TifcRow& row, size_t count, char sep, std::strin
 class CsvLines {
  public:
   // `expected` lines are to come: once the first few are made, the text makes room for all of them.
-  CsvLines(const ReportLines& lines, const StoreyFields& storeys, char separator, std::string& text, size_t expected)
-      : lines_(lines), storeys_(storeys), separator_(separator), text_(text), expected_(expected) {}
+  CsvLines(const ReportLines& lines, const StoreyFields& storeys, const CsvFieldStyle& style, std::string& text,
+           size_t expected)
+      : lines_(lines), storeys_(storeys), style_(style), text_(text), expected_(expected) {}
 
   void Field(std::string_view value) {
-    if (!first_) text_ += separator_;
+    if (!first_) text_ += style_.separator;
     first_ = false;
-    AppendField(text_, value, separator_);
+    AppendField(text_, value, style_);
   }
-  void Quantities(const TifcRow& row, size_t count) { AppendQuantityFields(row, count, separator_, text_); }
+  void Quantities(const TifcRow& row, size_t count) { AppendQuantityFields(row, count, style_, text_); }
   void Storey(uint32_t storeyRow) { text_ += storeys_.Of(storeyRow); }
   void EndLine(size_t i) {
     text_ += "\r\n";
@@ -137,7 +119,7 @@ class CsvLines {
  private:
   const ReportLines& lines_;
   const StoreyFields& storeys_;
-  const char separator_;
+  const CsvFieldStyle style_;
   std::string& text_;
   const size_t expected_;
   bool first_ = true;
@@ -146,11 +128,11 @@ class CsvLines {
 };
 
 // The header line: the columns' names as fields.
-std::string HeaderLine(const ReportLines& lines, char separator) {
+std::string HeaderLine(const ReportLines& lines, const CsvFieldStyle& style) {
   std::string line;
   for (size_t c = 0; c < lines.columns().size(); ++c) {
-    if (c > 0) line += separator;
-    AppendField(line, lines.columns()[c].name, separator);
+    if (c > 0) line += style.separator;
+    AppendField(line, lines.columns()[c].name, style);
   }
   return line;
 }
@@ -160,14 +142,14 @@ std::string HeaderLine(const ReportLines& lines, char separator) {
 template <typename Lines>
 struct OpenedReport {
   OpenedReport(const std::string& path, const ProjectModel& model, const ReportOptions& options)
-      : file(path), lines(model, options), separator(SeparatorOf(options)), storeyFields(model, lines, separator) {
+      : file(path), lines(model, options), style(FieldStyleOf(options)), storeyFields(model, lines, style) {
     if (options.byteOrderMark) file.Write(kByteOrderMark);
-    file.WriteLine(HeaderLine(lines, separator));
+    file.WriteLine(HeaderLine(lines, style));
   }
 
   SafeFileWriter file;
   const Lines lines;
-  const char separator;
+  const CsvFieldStyle style;
   const StoreyFields storeyFields;
 };
 
@@ -189,7 +171,7 @@ ReportSummary OutputSpaceQTO(const ProjectModel& model, const ReportOptions& opt
   for (size_t from = 0; from < lines.size(); from += kChunkLines) {
     const size_t to = std::min(lines.size(), from + kChunkLines);
     text.clear();
-    CsvLines sink(lines, report.storeyFields, report.separator, text, to - from);
+    CsvLines sink(lines, report.storeyFields, report.style, text, to - from);
     lines.Walk(from, to, sink);
     file.Write(text);
     summary.rows += sink.made();
@@ -206,7 +188,7 @@ ReportSummary OutputBldgElementQTO(const ProjectModel& model, const ReportOption
   const BldgElementQTOLines& lines = report.lines;
   std::atomic<size_t> withoutQuantity{0};
   const auto appendLines = [&](size_t from, size_t to, std::string& text) {
-    CsvLines sink(lines, report.storeyFields, report.separator, text, to - from);
+    CsvLines sink(lines, report.storeyFields, report.style, text, to - from);
     lines.Walk(from, to, sink);
     withoutQuantity += sink.withoutQuantity();
   };

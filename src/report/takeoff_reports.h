@@ -11,6 +11,7 @@
 
 #include "model/project_model.h"
 #include "model/report_separator.h"
+#include "report/csv_field.h"
 #include "text/log.h"
 #include "report/layer.h"
 
@@ -30,16 +31,18 @@ struct ReportOptions {
   bool trailingColumns = true;
   // A UTF-8 byte-order mark first, by which Excel on Windows knows the encoding.
   bool byteOrderMark = false;
+  // The CSV files' texts as they are, even those a spreadsheet program would take for a formula
+  // (csv_field.h); the workbook writes every text as text either way.
+  bool rawText = false;
   // The field separator.
   ReportSeparator oFSep = kDefaultReportSeparator;
 };
 
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// Appends the value as one field: in double quotes, its quotes doubled, when it holds the
-// separator or a quote (as spreadsheet programs read it); as it stands otherwise. Every file the
-// reports write quotes its fields so.
-void AppendField(std::string& line, std::string_view value, char separator);
+// How the CSV files write their fields with these options (every CSV file of the reports writes
+// its fields through AppendField).
+CsvFieldStyle FieldStyleOf(const ReportOptions& options);
 
 // What a written report holds: its data lines, and how many of them have no value in any area,
 // length or volume column.

@@ -108,6 +108,20 @@ TEST_F(QuantityCheck, TheSeparatorAndTheQuotingAreThoseOfTheReports) {
   }
 }
 
+// The check file is opened in spreadsheets as the reports are: a name that would be evaluated is
+// written as text.
+TEST_F(QuantityCheck, AFormulaLikeNameIsWrittenAsText) {
+  std::string ifc = SampleWith(kExporterQuantities);
+  const size_t name = ifc.find("'Slab with hole'");
+  ASSERT_NE(name, std::string::npos);
+  ifc.replace(name, 16, "'@SUM(1+1)*cmd'");
+  const RunResult run = RunOn(ifc, "");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Check().Field("GlobalId", kSlabId, "Name"), "'@SUM(1+1)*cmd");
+  EXPECT_EQ(Check().Field("GlobalId", kSlabId, "ExporterValue"), "2.9");
+  EXPECT_NE(ReadFile(CheckFile()).find(";\"'@SUM(1+1)*cmd\";NetVolume;2.9;"), std::string::npos) << ReadFile(CheckFile());
+}
+
 TEST_F(QuantityCheck, OutWritesTheClassFilesAndTheCheckIntoTheFolderGiven) {
   TempDir out;
   const RunResult run = RunOn(SampleWith(kExporterQuantities), "--out " + ShellQuote(out.path().string()));

@@ -213,6 +213,39 @@ TEST_F(TakeoffReports, AQuantityValueHoldingTheSeparatorIsQuoted) {
       << ElementReport();
 }
 
+// Texts a spreadsheet would evaluate, wherever a line holds them (an attribute, a quantity column
+// filled from a property set, the storey's fields), are written as text; numbers with a sign stay,
+// and raw text leaves every field as it is.
+TEST_F(TakeoffReports, FormulaLikeTextsAreWrittenAsTextUnlessRawAndNumbersWithASignStay) {
+  model.BldgElementData.Row(0).values[1].value = "-North";
+  model.BldgElementQuantity.Row(0).values[1].value = "=1+1";
+  model.BldgElementQuantity.Row(0).values[2].value = "-4.5";
+  model.BldgElementData.Row(1).values[1].value = "@Front";
+  model.BldgElementData.Row(1).values[2].value = "-0";
+  model.BuildingStoreyData.Row(1).values[1].value = "+Upper";
+  model.BuildingStoreyData.Row(1).values[3].value = "-3.";
+  struct Case {
+    std::string separator;
+    bool raw;
+    std::vector<std::string> lines;
+  };
+  for (const Case& k : std::vector<Case>{
+           {";", false,
+            {"IfcWall;\"'-North\";;W-01;\"'=1+1\";-4.5;Ground & floor;0.;;", "IfcDoor;\"'@Front\";-0;;;;\"'+Upper\";-3.;;"}},
+           {";", true, {"IfcWall;-North;;W-01;=1+1;-4.5;Ground & floor;0.;;", "IfcDoor;@Front;-0;;;;+Upper;-3.;;"}},
+           {",", false,
+            {"IfcWall,\"'-North\",,W-01,\"'=1+1\",-4.5,Ground & floor,0.,,", "IfcDoor,\"'@Front\",-0,,,,\"'+Upper\",-3.,,"}},
+           {"\t", true, {"IfcWall\t-North\t\tW-01\t=1+1\t-4.5\tGround & floor\t0.\t\t", "IfcDoor\t@Front\t-0\t\t\t\t+Upper\t-3.\t\t"}},
+           {"|", false,
+            {"IfcWall|\"'-North\"||W-01|\"'=1+1\"|-4.5|Ground & floor|0.||", "IfcDoor|\"'@Front\"|-0||||\"'+Upper\"|-3.||"}},
+       }) {
+    SCOPED_TRACE(k.separator + (k.raw ? " raw" : ""));
+    OutputBldgElementQTO(model, ReportOptions{.rawText = k.raw, .oFSep = SeparatorWithText(k.separator).value()});
+    for (const std::string& line : k.lines)
+      EXPECT_NE(ElementReport().find("\r\n" + line + "\r\n"), std::string::npos) << line << "\n" << ElementReport();
+  }
+}
+
 TEST_F(TakeoffReports, EdgesOfTheHeads) {
   // A storey id on two storey rows: the first row's fields, once, so that the line keeps its
   // header's fields.

@@ -383,6 +383,7 @@ TEST_F(TakeoffWorkbook, SheetsHoldTheReportsRowsAndColumnsWithAndWithoutTheTrail
     SCOPED_TRACE(trailing ? "with the trailing columns" : "without them");
     ReportOptions options;
     options.trailingColumns = trailing;
+    options.rawText = true;  // the sheets hold the texts as they are, as raw CSV reports do
     OutputSpaceQTO(model, options);
     OutputBldgElementQTO(model, options);
     const WorkbookSummary summary = WriteTakeoffWorkbook(model, options, TakeoffWorkbookPath(model));

@@ -21,10 +21,12 @@ namespace fs = std::filesystem;
 // folder is restored at the end, as the window's file list enters the folders it shows.
 class ReportButtons : public ::testing::Test {
  protected:
-  ReportButtons() : startDir_(fs::current_path()) {
-    fs::copy_file(fs::path(QTO_SOURCE_DIR) / "samples" / "demo-house.ifc", dir_ / "demo-house.ifc");
+  // `model`: the IFC file, from the source folder.
+  explicit ReportButtons(const char* model = "samples/demo-house.ifc") : startDir_(fs::current_path()) {
+    const fs::path ifc = dir_.path() / fs::path(model).filename();
+    fs::copy_file(fs::path(QTO_SOURCE_DIR) / model, ifc);
     const test::RunResult convert =
-        test::Run(test::ShellQuote(test::BinDir() + "qto") + " convert " + test::ShellQuote((dir_ / "demo-house.ifc").string()));
+        test::Run(test::ShellQuote(test::BinDir() + "qto") + " convert " + test::ShellQuote(ifc.string()));
     EXPECT_EQ(convert.exitCode, 0) << convert.err;
     fs::current_path(dir_.path());
     form_ = std::make_unique<MainForm>([this](const std::string& message) { errors_.push_back(message); },
@@ -87,6 +89,21 @@ TEST_F(ReportButtons, WriteTheWholeProjectSayWhereAndComeBack) {
   EXPECT_TRUE(form.OnSpaceQTOClick());
   EXPECT_EQ(Report("_Space_QTO.csv"), Expected("demo-house_Space_QTO.csv"));
   EXPECT_TRUE(errors_.empty());
+}
+
+// The window's reports are opened in spreadsheets: texts that would be evaluated are written as text.
+class ReportButtonsOfFormulaNames : public ReportButtons {
+ protected:
+  ReportButtonsOfFormulaNames() : ReportButtons("tests/fixtures/formula-names.ifc") {}
+};
+
+TEST_F(ReportButtonsOfFormulaNames, WriteFormulaLikeTextsAsText) {
+  Open(1);
+  ASSERT_TRUE(form_->OnSpaceQTOClick()) << (errors_.empty() ? "" : errors_[0]);
+  ASSERT_TRUE(form_->OnBldgElementsQTOClick()) << (errors_.empty() ? "" : errors_[0]);
+  EXPECT_NE(Report("_Space_QTO.csv").find(";\"'=9*9\";;;\"'+Kitchen\";"), std::string::npos) << Report("_Space_QTO.csv");
+  EXPECT_NE(Report("_BldgElement_QTO.csv").find(";\"'-Brick; 240 mm\";;-0;"), std::string::npos)
+      << Report("_BldgElement_QTO.csv");
 }
 
 TEST_F(ReportButtons, TheSeparatorAndTheByteOrderMarkChosenAfterTheLoadApplyToTheNextReport) {
