@@ -39,7 +39,9 @@ void RefuseDamagedText(const TextFindings& findings, std::string_view text, cons
                               ": references to it cannot tell the two apart");
   }
   if (!findings.cutShort) return;
-  std::string reason = "the file is cut short: it ends at " + LineText(text, text.size()) + " without " +
+  // The last line that holds something: a text may end with its line break.
+  const size_t last = text.ends_with('\n') ? text.size() - 1 : text.size();
+  std::string reason = "the file is cut short: it ends at " + LineText(text, last) + " without " +
                        (findings.dataOpen ? "\"ENDSEC;\" and " : "") + "\"END-ISO-10303-21;\"";
   if (!allowTruncated) throw FileError(path, reason + " (--allow-truncated takes off what it holds)");
   log("   > Warning : " + path + ": " + reason + "; taken off as far as it goes (--allow-truncated)");
