@@ -300,8 +300,6 @@ void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir, c
   tables.ifcText.CheckUnchanged(path);
   RefuseDamagedText(findings, tables.ifcText.text(), path, options.allowTruncated, log);
   log("done.");
-  if (const std::string shared = SharedGlobalIdsWarning(tables.ifcClassItemList); !shared.empty())
-    log("   > Warning : " + path + ": " + shared);
   if (!unlisted.classes.empty()) {
     std::string counts;
     for (size_t c = 0; c < unlisted.classes.size(); ++c) AppendCount(counts, unlisted.counts[c], unlisted.classes[c]);
@@ -315,16 +313,22 @@ void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir, c
   log("Generating CSV files...");
   // The geometry is measured while the class files are written: both only read the instances, and
   // the measures wait to be written in their turn below.
+  // GlobalIds are compared meanwhile too.
+  std::string shared;
+  TaskGroup comparing;
+  comparing.Run([&] { shared = SharedGlobalIdsWarning(tables.ifcClassItemList); });
   std::optional<ProductMeasures> measures;
   size_t latin1 = 0;
   if (options.geometry)
     measures.emplace(tables, [&] { latin1 = WriteClassFiles(tables, outFolder); });
   else
     latin1 = WriteClassFiles(tables, outFolder);
+  comparing.Wait();
   const std::vector<StatedUnit> units = ResolveUnits(tables);
   WriteUnitsFile(units, outFolder);
   tables.ifcText.CheckUnchanged(path);
   log("done.");
+  if (!shared.empty()) log("   > Warning : " + path + ": " + shared);
   if (latin1 > 0) log("   > Warning : " + path + ": " + Latin1Warning(latin1));
   log(UnitsLogLine(units));
 

@@ -1,6 +1,8 @@
 #include "convert/input_checks.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <utility>
 
 #include "text/error.h"
@@ -49,7 +51,9 @@ void RefuseDamagedText(const TextFindings& findings, std::string_view text, cons
 
 std::string SharedGlobalIdsWarning(const std::vector<TifcClassItem>& ifcClassItemList) {
   // GlobalId, then the instance's class and id, sorted: the shared ones stand side by side.
+  // Sorted by a hash of the GlobalId first: strings are compared only where the hashes agree.
   struct Holder {
+    std::uint64_t hash;
     std::string_view globalId;
     size_t order;  // in file order within a class, classes in list order
     const TifcClassItem* item;
@@ -61,11 +65,13 @@ std::string SharedGlobalIdsWarning(const std::vector<TifcClassItem>& ifcClassIte
     if (item.fields.empty() || item.fields.front().fieldname != "GlobalId") continue;
     for (const TifcInstance& instance : item.instances) {
       const std::string_view globalId = FirstString(instance.Instance_rec());
-      if (!globalId.empty()) holders.push_back({globalId, order, &item, instance.Instance_Id()});
+      if (!globalId.empty())
+        holders.push_back({std::hash<std::string_view>{}(globalId), globalId, order, &item, instance.Instance_Id()});
       ++order;
     }
   }
   std::sort(holders.begin(), holders.end(), [](const Holder& a, const Holder& b) {
+    if (a.hash != b.hash) return a.hash < b.hash;
     return a.globalId != b.globalId ? a.globalId < b.globalId : a.order < b.order;
   });
   // The shared ones in the order their first holder comes.
