@@ -3,7 +3,7 @@
 
 C2V-IfcClassList.txt lists the converted classes, each with the general class whose fields file
 "C2V-<general class>.txt" gives its columns: one line "<FieldName> <type>" per attribute, in the
-attribute order of the IFC entity. One field list serves IFC2X3 and IFC4 files alike:
+attribute order of the IFC entity. One field list serves IFC2X3, IFC4 and IFC4X3 files alike:
 
 - attributes that only IFC4 has come last, so an IFC2X3 instance leaves their cells empty;
 - where the two versions name the attribute at a position differently but mean the same kind of
@@ -173,6 +173,22 @@ GENERAL_CLASSES = {
         "MinCurvatureRadius numeric",
     ],
     "IfcTendonAnchor": ELEMENT + ["SteelGrade text", "PredefinedType enumeration"],
+    "IfcTendonConduit": ELEMENT + ["SteelGrade text", "PredefinedType enumeration"],
+    # IFC2X3's control elements carry an identifier, which IFC4 dropped.
+    "IfcDistributionControlElement": ELEMENT + ["ControlElementId text"],
+    "IfcElectricDistributionPoint": ELEMENT + [
+        "DistributionPointFunction enumeration",
+        "UserDefinedFunction text",
+    ],
+    # A proxy is a product, not an element: its kind comes before the Tag.
+    "IfcProxy": PRODUCT + ["ProxyType enumeration", "Tag text"],
+    # Position 9 is OperationType in IFC2X3 and PredefinedType later, the same enumeration; the
+    # capacities are IFC2X3's alone.
+    "IfcTransportElement": ELEMENT + [
+        "PredefinedType enumeration",
+        "CapacityByWeight numeric",
+        "CapacityByNumber numeric",
+    ],
     # Type objects: GlobalId..ElementType and PredefinedType.
     "IfcElementType": TYPE_PRODUCT + ["PredefinedType enumeration"],
     # Types without a PredefinedType in any version.
@@ -385,6 +401,183 @@ CLASSES = [
     ("IfcSanitaryTerminalType", "IfcElementType"),
     ("IfcStackTerminalType", "IfcElementType"),
     ("IfcWasteTerminalType", "IfcElementType"),
+    # Every other concrete physical element of IFC2X3, IFC4 and IFC4X3 with its type, from the
+    # schemas' attribute tables: the distribution elements (IFC2X3's kinds and the classes IFC4 gives
+    # each kind), the built element of IFC4X3, proxies, transport, geotechnical and rail elements.
+    # Openings, other feature elements and virtual elements take nothing off; abstract classes have
+    # no instances.
+    ("IfcActuator", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcActuatorType", "IfcElementType"),
+    ("IfcAirTerminal", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcAirTerminalBox", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcAirTerminalBoxType", "IfcElementType"),
+    ("IfcAirToAirHeatRecovery", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcAirToAirHeatRecoveryType", "IfcElementType"),
+    ("IfcAlarm", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcAlarmType", "IfcElementType"),
+    ("IfcAudioVisualAppliance", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcAudioVisualApplianceType", "IfcElementType"),  # IFC4 and later
+    ("IfcBoiler", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcBoilerType", "IfcElementType"),
+    ("IfcBorehole", "IfcElement"),  # IFC4X3 only
+    ("IfcBuiltElement", "IfcElement"),  # IFC4X3 only
+    ("IfcBuiltElementType", "IfcFurnishingElementType"),  # IFC4X3 only
+    ("IfcBurner", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcBurnerType", "IfcElementType"),  # IFC4 and later
+    ("IfcCableCarrierFitting", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcCableCarrierFittingType", "IfcElementType"),
+    ("IfcCableCarrierSegment", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcCableCarrierSegmentType", "IfcElementType"),
+    ("IfcCableFitting", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcCableFittingType", "IfcElementType"),  # IFC4 and later
+    ("IfcCableSegment", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcCableSegmentType", "IfcElementType"),
+    ("IfcChiller", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcChillerType", "IfcElementType"),
+    ("IfcCoil", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcCoilType", "IfcElementType"),
+    ("IfcCommunicationsAppliance", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcCommunicationsApplianceType", "IfcElementType"),  # IFC4 and later
+    ("IfcCompressor", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcCompressorType", "IfcElementType"),
+    ("IfcCondenser", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcCondenserType", "IfcElementType"),
+    ("IfcController", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcControllerType", "IfcElementType"),
+    ("IfcConveyorSegment", "IfcBuildingElement"),  # IFC4X3 only
+    ("IfcConveyorSegmentType", "IfcElementType"),  # IFC4X3 only
+    ("IfcCooledBeam", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcCooledBeamType", "IfcElementType"),
+    ("IfcCoolingTower", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcCoolingTowerType", "IfcElementType"),
+    ("IfcDamper", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcDamperType", "IfcElementType"),
+    ("IfcDistributionBoard", "IfcBuildingElement"),  # IFC4X3 only
+    ("IfcDistributionBoardType", "IfcElementType"),  # IFC4X3 only
+    ("IfcDistributionChamberElement", "IfcBuildingElement"),
+    ("IfcDistributionChamberElementType", "IfcElementType"),
+    ("IfcDistributionControlElement", None),
+    ("IfcDistributionElement", "IfcElement"),
+    ("IfcDistributionElementType", "IfcFurnishingElementType"),
+    ("IfcDistributionFlowElement", "IfcElement"),
+    ("IfcDuctFitting", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcDuctFittingType", "IfcElementType"),
+    ("IfcDuctSegment", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcDuctSegmentType", "IfcElementType"),
+    ("IfcDuctSilencer", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcDuctSilencerType", "IfcElementType"),
+    ("IfcElectricAppliance", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcElectricDistributionBoard", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcElectricDistributionBoardType", "IfcElementType"),  # IFC4 and later
+    ("IfcElectricDistributionPoint", None),  # IFC2X3 only
+    ("IfcElectricFlowStorageDevice", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcElectricFlowStorageDeviceType", "IfcElementType"),
+    ("IfcElectricFlowTreatmentDevice", "IfcBuildingElement"),  # IFC4X3 only
+    ("IfcElectricFlowTreatmentDeviceType", "IfcElementType"),  # IFC4X3 only
+    ("IfcElectricGenerator", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcElectricGeneratorType", "IfcElementType"),
+    ("IfcElectricMotor", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcElectricMotorType", "IfcElementType"),
+    ("IfcElectricTimeControl", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcElectricTimeControlType", "IfcElementType"),
+    ("IfcElectricalElement", "IfcElement"),  # IFC2X3 only
+    ("IfcEnergyConversionDevice", "IfcElement"),
+    ("IfcEngine", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcEngineType", "IfcElementType"),  # IFC4 and later
+    ("IfcEquipmentElement", "IfcElement"),  # IFC2X3 only
+    ("IfcEvaporativeCooler", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcEvaporativeCoolerType", "IfcElementType"),
+    ("IfcEvaporator", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcEvaporatorType", "IfcElementType"),
+    ("IfcFan", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcFanType", "IfcElementType"),
+    ("IfcFilter", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcFilterType", "IfcElementType"),
+    ("IfcFireSuppressionTerminal", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcFlowController", "IfcElement"),
+    ("IfcFlowFitting", "IfcElement"),
+    ("IfcFlowInstrument", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcFlowInstrumentType", "IfcElementType"),
+    ("IfcFlowMeter", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcFlowMeterType", "IfcElementType"),
+    ("IfcFlowMovingDevice", "IfcElement"),
+    ("IfcFlowSegment", "IfcElement"),
+    ("IfcFlowStorageDevice", "IfcElement"),
+    ("IfcFlowTreatmentDevice", "IfcElement"),
+    ("IfcGeomodel", "IfcElement"),  # IFC4X3 only
+    ("IfcGeoslice", "IfcElement"),  # IFC4X3 only
+    ("IfcGeotechnicalStratum", "IfcBuildingElement"),  # IFC4X3 only
+    ("IfcHeatExchanger", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcHeatExchangerType", "IfcElementType"),
+    ("IfcHumidifier", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcHumidifierType", "IfcElementType"),
+    ("IfcImpactProtectionDevice", "IfcBuildingElement"),  # IFC4X3 only
+    ("IfcImpactProtectionDeviceType", "IfcElementType"),  # IFC4X3 only
+    ("IfcInterceptor", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcInterceptorType", "IfcElementType"),  # IFC4 and later
+    ("IfcJunctionBox", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcJunctionBoxType", "IfcElementType"),
+    ("IfcLamp", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcLightFixture", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcLiquidTerminal", "IfcBuildingElement"),  # IFC4X3 only
+    ("IfcLiquidTerminalType", "IfcElementType"),  # IFC4X3 only
+    ("IfcMedicalDevice", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcMedicalDeviceType", "IfcElementType"),  # IFC4 and later
+    ("IfcMobileTelecommunicationsAppliance", "IfcBuildingElement"),  # IFC4X3 only
+    ("IfcMobileTelecommunicationsApplianceType", "IfcElementType"),  # IFC4X3 only
+    ("IfcMotorConnection", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcMotorConnectionType", "IfcElementType"),
+    ("IfcOutlet", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcPipeFitting", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcPipeFittingType", "IfcElementType"),
+    ("IfcPipeSegment", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcPipeSegmentType", "IfcElementType"),
+    ("IfcProtectiveDevice", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcProtectiveDeviceType", "IfcElementType"),
+    ("IfcProtectiveDeviceTrippingUnit", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcProtectiveDeviceTrippingUnitType", "IfcElementType"),  # IFC4 and later
+    ("IfcProxy", None),  # IFC2X3 and IFC4
+    ("IfcPump", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcPumpType", "IfcElementType"),
+    ("IfcSanitaryTerminal", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcSensor", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcSensorType", "IfcElementType"),
+    ("IfcSign", "IfcBuildingElement"),  # IFC4X3 only
+    ("IfcSignType", "IfcElementType"),  # IFC4X3 only
+    ("IfcSignal", "IfcBuildingElement"),  # IFC4X3 only
+    ("IfcSignalType", "IfcElementType"),  # IFC4X3 only
+    ("IfcSolarDevice", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcSolarDeviceType", "IfcElementType"),  # IFC4 and later
+    ("IfcSpaceHeater", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcSpaceHeaterType", "IfcElementType"),
+    ("IfcStackTerminal", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcSwitchingDevice", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcSwitchingDeviceType", "IfcElementType"),
+    ("IfcSystemFurnitureElement", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcSystemFurnitureElementType", "IfcElementType"),
+    ("IfcTank", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcTankType", "IfcElementType"),
+    ("IfcTendonConduit", None),  # IFC4X3 only
+    ("IfcTendonConduitType", "IfcElementType"),  # IFC4X3 only
+    ("IfcTransformer", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcTransformerType", "IfcElementType"),
+    ("IfcTransportElement", None),
+    ("IfcTransportElementType", "IfcElementType"),
+    ("IfcTubeBundle", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcTubeBundleType", "IfcElementType"),
+    ("IfcUnitaryControlElement", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcUnitaryControlElementType", "IfcElementType"),  # IFC4 and later
+    ("IfcUnitaryEquipment", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcUnitaryEquipmentType", "IfcElementType"),
+    ("IfcValve", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcValveType", "IfcElementType"),
+    ("IfcVehicle", "IfcBuildingElement"),  # IFC4X3 only
+    ("IfcVehicleType", "IfcElementType"),  # IFC4X3 only
+    ("IfcVibrationDamper", "IfcBuildingElement"),  # IFC4X3 only
+    ("IfcVibrationDamperType", "IfcElementType"),  # IFC4X3 only
+    ("IfcVibrationIsolator", "IfcBuildingElement"),  # IFC4 and later
+    ("IfcVibrationIsolatorType", "IfcElementType"),
+    ("IfcWasteTerminal", "IfcBuildingElement"),  # IFC4 and later
 ]
 
 TYPES = {"text", "enumeration", "numeric", "boolean", "cvalue", "id", "idlist", "cidlist", "latlon"}

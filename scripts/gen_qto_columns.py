@@ -22,6 +22,48 @@ from pathlib import Path
 from gen_ifc2csv import CLASSES, GENERAL_CLASSES, write_lines
 from quantity_kinds import quantity_kinds
 
+# The kinds of distribution element IFC2X3 files write occurrences of, each with the type classes
+# under its type: an IfcFlowSegment typed by an IfcPipeSegmentType is a pipe. IFC4 keeps the kinds,
+# and the subtypes of IfcFlowTerminalType already paired are not repeated.
+DISTRIBUTION_KINDS = {
+    "IfcFlowSegment": [
+        "IfcCableCarrierSegmentType", "IfcCableSegmentType", "IfcDuctSegmentType", "IfcPipeSegmentType",
+        "IfcConveyorSegmentType",
+    ],
+    "IfcFlowFitting": [
+        "IfcCableCarrierFittingType", "IfcCableFittingType", "IfcDuctFittingType", "IfcJunctionBoxType",
+        "IfcPipeFittingType",
+    ],
+    "IfcFlowController": [
+        "IfcAirTerminalBoxType", "IfcDamperType", "IfcDistributionBoardType", "IfcElectricDistributionBoardType",
+        "IfcElectricTimeControlType", "IfcFlowMeterType", "IfcProtectiveDeviceType", "IfcSwitchingDeviceType",
+        "IfcValveType",
+    ],
+    "IfcFlowTerminal": [
+        "IfcAudioVisualApplianceType", "IfcCommunicationsApplianceType", "IfcLiquidTerminalType",
+        "IfcMedicalDeviceType", "IfcMobileTelecommunicationsApplianceType", "IfcSignalType", "IfcSpaceHeaterType",
+    ],
+    "IfcFlowMovingDevice": ["IfcCompressorType", "IfcFanType", "IfcPumpType"],
+    "IfcFlowStorageDevice": ["IfcElectricFlowStorageDeviceType", "IfcTankType"],
+    "IfcFlowTreatmentDevice": [
+        "IfcDuctSilencerType", "IfcFilterType", "IfcInterceptorType", "IfcElectricFlowTreatmentDeviceType",
+    ],
+    # IFC2X3 puts the space heater here.
+    "IfcEnergyConversionDevice": [
+        "IfcAirToAirHeatRecoveryType", "IfcBoilerType", "IfcBurnerType", "IfcChillerType", "IfcCoilType",
+        "IfcCondenserType", "IfcCooledBeamType", "IfcCoolingTowerType", "IfcElectricGeneratorType",
+        "IfcElectricMotorType", "IfcEngineType", "IfcEvaporativeCoolerType", "IfcEvaporatorType",
+        "IfcHeatExchangerType", "IfcHumidifierType", "IfcMotorConnectionType", "IfcSolarDeviceType",
+        "IfcSpaceHeaterType", "IfcTransformerType", "IfcTubeBundleType", "IfcUnitaryEquipmentType",
+    ],
+    "IfcDistributionControlElement": [
+        "IfcActuatorType", "IfcAlarmType", "IfcControllerType", "IfcFlowInstrumentType",
+        "IfcProtectiveDeviceTrippingUnitType", "IfcSensorType", "IfcUnitaryControlElementType",
+    ],
+    # Its type class is abstract: its occurrences stand alone.
+    "IfcDistributionFlowElement": [],
+}
+
 # Element class -> type or style class (None: IFC has none), in report order. New pairs go last:
 # the reports of earlier models keep their order.
 ELEMENT_CLASSES = [
@@ -101,6 +143,102 @@ ELEMENT_CLASSES = [
     ("IfcFlowTerminal", "IfcSanitaryTerminalType"),
     ("IfcFlowTerminal", "IfcStackTerminalType"),
     ("IfcFlowTerminal", "IfcWasteTerminalType"),
+    # Every other concrete physical element with its type: the classes IFC4 gives each kind of
+    # distribution element, the built element of IFC4X3, proxies, transport, geotechnical and rail
+    # elements.
+    ("IfcActuator", "IfcActuatorType"),
+    ("IfcAirTerminal", "IfcAirTerminalType"),
+    ("IfcAirTerminalBox", "IfcAirTerminalBoxType"),
+    ("IfcAirToAirHeatRecovery", "IfcAirToAirHeatRecoveryType"),
+    ("IfcAlarm", "IfcAlarmType"),
+    ("IfcAudioVisualAppliance", "IfcAudioVisualApplianceType"),
+    ("IfcBoiler", "IfcBoilerType"),
+    ("IfcBorehole", None),
+    ("IfcBuiltElement", "IfcBuiltElementType"),
+    ("IfcBurner", "IfcBurnerType"),
+    ("IfcCableCarrierFitting", "IfcCableCarrierFittingType"),
+    ("IfcCableCarrierSegment", "IfcCableCarrierSegmentType"),
+    ("IfcCableFitting", "IfcCableFittingType"),
+    ("IfcCableSegment", "IfcCableSegmentType"),
+    ("IfcChiller", "IfcChillerType"),
+    ("IfcCoil", "IfcCoilType"),
+    ("IfcCommunicationsAppliance", "IfcCommunicationsApplianceType"),
+    ("IfcCompressor", "IfcCompressorType"),
+    ("IfcCondenser", "IfcCondenserType"),
+    ("IfcController", "IfcControllerType"),
+    ("IfcConveyorSegment", "IfcConveyorSegmentType"),
+    ("IfcCooledBeam", "IfcCooledBeamType"),
+    ("IfcCoolingTower", "IfcCoolingTowerType"),
+    ("IfcDamper", "IfcDamperType"),
+    ("IfcDistributionBoard", "IfcDistributionBoardType"),
+    ("IfcDistributionChamberElement", "IfcDistributionChamberElementType"),
+    ("IfcDistributionElement", "IfcDistributionElementType"),
+    ("IfcDuctFitting", "IfcDuctFittingType"),
+    ("IfcDuctSegment", "IfcDuctSegmentType"),
+    ("IfcDuctSilencer", "IfcDuctSilencerType"),
+    ("IfcElectricAppliance", "IfcElectricApplianceType"),
+    ("IfcElectricDistributionBoard", "IfcElectricDistributionBoardType"),
+    ("IfcElectricDistributionPoint", None),
+    ("IfcElectricFlowStorageDevice", "IfcElectricFlowStorageDeviceType"),
+    ("IfcElectricFlowTreatmentDevice", "IfcElectricFlowTreatmentDeviceType"),
+    ("IfcElectricGenerator", "IfcElectricGeneratorType"),
+    ("IfcElectricMotor", "IfcElectricMotorType"),
+    ("IfcElectricTimeControl", "IfcElectricTimeControlType"),
+    ("IfcElectricalElement", None),
+    ("IfcEngine", "IfcEngineType"),
+    ("IfcEquipmentElement", None),
+    ("IfcEvaporativeCooler", "IfcEvaporativeCoolerType"),
+    ("IfcEvaporator", "IfcEvaporatorType"),
+    ("IfcFan", "IfcFanType"),
+    ("IfcFilter", "IfcFilterType"),
+    ("IfcFireSuppressionTerminal", "IfcFireSuppressionTerminalType"),
+    ("IfcFlowInstrument", "IfcFlowInstrumentType"),
+    ("IfcFlowMeter", "IfcFlowMeterType"),
+    ("IfcGeomodel", None),
+    ("IfcGeoslice", None),
+    ("IfcGeotechnicalStratum", None),
+    ("IfcHeatExchanger", "IfcHeatExchangerType"),
+    ("IfcHumidifier", "IfcHumidifierType"),
+    ("IfcImpactProtectionDevice", "IfcImpactProtectionDeviceType"),
+    ("IfcInterceptor", "IfcInterceptorType"),
+    ("IfcJunctionBox", "IfcJunctionBoxType"),
+    ("IfcLamp", "IfcLampType"),
+    ("IfcLightFixture", "IfcLightFixtureType"),
+    ("IfcLiquidTerminal", "IfcLiquidTerminalType"),
+    ("IfcMedicalDevice", "IfcMedicalDeviceType"),
+    ("IfcMobileTelecommunicationsAppliance", "IfcMobileTelecommunicationsApplianceType"),
+    ("IfcMotorConnection", "IfcMotorConnectionType"),
+    ("IfcOutlet", "IfcOutletType"),
+    ("IfcPipeFitting", "IfcPipeFittingType"),
+    ("IfcPipeSegment", "IfcPipeSegmentType"),
+    ("IfcProtectiveDevice", "IfcProtectiveDeviceType"),
+    ("IfcProtectiveDeviceTrippingUnit", "IfcProtectiveDeviceTrippingUnitType"),
+    ("IfcProxy", None),
+    ("IfcPump", "IfcPumpType"),
+    ("IfcSanitaryTerminal", "IfcSanitaryTerminalType"),
+    ("IfcSensor", "IfcSensorType"),
+    ("IfcSign", "IfcSignType"),
+    ("IfcSignal", "IfcSignalType"),
+    ("IfcSolarDevice", "IfcSolarDeviceType"),
+    ("IfcSpaceHeater", "IfcSpaceHeaterType"),
+    ("IfcStackTerminal", "IfcStackTerminalType"),
+    ("IfcSwitchingDevice", "IfcSwitchingDeviceType"),
+    ("IfcSystemFurnitureElement", "IfcSystemFurnitureElementType"),
+    ("IfcTank", "IfcTankType"),
+    ("IfcTendonConduit", "IfcTendonConduitType"),
+    ("IfcTransformer", "IfcTransformerType"),
+    ("IfcTransportElement", "IfcTransportElementType"),
+    ("IfcTubeBundle", "IfcTubeBundleType"),
+    ("IfcUnitaryControlElement", "IfcUnitaryControlElementType"),
+    ("IfcUnitaryEquipment", "IfcUnitaryEquipmentType"),
+    ("IfcValve", "IfcValveType"),
+    ("IfcVehicle", "IfcVehicleType"),
+    ("IfcVibrationDamper", "IfcVibrationDamperType"),
+    ("IfcVibrationIsolator", "IfcVibrationIsolatorType"),
+    ("IfcWasteTerminal", "IfcWasteTerminalType"),
+    ("IfcFurnishingElement", "IfcSystemFurnitureElementType"),
+    # IFC2X3's kinds of distribution element, typed by the types of the kind (DISTRIBUTION_KINDS).
+    *[(kind, type_class) for kind, type_classes in DISTRIBUTION_KINDS.items() for type_class in type_classes or [None]],
 ]
 
 CODES = {
@@ -132,6 +270,14 @@ NOT_READ = {
     "FrictionCoefficient",
     "AnchorageSlip",
     "MinCurvatureRadius",
+    # Attributes of rare classes (IFC2X3's distribution point, control element and transport
+    # element, the proxy), each of which would add a column to every element report.
+    "DistributionPointFunction",
+    "UserDefinedFunction",
+    "ControlElementId",
+    "ProxyType",
+    "CapacityByWeight",
+    "CapacityByNumber",
 }
 # A type's own id: its rows reach the elements through the type relation.
 NOT_READ_BY_TYPES = {"GlobalId"}

@@ -198,6 +198,7 @@ QuantitiesMode QuantitiesOption(const ParsedArguments& arguments) {
 ConversionOptions ConversionOptionsOf(const ParsedArguments& arguments) {
   ConversionOptions options;
   options.geometry = !arguments.options.contains("no-geometry") && QuantitiesOption(arguments) != QuantitiesMode::File;
+  options.allowTruncated = arguments.options.contains("allow-truncated");
   return options;
 }
 
@@ -387,6 +388,10 @@ const OptionEntry kNoGeometryOption{.name = "no-geometry",
                                     .meaning = "measure no quantities on the geometry (faster; the take-off then "
                                                "has the file's quantities only)",
                                     .flag = true};
+const OptionEntry kAllowTruncatedOption{.name = "allow-truncated",
+                                        .meaning = "take off a file cut short (no END-ISO-10303-21;) as far as it goes, "
+                                                   "with a warning, instead of refusing it",
+                                        .flag = true};
 const OptionEntry kStoreyOption{.name = "storey",
                                 .placeholder = "N",
                                 .meaning = "print the spaces and elements of storey N, from 1 (the first by default)"};
@@ -405,10 +410,10 @@ const OptionEntry kProcessOptions[] = {
 // The table of subcommands. Later jobs slot in as entries.
 const std::vector<Subcommand>& Subcommands() {
   static const std::vector<Subcommand> table = {
-      {"convert", "FILE.ifc...", {kOutOption, kNoGeometryOption}, "convert IFC files (.ifc or .ifczip) into class files in their folders", RunConvert, true},
+      {"convert", "FILE.ifc...", {kOutOption, kNoGeometryOption, kAllowTruncatedOption}, "convert IFC files (.ifc or .ifczip) into class files in their folders", RunConvert, true},
       {"browse", "FOLDER", {kStoreyOption, kUnitsOption}, "load the converted project in FOLDER and print its grids, with the spaces and elements of storey N (the first by default)", RunBrowse},
       {"takeoff", "FOLDER", {kSeparatorOption, kNoTrailingColumnsOption, kUnitsOption, kQuantitiesOption, kFormatOption, kBomOption, kRawTextOption}, "load the converted project in FOLDER and write its two take-off reports there", RunTakeoff},
-      {"run", "FILE.ifc...", {kSeparatorOption, kNoTrailingColumnsOption, kUnitsOption, kQuantitiesOption, kFormatOption, kBomOption, kRawTextOption, kOutOption}, "convert IFC files, then write each one's two take-off reports in its folder", RunConvertAndTakeoff, true},
+      {"run", "FILE.ifc...", {kSeparatorOption, kNoTrailingColumnsOption, kUnitsOption, kQuantitiesOption, kFormatOption, kBomOption, kRawTextOption, kOutOption, kAllowTruncatedOption}, "convert IFC files, then write each one's two take-off reports in its folder", RunConvertAndTakeoff, true},
       {"check-quantities", "FILE.ifc", {kSeparatorOption, kOutOption}, "convert an IFC file, then compare the quantities its sets give with those measured on its geometry, in _QuantityCheck.csv", RunCheckQuantities},
   };
   return table;

@@ -154,9 +154,68 @@ void DecodeEscapes(std::string_view text, std::string& out) {
   }
 }
 
+// The length of the UTF-8 character that starts `text` at `at`, 0 when none does (a stray or
+// overlong sequence, a surrogate, a character past U+10FFFF, or one cut off).
+size_t Utf8CharLength(std::string_view text, size_t at) {
+  const auto byte = [&](size_t k) { return at + k < text.size() ? static_cast<unsigned char>(text[at + k]) : 0u; };
+  const unsigned lead = byte(0);
+  const auto follows = [&](size_t k, unsigned low = 0x80, unsigned high = 0xBF) {
+    return byte(k) >= low && byte(k) <= high;
+  };
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return follows(1) ? 2 : 0;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    const unsigned low = lead == 0xE0 ? 0xA0 : 0x80;
+    const unsigned high = lead == 0xED ? 0x9F : 0xBF;
+    return follows(1, low, high) && follows(2) ? 3 : 0;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    const unsigned low = lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned high = lead == 0xF4 ? 0x8F : 0xBF;
+    return follows(1, low, high) && follows(2) && follows(3) ? 4 : 0;
+  }
+  return 0;
+}
+
+// Whether every byte from 0x80 on in `text` belongs to a UTF-8 character.
+bool IsUtf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const size_t length = Utf8CharLength(text, i);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
+// `text` with each byte that begins no UTF-8 character read as the ISO 8859-1 character it is.
+std::string Latin1ToUtf8(std::string_view text) {
+  std::string utf8;
+  utf8.reserve(text.size() + text.size() / 2);
+  for (size_t i = 0; i < text.size();) {
+    const size_t length = Utf8CharLength(text, i);
+    if (length == 0) {
+      AppendUtf8(static_cast<unsigned char>(text[i]), utf8);
+      ++i;
+    } else {
+      utf8.append(text.substr(i, length));
+      i += length;
+    }
+  }
+  return utf8;
+}
+
 void SubstituteAndDecode(std::string_view piece, AttributeEncoder& encoder, std::string& out) {
   std::uint8_t needs = 0;
   for (unsigned char c : piece) needs |= encoder.stringBytes[c];
+  if ((needs & AttributeEncoder::kHigh) && !IsUtf8(piece)) [[unlikely]] {
+    // Not kept with the pieces substituted: each such string is counted.
+    ++encoder.latin1Strings;
+    encoder.piece = Latin1ToUtf8(piece);
+    ConvertAccentsInPlace(encoder.substitution.FromUnicodeToHtml, encoder.piece);
+    ConvertAccentsInPlace(encoder.substitution.FromHtmlToChar, encoder.piece);
+    DecodeEscapes(encoder.piece, out);
+    return;
+  }
   if (!(needs & AttributeEncoder::kSubstituted)) {
     DecodeEscapes(piece, out);
     return;

@@ -42,6 +42,8 @@ struct AttributeEncoder {
       if (tables.FromUnicodeToHtml.isFirstByte[c] || tables.FromHtmlToChar.isFirstByte[c]) stringBytes[c] |= kSubstituted;
     }
     for (unsigned char c : {'\\', '\t', '\r', '\n'}) stringBytes[c] |= kDecoded;
+    // A byte from 0x80 on may begin no UTF-8 character (Latin-1 from an old exporter).
+    for (size_t c = 0x80; c < stringBytes.size(); ++c) stringBytes[c] |= kHigh;
     stringBytes['\''] |= kQuote;
     for (size_t c = 0; c < 0x80; ++c) {
       if (stringBytes[c] & (kSubstituted | kDecoded)) {
@@ -56,7 +58,7 @@ struct AttributeEncoder {
   const TifcIdAndClassList& ifcIdAndClassList;
   const SubstitutionTables& substitution;
   // What a byte of a string may need: a string holding none of these bytes is copied as it is.
-  enum : std::uint8_t { kSubstituted = 1, kDecoded = 2, kQuote = 4 };
+  enum : std::uint8_t { kSubstituted = 1, kDecoded = 2, kQuote = 4, kHigh = 8 };
   std::array<std::uint8_t, 256> stringBytes{};
   // The ASCII bytes that strings may need more than a copy for, when they are few (a string is then
   // searched sixteen bytes at a time), and whether any byte from 0x80 on is one.
@@ -76,6 +78,8 @@ struct AttributeEncoder {
   size_t substitutedBytes = 0;
   std::vector<TifcClassAndIds> groups;
   size_t groupsUsed = 0;
+  // Strings whose bytes were not UTF-8 and were read as ISO 8859-1, for the run's warning.
+  size_t latin1Strings = 0;
 };
 
 // The attribute text made plain: blanks and line breaks outside strings removed, every string
@@ -85,7 +89,8 @@ void PlainAttributeText(std::string_view raw, AttributeEncoder& encoder, std::st
 std::string_view PlainAttributes(std::string_view raw, AttributeEncoder& encoder);
 
 // Appends the decoded UTF-8 form of a string's content (the text between its quotes, as read) to
-// `out`, after the substitution tables.
+// `out`, after the substitution tables. Content that is not UTF-8 is read as ISO 8859-1 first, the
+// bytes of whole UTF-8 characters kept as they are.
 void DecodeStepString(std::string_view content, AttributeEncoder& encoder, std::string& out);
 
 // Encodes the first attribute of the plain attribute text `ifcContent` by `ifcFieldType`, appending

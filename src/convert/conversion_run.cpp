@@ -14,6 +14,7 @@
 #include <unordered_set>
 
 #include "convert/computed_quantities.h"
+#include "convert/input_checks.h"
 #include "convert/project_units.h"
 #include "text/error.h"
 #include "text/files.h"
@@ -170,7 +171,7 @@ class FileRemover {
 
 }  // namespace
 
-void WriteClassFiles(const ConversionTables& tables, const std::string& folder) {
+size_t WriteClassFiles(const ConversionTables& tables, const std::string& folder) {
   // A second entry of a class never receives instances; its empty file would replace the first's.
   std::vector<const TifcClassItem*> items;
   std::unordered_set<std::string> listed;
@@ -185,6 +186,7 @@ void WriteClassFiles(const ConversionTables& tables, const std::string& folder) 
     std::unique_ptr<SafeFileWriter> writer;
     std::exception_ptr error;
     bool built = false;
+    size_t latin1 = 0;  // strings read as ISO 8859-1
   };
   std::vector<Slot> slots(items.size());
   std::mutex mutex;
@@ -218,8 +220,10 @@ void WriteClassFiles(const ConversionTables& tables, const std::string& folder) 
         index = order[next++];
       }
       Slot done;
+      const size_t latin1Before = encoder.latin1Strings;
       // A failed file's error waits for its turn in list order.
       done.error = ErrorOf([&] { done.writer = BuildClassFile(*items[index], folder, encoder, row); });
+      done.latin1 = encoder.latin1Strings - latin1Before;
       {
         std::lock_guard lock(mutex);
         if (done.error) firstFailure = std::min(firstFailure, index);
@@ -238,6 +242,7 @@ void WriteClassFiles(const ConversionTables& tables, const std::string& folder) 
   else
     for (size_t w = 0; w < workers; ++w) builders.Run(work);
 
+  size_t latin1 = 0;
   for (size_t index = 0; index < items.size(); ++index) {
     Slot slot;
     {
@@ -252,8 +257,10 @@ void WriteClassFiles(const ConversionTables& tables, const std::string& folder) 
     // Files built past a failure go with their temporary files as `slots` goes.
     if (slot.error) std::rethrow_exception(slot.error);
     replaced.Remove(slot.writer->CommitLeavingOld());
+    latin1 += slot.latin1;
   }
   builders.Wait();
+  return latin1;
 }
 
 void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir,
@@ -287,9 +294,11 @@ void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir, c
     reading = [&progress](std::uint64_t done, std::uint64_t total) { progress(total / 2 + (done + 1) / 2, total); };
   UnlistedInstances unlisted;
   if (options.geometry) tables.everyInstance.GatherIdsOf(std::string(kOpeningRelationEntity));
+  TextFindings findings;
   ReadIfcText(tables.ifcText.text(), path, tables.ifcClassItemList, tables.ifcIdAndClassList, reading, {},
-              &unlisted, options.geometry ? &tables.everyInstance : nullptr);
+              &unlisted, options.geometry ? &tables.everyInstance : nullptr, &findings);
   tables.ifcText.CheckUnchanged(path);
+  RefuseDamagedText(findings, tables.ifcText.text(), path, options.allowTruncated, log);
   log("done.");
   if (!unlisted.classes.empty()) {
     std::string counts;
@@ -304,15 +313,23 @@ void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir, c
   log("Generating CSV files...");
   // The geometry is measured while the class files are written: both only read the instances, and
   // the measures wait to be written in their turn below.
+  // GlobalIds are compared meanwhile too.
+  std::string shared;
+  TaskGroup comparing;
+  comparing.Run([&] { shared = SharedGlobalIdsWarning(tables.ifcClassItemList); });
   std::optional<ProductMeasures> measures;
+  size_t latin1 = 0;
   if (options.geometry)
-    measures.emplace(tables, [&] { WriteClassFiles(tables, outFolder); });
+    measures.emplace(tables, [&] { latin1 = WriteClassFiles(tables, outFolder); });
   else
-    WriteClassFiles(tables, outFolder);
+    latin1 = WriteClassFiles(tables, outFolder);
+  comparing.Wait();
   const std::vector<StatedUnit> units = ResolveUnits(tables);
   WriteUnitsFile(units, outFolder);
   tables.ifcText.CheckUnchanged(path);
   log("done.");
+  if (!shared.empty()) log("   > Warning : " + path + ": " + shared);
+  if (latin1 > 0) log("   > Warning : " + path + ": " + Latin1Warning(latin1));
   log(UnitsLogLine(units));
 
   RemoveComputedQuantities(outFolder);

@@ -38,8 +38,9 @@ void ConvertIfcContentToCSV(const TifcClassItem& item, const TifcInstance& insta
 // Writes the class file of every listed class into `folder` (with a trailing "/"): the title
 // "IfcClass(n)", the header and one row per instance, also for a class without instances. A class
 // listed twice gets one file. Each file is written to a temporary file and renamed over the old one
-// when complete. Worker threads build the files; they are committed in class order.
-void WriteClassFiles(const ConversionTables& tables, const std::string& folder);
+// when complete. Worker threads build the files; they are committed in class order. Returns how many
+// strings held bytes that are not UTF-8 (read as ISO 8859-1).
+size_t WriteClassFiles(const ConversionTables& tables, const std::string& folder);
 
 // Converts folder + ifcFileName, an IFC file or a zipped one (ifc_archive.h), into class files in
 // `folder` (trailing "/"). An empty ifcFileName means the file list had no current file: the run
@@ -53,6 +54,9 @@ struct ConversionOptions {
   // The quantities measured on the geometry (computed_quantities.h). Without them an earlier
   // conversion's file is removed, so that no stale values are loaded.
   bool geometry = true;
+  // A file without its closing lines is taken off as far as it goes, with a warning, instead of
+  // refused.
+  bool allowTruncated = false;
 };
 
 // The same with the class files written into `outFolder` (trailing "/") instead.

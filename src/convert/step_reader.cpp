@@ -101,6 +101,12 @@ void ReadInstance(std::string_view statement, Add&& add) {
   add(TrimBlanksAndBreaks(statement.substr(equals + 1, paren - equals - 1)), id, statement.substr(paren + 1), statement.data());
 }
 
+// Whether an id that is no whole number of 64 bits is one all the same: a sign and digits alone.
+bool IsNumberPast64Bits(std::string_view id) {
+  if (!id.empty() && (id.front() == '+' || id.front() == '-')) id.remove_prefix(1);
+  return !id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // Where the reading stands between statements.
 struct ReadState {
   bool inData = false;
@@ -178,6 +184,8 @@ struct Part {
   std::vector<InstanceAt> ids;
   std::vector<size_t> watchedCounts;
   std::vector<std::vector<std::int64_t>> gathered;  // by gathered entity, the plain ids met
+  size_t hugeIdAt = TextFindings::kNone;  // the first id of digits past 64 bits
+  std::string_view hugeId;
 
   template <class Report>
   void Read(std::string_view text, const ClassNameIndex& classNames, size_t classCount, size_t watchedCount,
@@ -196,6 +204,10 @@ struct Part {
         [&](std::string_view entity, const InstanceId& id, std::string_view content, const char* at) {
           const std::int64_t target = classNames.Find(entity);
           const auto offset = static_cast<std::uint64_t>(at - text.data());
+          if (!id.whole && hugeIdAt == TextFindings::kNone && IsNumberPast64Bits(id.text)) [[unlikely]] {
+            hugeIdAt = offset;
+            hugeId = id.text;
+          }
           if (target < 0) {
             if (ClassNameIndex::IsWatched(target)) {
               const size_t w = ClassNameIndex::WatchedIndex(target);
@@ -212,13 +224,31 @@ struct Part {
   }
 };
 
+// The first instance met whose id an index held already.
+struct Repeat {
+  size_t at = TextFindings::kNone;
+  std::int64_t id = 0;
+  void Keep(const Repeat& other) {
+    if (other.at < at) *this = other;
+  }
+};
+
 // Adds a piece's ids to the index of the listed instances and to that of every instance, either
-// of them when given.
-void IndexIds(const Part& part, TifcIdAndClassList* listed, geometry::StepInstances* every) {
+// of them when given; an id the index does not grow by is a repeated one.
+void IndexIds(const Part& part, TifcIdAndClassList* listed, geometry::StepInstances* every, Repeat& repeat) {
   for (const InstanceAt& instance : part.ids) {
-    if (listed && instance.classPlusOne != 0)
+    if (listed && instance.classPlusOne != 0) {
+      const size_t before = listed->size();
       listed->Add(instance.id, static_cast<std::uint32_t>(instance.classPlusOne - 1));
-    if (every) every->Add(instance.id, instance.offset);
+      if (listed->size() == before && repeat.at == TextFindings::kNone) [[unlikely]]
+        repeat = {static_cast<size_t>(instance.offset), instance.id};
+    }
+    if (every) {
+      const size_t before = every->size();
+      every->Add(instance.id, instance.offset);
+      if (every->size() == before && repeat.at == TextFindings::kNone) [[unlikely]]
+        repeat = {static_cast<size_t>(instance.offset), instance.id};
+    }
   }
 }
 
@@ -292,6 +322,11 @@ std::vector<size_t> PieceStarts(std::string_view text, size_t from, const ReadSp
     starts.push_back(line + 1);
   }
   return starts;
+}
+
+size_t LineOf(std::string_view text, size_t offset) {
+  offset = std::min(offset, text.size());
+  return 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
 }
 
 bool ReadWholeNumber(std::string_view text, std::int64_t& number) {
@@ -380,12 +415,12 @@ struct PieceReading {
   // the first piece's ids are indexed meanwhile, as it comes first whatever the others hold.
   template <class Report>
   void ReadAll(TifcIdAndClassList& ifcIdAndClassList, geometry::StepInstances* everyInstance,
-               const Report& report) {
+               const Report& report, Repeat& repeat) {
     TaskGroup readers;  // task k reads piece k + 1
     for (size_t k = 1; k < parts.size(); ++k)
       readers.Run([this, &part = parts[k]] { Read(part, [](size_t) {}); });
     Read(parts.front(), report);
-    IndexIds(parts.front(), &ifcIdAndClassList, everyInstance);
+    IndexIds(parts.front(), &ifcIdAndClassList, everyInstance, repeat);
     std::vector<InstanceAt>().swap(parts.front().ids);
     readers.Wait();
   }
@@ -422,14 +457,16 @@ struct PieceReading {
   // instances in order, and the watched counts and gathered ids are summed up.
   void Merge(std::vector<TifcClassItem>& ifcClassItemList, TifcIdAndClassList& ifcIdAndClassList,
              geometry::StepInstances* everyInstance, const std::vector<std::string_view>& gathered,
-             std::vector<size_t>& watchedCounts) {
+             std::vector<size_t>& watchedCounts, Repeat& repeat) {
     TaskGroup indexing;
+    Repeat listedRepeat;
+    Repeat everyRepeat;
     indexing.Run([&] {
-      for (const Part& part : parts) IndexIds(part, &ifcIdAndClassList, nullptr);
+      for (const Part& part : parts) IndexIds(part, &ifcIdAndClassList, nullptr, listedRepeat);
     });
     if (everyInstance)
       indexing.Run([&] {
-        for (const Part& part : parts) IndexIds(part, nullptr, everyInstance);
+        for (const Part& part : parts) IndexIds(part, nullptr, everyInstance, everyRepeat);
       });
     for (size_t c = 0; c < classCount; ++c) {
       std::vector<TifcInstance>& into = ifcClassItemList[c].instances;
@@ -452,12 +489,38 @@ struct PieceReading {
       everyInstance->SetGathered(g, std::move(ids));
     }
     indexing.Wait();
+    repeat.Keep(listedRepeat);
+    repeat.Keep(everyRepeat);
+  }
+
+  // The first piece that holds an id past 64 bits, once the pieces are settled.
+  void FindHugeId(TextFindings& findings) const {
+    for (const Part& part : parts) {
+      if (part.hugeIdAt == TextFindings::kNone) continue;
+      findings.hugeIdAt = part.hugeIdAt;
+      findings.hugeId = part.hugeId;
+      return;
+    }
   }
 };
 
+// Where the first instance of `id` stands, before `before`: a reading of the text again, for the
+// message alone.
+size_t FirstInstanceOf(std::string_view text, size_t from, std::int64_t id, size_t before) {
+  size_t first = TextFindings::kNone;
+  ReadState state;
+  ReadStatements(
+      text, from, before, state,
+      [&](std::string_view, const InstanceId& read, std::string_view, const char* at) {
+        if (first == TextFindings::kNone && read.whole && read.number == id) first = static_cast<size_t>(at - text.data());
+      },
+      [](size_t) {});
+  return first;
+}
+
 void ReadText(std::string_view text, const std::string& path, std::vector<TifcClassItem>& ifcClassItemList,
               TifcIdAndClassList& ifcIdAndClassList, const Progress& progress, const ReadSplit& split,
-              UnlistedInstances* unlisted, geometry::StepInstances* everyInstance) {
+              UnlistedInstances* unlisted, geometry::StepInstances* everyInstance, TextFindings* findings) {
   const size_t pos = AfterFileSignature(text, path);
   const std::vector<std::string_view> watched = unlisted ? WatchedClasses(ifcClassItemList)
                                                          : std::vector<std::string_view>{};
@@ -483,10 +546,22 @@ void ReadText(std::string_view text, const std::string& path, std::vector<TifcCl
   PieceReading reading{text, classNames, ifcClassItemList.size(), watched.size(), gathered.size(),
                        everyInstance != nullptr, {}};
   reading.Cut(pos, split);
-  reading.ReadAll(ifcIdAndClassList, everyInstance, report);
+  Repeat repeat;
+  reading.ReadAll(ifcIdAndClassList, everyInstance, report, repeat);
   const ReadState state = reading.Settle(report);
-  reading.Merge(ifcClassItemList, ifcIdAndClassList, everyInstance, gathered, watchedCounts);
+  reading.Merge(ifcClassItemList, ifcIdAndClassList, everyInstance, gathered, watchedCounts, repeat);
   if (!state.sawData) throw FileError(path, "not a STEP file: it has no DATA section");
+  if (findings) {
+    *findings = TextFindings{};
+    findings->cutShort = !state.ended;
+    findings->dataOpen = state.inData;
+    reading.FindHugeId(*findings);
+    if (repeat.at != TextFindings::kNone) {
+      findings->repeatedAt = repeat.at;
+      findings->repeatedId = repeat.id;
+      findings->repeatedFirstAt = FirstInstanceOf(text, pos, repeat.id, repeat.at);
+    }
+  }
   if (progress) progress(text.size(), text.size());
   if (unlisted) {
     *unlisted = UnlistedInstances{};
@@ -503,9 +578,9 @@ void ReadText(std::string_view text, const std::string& path, std::vector<TifcCl
 void ReadIfcText(std::string_view text, const std::string& path,
                  std::vector<TifcClassItem>& ifcClassItemList, TifcIdAndClassList& ifcIdAndClassList,
                  const Progress& progress, const ReadSplit& split, UnlistedInstances* unlisted,
-                 geometry::StepInstances* everyInstance) {
+                 geometry::StepInstances* everyInstance, TextFindings* findings) {
   try {
-    ReadText(text, path, ifcClassItemList, ifcIdAndClassList, progress, split, unlisted, everyInstance);
+    ReadText(text, path, ifcClassItemList, ifcIdAndClassList, progress, split, unlisted, everyInstance, findings);
   } catch (const std::length_error& tooLong) {
     throw FileError(path, tooLong.what());
   }

@@ -112,15 +112,38 @@ struct ReadSplit {
 // at the first statement that begins a line after each cut.
 std::vector<size_t> PieceStarts(std::string_view text, size_t from, const ReadSplit& split);
 
+// What a reading found wrong with the text, for the run to refuse or warn about. Offsets are those
+// of an instance's "#" in the text.
+struct TextFindings {
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+  // No "END-ISO-10303-21;" closes the text (a download broken off, a disk full), and whether the
+  // last DATA section also lacks its "ENDSEC;".
+  bool cutShort = false;
+  bool dataOpen = false;
+  // The first instance whose id another instance before it has: its id and both offsets (the first
+  // one's found by reading the text again, kNone when it is not found).
+  size_t repeatedAt = kNone;
+  size_t repeatedFirstAt = kNone;
+  std::int64_t repeatedId = 0;
+  // The first instance whose id is digits too many for 64 bits (2^63 or more): its id as written.
+  size_t hugeIdAt = kNone;
+  std::string_view hugeId;
+};
+
+// The line (from 1) the byte at `offset` stands on.
+size_t LineOf(std::string_view text, size_t offset);
+
 // Reads the instances of a STEP file's text into the class table and the id index. The instances
 // are views into `text`, which must outlive them. `path` names the file in the error thrown for a
 // text that is not a STEP file, or that lists an instance too long to keep (TifcInstance). With
 // `everyInstance`, every instance of the DATA sections, of any class, is also indexed by its id (a
 // whole number) with the offset of its "#" in `text`, the first of a repeated id kept; the index
 // is set to `text` first.
+// `findings`, when given, receives what the reading found wrong; repeated ids are told among the
+// listed instances, and among all when every instance is indexed.
 void ReadIfcText(std::string_view text, const std::string& path,
                  std::vector<TifcClassItem>& ifcClassItemList, TifcIdAndClassList& ifcIdAndClassList,
                  const Progress& progress = {}, const ReadSplit& split = {}, UnlistedInstances* unlisted = nullptr,
-                 geometry::StepInstances* everyInstance = nullptr);
+                 geometry::StepInstances* everyInstance = nullptr, TextFindings* findings = nullptr);
 
 }  // namespace qto::convert

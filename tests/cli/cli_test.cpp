@@ -141,8 +141,18 @@ TEST_F(Qto, LongLinesAndACutOffFileGiveRows) {
 
   test::WriteFile(project / "cut.ifc", test::StepFile("").substr(0, 200) +
                                            "DATA;\r\n#1= IFCPROJECT('0abc',$,'Haus',$);\r\n#10= IFCSPACE('1s',$,'Ra");
+  // Refused as it stands, taken off as far as it goes when asked.
   result = Convert(project / "cut.ifc");
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_NE(result.err.find("cut.ifc: the file is cut short: it ends at line 11 without \"ENDSEC;\" and "
+                            "\"END-ISO-10303-21;\" (--allow-truncated takes off what it holds)\n"),
+            std::string::npos)
+      << result.err;
+  // The earlier conversion's class files stay.
+  EXPECT_EQ(test::ReadFile(project / "IfcSpace.csv").size(), 95 + (50u << 20));
+  result = Convert(project / "cut.ifc", "--allow-truncated");
   EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.err.find("qto: warning: "), std::string::npos) << result.err;
   EXPECT_EQ(test::ReadFile(project / "IfcProject.csv"), "IfcProject(1)\r\nID\tGlobalId\tOwnerHistory\tName\tLongName\r\n1\t'0abc'\t\t'Haus'\t\r\n");
   EXPECT_EQ(test::ReadFile(project / "IfcSpace.csv").substr(0, 12), "IfcSpace(1)\r");
 }
@@ -169,7 +179,7 @@ TEST_F(Qto, UsageErrorsExitTwoWithTheUsage) {
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err.substr(0, 5), "qto: ");
-    EXPECT_NE(result.err.find("usage: qto convert FILE.ifc... [--out DIR] [--no-geometry]\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("usage: qto convert FILE.ifc... [--out DIR] [--no-geometry] [--allow-truncated]\n"), std::string::npos) << result.err;
   }
 }
 

@@ -25,6 +25,7 @@ struct Outcome {
   std::vector<std::pair<std::int64_t, std::int64_t>> every;  // id, offset (-1: none)
   size_t everyIndexed = 0;
   std::string error;
+  std::string findings;  // what the reading found wrong, as text
 };
 
 // Every number written after a "#" anywhere in the text, as the ids the index of every instance is
@@ -48,11 +49,16 @@ Outcome ReadWith(const std::string& text, const ReadSplit& split, bool every = f
   TifcIdAndClassList ids;
   geometry::StepInstances everyInstance;
   Outcome outcome;
+  TextFindings found;
   try {
-    ReadIfcText(text, "m.ifc", classes, ids, {}, split, nullptr, every ? &everyInstance : nullptr);
+    ReadIfcText(text, "m.ifc", classes, ids, {}, split, nullptr, every ? &everyInstance : nullptr, &found);
   } catch (const Error& error) {
     outcome.error = error.what();
   }
+  outcome.findings = "cut " + std::to_string(found.cutShort) + std::to_string(found.dataOpen) + ", repeated #" +
+                     std::to_string(found.repeatedId) + " at " + std::to_string(found.repeatedAt) + " first " +
+                     std::to_string(found.repeatedFirstAt) + ", huge " + std::string(found.hugeId) + " at " +
+                     std::to_string(found.hugeIdAt);
   for (const TifcClassItem& item : classes) {
     auto& list = outcome.instances.emplace_back();
     for (const TifcInstance& instance : item.instances)
@@ -101,6 +107,9 @@ std::vector<SplitCase> Cases() {
        "ISO-10303-21;\nHEADER;\n#1=IFCSPACE('a');\n#2=IFCWALL('b');\n#3=IFCZONE('c');\nENDSEC;\nEND-ISO-10303-21;\n"},
       {"instances before DATA",
        "ISO-10303-21;\nHEADER;\n#1=IFCSPACE('h');\n#2=IFCWALL('h');\nENDSEC;\nDATA;\n" + many + "ENDSEC;\n"},
+      {"ids past 64 bits", test::StepFile(many + "#9223372036854775808=IFCSPACE('a');\n" + many +
+                                           "#-99999999999999999999=X(1);\n")},
+      {"an id repeated by unlisted instances", test::StepFile(many + "#77=X(1);\n" + many + "#77=Y(2);\n")},
       {"large and negative ids, repeated",
        test::StepFile(many + "#5000000=IFCSPACE('a');\n#-7=IFCWALL('b');\n#5000000=IFCZONE('c');\n#-7=X(1);\n" +
                       "#5000001=IFCCARTESIANPOINT((1.,2.,3.));\n" + many)},
@@ -121,6 +130,7 @@ TEST(SplitRead, GivesWhatOnePassGives) {
         EXPECT_EQ(split.indexed, one.indexed);
         EXPECT_EQ(split.every, every ? oneEvery.every : one.every);
         EXPECT_EQ(split.everyIndexed, every ? oneEvery.everyIndexed : 0u);
+        EXPECT_EQ(split.findings, every ? oneEvery.findings : one.findings);
       }
     }
   }

@@ -2,11 +2,14 @@
 // counts them, in one pass or in pieces, and the conversion says how many of each class it left out.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "convert/conversion_run.h"
+#include "convert/element_classes.h"
 #include "convert/convert_fixture.h"
 #include "convert/step_reader.h"
 #include "support/layers.h"
@@ -134,6 +137,25 @@ TEST_F(UnlistedClassesConversion, TheLogSaysHowManyOfEachClassWereNotConverted) 
   // Nothing left out, nothing said.
   Convert("#6=IFCSPACE('s');\r\n#4=IFCCARTESIANPOINT((0.,0.,0.));\r\n");
   EXPECT_EQ(LogAfterReading(), std::vector<std::string>{"done."});
+}
+
+// The classes counted when unlisted are those the shipped configuration reads as elements, and the
+// shipped schema converts each of them: a model's elements are all read, and an unlisted class in a
+// project's own schema is still named.
+TEST(UnlistedClasses, TheTakeOffClassesAreTheShippedElementClassesAndAllConverted) {
+  std::set<std::string> elements;
+  std::istringstream lines(test::ReadFile(QTO_SOURCE_DIR "/data/QTO-BldgElementClasses.txt"));
+  for (std::string line; std::getline(lines, line);) elements.insert(line.substr(0, line.find_first_of(" \r")));
+  std::set<std::string> converted;
+  std::istringstream list(test::ReadFile(QTO_SOURCE_DIR "/data/ifc2csv/C2V-IfcClassList.txt"));
+  for (std::string line; std::getline(list, line);) converted.insert(line.substr(0, line.find_first_of(" \r")));
+  std::set<std::string> takeOff;
+  for (const std::string_view ifcClass : TakeOffClasses()) {
+    if (ifcClass.starts_with("IfcQuantity")) continue;
+    takeOff.emplace(ifcClass);
+    EXPECT_TRUE(converted.contains(std::string(ifcClass))) << ifcClass;
+  }
+  EXPECT_EQ(takeOff, elements);
 }
 
 }  // namespace

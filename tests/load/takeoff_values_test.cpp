@@ -5,6 +5,9 @@
 // type objects), and which system a classification code belongs to.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
+
 #include "load_fixture.h"
 #include "support/layers.h"
 
@@ -30,6 +33,15 @@ class TakeoffValues : public LoadTest {
     Row("IfcRelContainedInSpatialStructure", "12",
         {{"RelatedElements", "(2) IfcWall 81 82   (1) IfcWallStandardCase 83   (1) IfcDoor 89"},
          {"RelatingStructure", "IfcBuildingStorey 10"}});
+  }
+
+  // The project's own element classes: the shipped ones but `left`, which the take-off then leaves out.
+  void LeaveOut(const std::set<std::string>& left) {
+    std::istringstream shipped(test::ReadFile(fs::path(exedir()) / "QTO-BldgElementClasses.txt"));
+    std::string kept;
+    for (std::string line; std::getline(shipped, line);)
+      if (!left.contains(line.substr(0, line.find(' ')))) kept += line + "\n";
+    test::WriteFile(fs::path(prjdir()) / "QTO-BldgElementClasses.txt", kept);
   }
 
   void Quantity(const std::string& ifcClass, const std::string& id, const std::string& name, const std::string& value) {
@@ -239,7 +251,7 @@ TEST_F(TakeoffValues, AQuantityOfNoLoadedObjectStoresNothing) {
   ElementQuantity("133", "(1) IfcQuantityArea 113");
   Defines("IfcElementQuantity 130", "(1) IfcSpace 60");
   Defines("IfcElementQuantity 131", "(1) IfcSpace 999");
-  Defines("IfcElementQuantity 133", "(1) IfcFlowSegment 81");
+  Defines("IfcElementQuantity 133", "(1) IfcVirtualElement 81");
   Load();
   EXPECT_EQ(Space("60", "NetFloorArea"), "20.");
   EXPECT_EQ(Filled(model.BldgElementQuantity, model.CombBldgElementQuantityHead, "81"), "Name=WT");
@@ -556,8 +568,10 @@ TEST_F(TakeoffValues, ASetFindsItsPropertiesInAnyOrderAmongAscendingIds) {
 }
 
 // Objects that are contained or aggregated, and quantities held by element quantities, of a class no
-// configuration line reads: the load names their classes with a count of objects each.
+// configuration line reads (the shipped one reads every element class, a project's may leave some
+// out): the load names their classes with a count of objects each.
 TEST_F(TakeoffValues, ObjectsOfClassesNoConfigurationReadsAreCountedInTheLog) {
+  LeaveOut({"IfcSanitaryTerminal", "IfcTransportElement"});
   Building();
   Row("IfcRelContainedInSpatialStructure", "13",
       {{"RelatedElements", "(1) IfcTransportElement 97   (2) IfcSanitaryTerminal 95 96"},
@@ -582,6 +596,7 @@ TEST_F(TakeoffValues, ObjectsOfClassesNoConfigurationReadsAreCountedInTheLog) {
 // Exporters often both contain a part in the storey and aggregate it into its whole: it is still
 // one object not read.
 TEST_F(TakeoffValues, AnObjectBothContainedAndAggregatedIsCountedOnce) {
+  LeaveOut({"IfcSanitaryTerminal"});
   Building();
   Row("IfcStair", "91", {{"Name", "'stair'"}});
   Row("IfcRelContainedInSpatialStructure", "13",

@@ -157,7 +157,12 @@ TEST(ShippedConfiguration, EveryClassificationPropertyLineReachesASystem) {
 }
 
 // IFC gives these elements no type class: each stands alone on its line.
-const std::set<std::string> kUntypedElementClasses = {"IfcEarthworksElement", "IfcEarthworksFill", "IfcReinforcedSoil"};
+const std::set<std::string> kUntypedElementClasses = {
+    "IfcEarthworksElement", "IfcEarthworksFill", "IfcReinforcedSoil", "IfcBorehole", "IfcGeomodel", "IfcGeoslice",
+    "IfcGeotechnicalStratum", "IfcProxy", "IfcElectricalElement", "IfcEquipmentElement",
+    "IfcElectricDistributionPoint",
+    // Its type class is abstract.
+    "IfcDistributionFlowElement"};
 
 TEST(ShippedConfiguration, EveryBuildingElementClassIsReadWithItsTypeClass) {
   const ProjectModel model = LoadShippedConfiguration();

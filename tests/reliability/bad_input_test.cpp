@@ -192,10 +192,12 @@ struct ConvertCase {
   Expected expected;
   std::function<void(BadIfcFile& fixture)> verify = {};  // more checks of the output
   const char* prefix = "";                         // for the shell that runs qto
+  const char* options = "";                        // of qto convert
 };
 
 TEST_F(BadIfcFile, Catalogue) {
   const std::string notStep = ": not a STEP file";
+  const std::string cutShort = ": the file is cut short: it ends at line ";
   const ConvertCase cases[] = {
       {"empty file", [](auto&, const std::string&) { return std::string(); }, {1, notStep}},
       {"no DATA section",
@@ -203,8 +205,12 @@ TEST_F(BadIfcFile, Catalogue) {
        {1, ": not a STEP file: it has no DATA section"}},
       {"binary garbage", [](auto&, const std::string&) { return Garbage(1 << 16); }, {1, notStep}},
       {"binary garbage after a STEP header",
-       [](auto&, const std::string& h) { return h.substr(0, h.find("DATA;") + 7) + Garbage(1 << 16); }, {0, ""},
-       [](BadIfcFile&) {}},
+       [](auto&, const std::string& h) { return h.substr(0, h.find("DATA;") + 7) + Garbage(1 << 16); },
+       {1, cutShort}},
+      {"binary garbage after a STEP header, taken as far as it goes",
+       [](auto&, const std::string& h) { return h.substr(0, h.find("DATA;") + 7) + Garbage(1 << 16); },
+       {0, "without \"ENDSEC;\" and \"END-ISO-10303-21;\"; taken off as far as it goes"}, [](BadIfcFile&) {}, "",
+       "--allow-truncated"},
       {"NUL bytes in a string and in a comment between instances",
        [](auto&, const std::string& h) {
          return Replace(Replace(h, "'Living room'", std::string("'Living\0room'", 13)), "#61=",
@@ -216,17 +222,25 @@ TEST_F(BadIfcFile, Catalogue) {
          EXPECT_EQ(self.CellOfRow("IfcSpace", "60", 8), std::string("'Living\0room'", 13));
        }},
       {"cut in the middle of an instance",
-       [](auto&, const std::string& h) { return h.substr(0, h.find("#61=IFCSPACE(") + 30); }, {0, ""},
+       [](auto&, const std::string& h) { return h.substr(0, h.find("#61=IFCSPACE(") + 30); }, {1, cutShort}},
+      {"cut in the middle of an instance, taken as far as it goes",
+       [](auto&, const std::string& h) { return h.substr(0, h.find("#61=IFCSPACE(") + 30); },
+       {0, "taken off as far as it goes (--allow-truncated)"},
        [](BadIfcFile& self) {
          EXPECT_EQ(self.CellOfRow("IfcSpace", "60", 8), "'Living room'");
          EXPECT_EQ(self.CellOfRow("IfcBuildingStorey", "53", 3), "'Upper floor'");
-       }},
+       },
+       "", "--allow-truncated"},
       {"cut in the middle of a string",
-       [](auto&, const std::string& h) { return h.substr(0, h.find("'Living room'") + 5); }, {0, ""},
+       [](auto&, const std::string& h) { return h.substr(0, h.find("'Living room'") + 5); }, {1, cutShort}},
+      {"cut in the middle of a string, taken as far as it goes",
+       [](auto&, const std::string& h) { return h.substr(0, h.find("'Living room'") + 5); },
+       {0, "taken off as far as it goes (--allow-truncated)"},
        [](BadIfcFile& self) {
          EXPECT_EQ(self.CellOfRow("IfcBuildingStorey", "53", 3), "'Upper floor'");
          EXPECT_LE(self.Rows("IfcSpace").size(), 1u);
-       }},
+       },
+       "", "--allow-truncated"},
       {"CR-only line ends",
        [](auto&, const std::string& h) { return ReplaceAll(ReplaceAll(h, "\r\n", "\r"), "\n", "\r"); }, {0, ""},
        [](BadIfcFile& f) {
@@ -237,21 +251,17 @@ TEST_F(BadIfcFile, Catalogue) {
            }
        }},
       {"invalid UTF-8",
-       [](auto&, const std::string& h) { return Replace(h, "'Living room'", "'Living \xff\xfe room \xc3'"); }, {0, ""},
+       [](auto&, const std::string& h) { return Replace(h, "'Living room'", "'Living \xff\xfe room \xc3'"); },
+       {0, "strings that are not UTF-8 read as ISO 8859-1 (Latin-1): 1 string"},
        [](BadIfcFile& f) {
-         EXPECT_EQ(f.CellOfRow("IfcSpace", "60", 8), "'Living \xff\xfe room \xc3'");
+         // Each byte that begins no UTF-8 character is the ISO 8859-1 character of that code.
+         EXPECT_EQ(f.CellOfRow("IfcSpace", "60", 8), "'Living \xc3\xbf\xc3\xbe room \xc3\x83'");
        }},
       {"an id repeated",
        [](auto&, const std::string& h) {
          return Replace(h, "#65=", "#60=IFCZONE('0dup',#5,'Zone of a repeated id',$,$);\r\n#65=");
        },
-       {0, ""},
-       [](BadIfcFile& self) {
-         // Both instances get their row; references go to the first one read.
-         EXPECT_EQ(self.CellOfRow("IfcZone", "60", 3), "'Zone of a repeated id'");
-         EXPECT_EQ(self.CellOfRow("IfcSpace", "60", 8), "'Living room'");
-         EXPECT_EQ(self.CellOfRow("IfcRelAggregates", "65", 6), "(3) IfcSpace 60 61 62");
-       }},
+       {1, "the instance id #60 is given twice, at line "}},
       {"references to missing ids",
        [](auto&, const std::string& h) { return Replace(h, "#52,(#60,#61,#62)", "#998,(#60,#999,#61,#62)"); }, {0, ""},
        [](BadIfcFile& self) {
@@ -335,7 +345,8 @@ TEST_F(BadIfcFile, Catalogue) {
     const std::string text = c.arrange(*this, house);
     if (file == "model.ifc") test::WriteFile(project / file, text);
     const Files before = Snapshot(project.path());
-    const test::RunResult result = Qto("convert " + test::ShellQuote(ProjectFile(file)), c.prefix);
+    const test::RunResult result =
+        Qto("convert " + std::string(c.options) + " " + test::ShellQuote(ProjectFile(file)), c.prefix);
     Check(result, c.expected, before);
     if (c.verify && result.exitCode == 0) c.verify(*this);
   }

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -138,6 +139,46 @@ size_t CountInstances(std::string_view ifcText, const std::string& ifcClass) {
     if (line.substr(0, entity.size()) == entity && line.substr(entity.size(), 1) == "(") ++count;
   }
   return count;
+}
+
+// The entity names (upper case) of the objects the IFC text places in a spatial structure or
+// aggregates into another, read from the text alone: the ids of the list that each line of
+// IFCRELCONTAINEDINSPATIALSTRUCTURE or IFCRELAGGREGATES holds.
+std::set<std::string> PlacedEntities(std::string_view ifcText) {
+  std::map<std::string, std::string, std::less<>> entityOf;  // "#id" -> entity
+  std::vector<std::string_view> relations;
+  size_t pos = 0;
+  while (pos < ifcText.size()) {
+    size_t end = ifcText.find('\n', pos);
+    if (end == std::string_view::npos) end = ifcText.size();
+    const std::string_view line = ifcText.substr(pos, end - pos);
+    pos = end + 1;
+    const size_t eq = line.find('=');
+    const size_t open = line.find('(');
+    if (line.empty() || line[0] != '#' || eq == std::string_view::npos || open == std::string_view::npos || open < eq)
+      continue;
+    std::string id(line.substr(0, eq));
+    std::erase(id, ' ');
+    std::string entity(line.substr(eq + 1, open - eq - 1));
+    std::erase(entity, ' ');
+    if (entity == "IFCRELCONTAINEDINSPATIALSTRUCTURE" || entity == "IFCRELAGGREGATES") relations.push_back(line);
+    entityOf.emplace(std::move(id), std::move(entity));
+  }
+  std::set<std::string> placed;
+  for (std::string_view line : relations) {
+    const size_t list = line.find('(', line.find('(') + 1);
+    const size_t close = line.find(')', list);
+    if (list == std::string_view::npos || close == std::string_view::npos) continue;
+    std::string_view ids = line.substr(list + 1, close - list - 1);
+    while (!ids.empty()) {
+      const size_t comma = ids.find(',');
+      std::string id(ids.substr(0, comma));
+      std::erase(id, ' ');
+      if (const auto found = entityOf.find(id); found != entityOf.end()) placed.insert(found->second);
+      ids = comma == std::string_view::npos ? std::string_view() : ids.substr(comma + 1);
+    }
+  }
+  return placed;
 }
 
 // A model converted once per test program: a copy of the IFC file in a folder of its own, and
@@ -380,6 +421,33 @@ void ExpectEveryListedClassComplete(const ConvertedModel& model) {
 }
 
 class SampleModel : public ::testing::TestWithParam<const char*> {};
+class EverySample : public ::testing::TestWithParam<const char*> {};
+
+// No element of a model vanishes: the class of every object the text places or aggregates is
+// converted, unless it is one that takes nothing off.
+TEST_P(EverySample, EveryPlacedObjectIsOfAConvertedClass) {
+  const std::string source = ModelPath(GetParam());
+  if (source.empty()) GTEST_SKIP() << "shared samples not found (set QTO_SHARED_SAMPLES)";
+  std::set<std::string> converted = {"IFCOPENINGELEMENT", "IFCOPENINGSTANDARDCASE", "IFCVIRTUALELEMENT",
+                                     "IFCANNOTATION", "IFCGRID"};
+  for (const SchemaClass& entry : ShippedSchema()) {
+    std::string upper = entry.ifcClass;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    converted.insert(upper);
+  }
+  const std::set<std::string> placed = PlacedEntities(ReadFile(source));
+  EXPECT_FALSE(placed.empty());
+  for (const std::string& entity : placed) EXPECT_TRUE(converted.contains(entity)) << entity;
+}
+
+const char* const kEverySample[] = {kDemoModel,
+                                    "AC20-FZK-Haus.ifc",
+                                    "LargeBuilding.ifc",
+                                    "Schependomlaan-kalkzandsteen.ifc",
+                                    "Allplan-Smiley-West.ifc",
+                                    "Revit-Duplex-IFC4.ifc"};
+INSTANTIATE_TEST_SUITE_P(Shipped, EverySample, ::testing::ValuesIn(kEverySample),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return test::TestNameOfModel(info.param); });
 
 TEST_P(SampleModel, EveryListedClassHasOneRowPerInstance) {
   const std::string source = ModelPath(GetParam());
