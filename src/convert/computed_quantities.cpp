@@ -94,28 +94,68 @@ std::unordered_map<std::int64_t, std::vector<std::int64_t>> OpeningsByElement(co
   return openings;
 }
 
-// The size of the project's plane angle unit in radians: degrees where the file uses a
-// conversion-based angle unit, radians otherwise. Conversion-based units are listed classes, so
-// their instances are at hand without a walk over every instance of the file.
-double RadiansPerAngleUnit(const ConversionTables& tables) {
-  constexpr double kDegree = 3.14159265358979323846 / 180;
+// The ids of the instances of a listed class, in file order.
+std::vector<std::int64_t> ListedIds(const ConversionTables& tables, std::string_view ifcClass) {
+  std::vector<std::int64_t> ids;
   for (const TifcClassItem& item : tables.ifcClassItemList) {
-    if (item.IfcClass != "IfcConversionBasedUnit") continue;
+    if (item.IfcClass != ifcClass) continue;
     for (const TifcInstance& listed : item.instances) {
       std::int64_t id = 0;
-      const auto unit = ReadWholeNumber(listed.Instance_Id(), id) ? tables.everyInstance.Find(id) : std::nullopt;
-      if (!unit) continue;
-      const geometry::Attributes attributes(unit->attributes);
-      if (geometry::ReadEnumeration(attributes[1]) != "PLANEANGLEUNIT") continue;
-      // Its factor: the measure's value, in radians.
-      if (const auto factor = geometry::ReadReference(attributes[3])) {
-        if (const auto measure = tables.everyInstance.Find(*factor)) {
-          const auto value = geometry::ReadNumber(geometry::Attributes(measure->attributes)[0]);
-          if (value && *value > 0) return *value;
+      if (ReadWholeNumber(listed.Instance_Id(), id)) ids.push_back(id);
+    }
+    break;
+  }
+  return ids;
+}
+
+// A plane angle unit's size in radians: 1 for the radian, a conversion-based unit's factor (its
+// measure's value, in radians), the degree for one without a usable factor; none for a unit of
+// another type.
+std::optional<double> RadiansOf(const StepInstances& instances, std::int64_t unitId) {
+  constexpr double kDegree = 3.14159265358979323846 / 180;
+  const auto unit = instances.Find(unitId);
+  if (!unit) return std::nullopt;
+  const geometry::Attributes attributes(unit->attributes);
+  if (geometry::ReadEnumeration(attributes[1]) != "PLANEANGLEUNIT") return std::nullopt;
+  if (unit->entity == "IFCSIUNIT") return 1.0;
+  if (const auto factor = geometry::ReadReference(attributes[3])) {
+    if (const auto measure = instances.Find(*factor)) {
+      const auto value = geometry::ReadNumber(geometry::Attributes(measure->attributes)[0]);
+      if (value && *value > 0) return *value;
+    }
+  }
+  return kDegree;
+}
+
+// The size of the project's plane angle unit in radians: the one the project's unit assignment
+// names (its UnitsInContext, else the file's first assignment). A file may define a degree it does
+// not assign: its angles are still in radians. Where no assignment names an angle unit, degrees if
+// the file defines a conversion-based angle unit, radians otherwise. Units, assignments and the
+// project are listed classes, so their instances are at hand without a walk over every instance.
+double RadiansPerAngleUnit(const ConversionTables& tables) {
+  const StepInstances& instances = tables.everyInstance;
+  const std::vector<std::int64_t> assignments = ListedIds(tables, "IfcUnitAssignment");
+  std::optional<std::int64_t> assignment;
+  if (!assignments.empty()) assignment = assignments.front();
+  for (const std::int64_t projectId : ListedIds(tables, "IfcProject")) {
+    const auto project = instances.Find(projectId);
+    if (!project) continue;
+    if (const auto named = geometry::ReadReference(geometry::Attributes(project->attributes)[8])) assignment = *named;
+    break;
+  }
+  if (assignment) {
+    if (const auto units = instances.Find(*assignment); units && units->entity == "IFCUNITASSIGNMENT") {
+      if (const auto list = geometry::ReadList(geometry::Attributes(units->attributes)[0])) {
+        geometry::ValueCursor cursor(*list);
+        while (const std::optional<std::string_view> unit = cursor.Next()) {
+          const auto id = geometry::ReadReference(*unit);
+          if (const std::optional<double> radians = id ? RadiansOf(instances, *id) : std::nullopt) return *radians;
         }
       }
-      return kDegree;
     }
+  }
+  for (const std::int64_t id : ListedIds(tables, "IfcConversionBasedUnit")) {
+    if (const std::optional<double> radians = RadiansOf(instances, id)) return *radians;
   }
   return 1;
 }
