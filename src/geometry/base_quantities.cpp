@@ -151,21 +151,19 @@ void Plate(const ProductFacts&, const Body& body, Sink& sink) { SlabOrPlate(body
 // Faces up to a steep pitch are roof faces; the rest are edges and gables.
 double RoofFacesArea(const Mesh& mesh) { return AreaOfFacesToward(mesh, kZ, 80 * kPi / 180); }
 
-// The roof's faces less what each opening cuts out of them (openings of one roof do not overlap);
-// none when the body is not one closed solid or a cut fails. The openings' sides are steeper than
-// roof faces and do not count. Each opening is cut from the body as read: a cut's result, cut
-// again, is refused more often than not.
+// The roof's faces left once its openings are cut out of it; none when the body is not one closed
+// solid or a cut fails. The openings' sides are steeper than roof faces and do not count.
 std::optional<double> NetRoofArea(const Body& body) {
-  const double gross = RoofFacesArea(body.mesh);
-  if (!body.hasOpenings) return gross;
+  if (!body.hasOpenings) return RoofFacesArea(body.mesh);
   if (body.solids.size() != 1 || !body.volume) return std::nullopt;
-  double net = gross;
+  std::vector<Mesh> cuts;
   for (const Solid& opening : body.openings) {
-    const std::optional<Mesh> cut = opening.closed ? BooleanDifference(body.mesh, opening.mesh) : std::nullopt;
-    if (!cut) return std::nullopt;
-    net -= gross - RoofFacesArea(*cut);
+    if (!opening.closed) return std::nullopt;
+    cuts.push_back(opening.mesh);
   }
-  return net;
+  const std::optional<Mesh> rest = BooleanDifferences(body.mesh, cuts);
+  if (!rest) return std::nullopt;
+  return RoofFacesArea(*rest);
 }
 
 void Roof(const ProductFacts&, const Body& body, Sink& sink) {

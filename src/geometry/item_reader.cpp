@@ -233,9 +233,34 @@ void ItemReader::Clipping(const StepInstance& item, ItemSolids& out) {
   const auto known = std::find_if(std::begin(kOperations), std::end(kOperations),
                                   [&](const auto& entry) { return entry.first == *operation; });
   if (known == std::end(kOperations)) Fail(kBadGeometry);
+  if (*operation == "DIFFERENCE") return Differences(item, out);
   const Solid first = Operand(a[1]);
   const Solid other = Operand(a[2]);
   std::optional<Mesh> result = known->second(first.mesh, other.mesh);
+  if (!result) Fail(item.entity);  // an operand the booleans refuse (self-intersecting, say)
+  Push(std::move(*result), out);
+}
+
+// A solid less solids, as exporters nest them (each cut's result the first operand of the next):
+// the chain taken apart and cut in one exact pass. A link that cuts by a half-space, or is not a
+// difference, is the chain's first operand.
+void ItemReader::Differences(const StepInstance& item, ItemSolids& out) {
+  const Attributes outer(item.attributes);
+  std::vector<std::string_view> cuts{outer[2]};
+  std::string_view first = outer[1];
+  for (;;) {
+    const ReadContext::Nesting nesting(context_);
+    const StepInstance link = context_.Resolve(first);
+    if (link.entity != "IFCBOOLEANRESULT" && link.entity != "IFCBOOLEANCLIPPINGRESULT") break;
+    const Attributes a(link.attributes);
+    if (ReadEnumeration(a[0]) != "DIFFERENCE" || context_.Resolve(a[2]).entity.ends_with("HALFSPACE")) break;
+    cuts.push_back(a[2]);
+    first = a[1];
+  }
+  const Solid base = Operand(first);
+  std::vector<Mesh> cutters;
+  for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut) cutters.push_back(Operand(*cut).mesh);
+  std::optional<Mesh> result = BooleanDifferences(base.mesh, cutters);
   if (!result) Fail(item.entity);  // an operand the booleans refuse (self-intersecting, say)
   Push(std::move(*result), out);
 }

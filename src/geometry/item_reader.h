@@ -51,6 +51,8 @@ class ItemReader {
   void TriangulatedFaceSet(const StepInstance& item, ItemSolids& out);
   void Mapped(const StepInstance& item, ItemSolids& out);
   void Clipping(const StepInstance& item, ItemSolids& out);
+  // A chain of differences of solids, cut in one pass.
+  void Differences(const StepInstance& item, ItemSolids& out);
   // A boolean's operand: one closed solid, else Unreadable.
   Solid Operand(std::string_view reference);
   // A boolean's resulting mesh added as a solid (none when it is empty).

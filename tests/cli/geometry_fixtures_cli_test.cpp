@@ -52,6 +52,8 @@ const std::vector<FixtureCase>& Cases() {
       {"angle-assigned-radian-only-revolved.ifc", {{"17105", "GrossVolume", 0.0035995, 5e-8}}},
       // A trimmed circle from 359.78 degrees to 0, its ends rounded micrometres off its neighbours'.
       {"trimmed-circle-wraps-360.ifc", {{"3447", "GrossVolume", 0.00288397, 5e-9}}},
+      // Booleans six deep, each cut's result the next one's first operand.
+      {"nested-boolean-difference.ifc", {{"23411", "GrossVolume", 0.00581177, 5e-9}}},
       // Where the exact profile beats the exporters' and a mesher's values.
       {"guard-lshape-fillet.ifc", {{"524", "GrossVolume", 0.0103492921, 5e-11}}},
       {"guard-circle-rod.ifc", {{"144", "GrossVolume", 8.15452e-05, 5e-11}}},
@@ -70,22 +72,31 @@ std::map<std::pair<std::string, std::string>, std::string> ComputedValues(const 
   return values;
 }
 
+RunResult RunOnFixture(const char* fixture, const TempDir& dir) {
+  const fs::path source = fs::path(QTO_SOURCE_DIR) / "tests" / "fixtures" / "geometry" / fixture;
+  return test::Run(ShellQuote(BinDir() + "qto") + " run " + ShellQuote(source.string()) + " --out " +
+                   ShellQuote(dir.path().string()));
+}
+
+double Number(const std::string& text) {
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  EXPECT_TRUE(!text.empty() && *end == '\0') << "'" << text << "'";
+  return value;
+}
+
 class GeometryFixture : public ::testing::TestWithParam<FixtureCase> {};
 
 TEST_P(GeometryFixture, GivesTheEstablishedValue) {
   const FixtureCase& c = GetParam();
   TempDir dir;
-  const fs::path source = fs::path(QTO_SOURCE_DIR) / "tests" / "fixtures" / "geometry" / c.fixture;
-  const RunResult run = test::Run(ShellQuote(BinDir() + "qto") + " run " + ShellQuote(source.string()) + " --out " +
-                            ShellQuote(dir.path().string()));
+  const RunResult run = RunOnFixture(c.fixture, dir);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const auto values = ComputedValues(dir / "IfcComputedQuantity.csv");
   for (const Check& check : c.checks) {
     const auto found = values.find({check.product, check.name});
     ASSERT_NE(found, values.end()) << c.fixture << ": no " << check.name << " of #" << check.product << "\n" << run.err;
-    char* end = nullptr;
-    const double value = std::strtod(found->second.c_str(), &end);
-    ASSERT_EQ(*end, '\0') << found->second;
+    const double value = Number(found->second);
     if (check.tolerance == 0) EXPECT_EQ(value, check.value) << c.fixture << " " << check.name << ": " << found->second;
     else EXPECT_NEAR(value, check.value, check.tolerance) << c.fixture << " " << check.name << ": " << found->second;
   }
@@ -95,6 +106,21 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, GeometryFixture, ::testing::ValuesIn(Cases())
                          [](const ::testing::TestParamInfo<FixtureCase>& info) {
                            return TestNameOfModel(info.param.fixture);
                          });
+
+// A roof brep with two openings: its net area is its roof faces less what the openings cut out of
+// them, no longer left out.
+TEST(GeometryFixtures, ARoofWithOpeningsGetsItsNetArea) {
+  TempDir dir;
+  const RunResult run = RunOnFixture("roof-brep-openings-no-netarea.ifc", dir);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  auto values = ComputedValues(dir / "IfcComputedQuantity.csv");
+  ASSERT_TRUE(values.count({"1112", "NetArea"})) << run.err;
+  const double gross = Number(values[{"1112", "GrossArea"}]);
+  const double net = Number(values[{"1112", "NetArea"}]);
+  // The openings are 4 x 2 and smaller, through a roof pitched about 25 degrees.
+  EXPECT_LT(net, gross - 1);
+  EXPECT_GT(net, gross - 2 * 8 / std::cos(0.5));
+}
 
 }  // namespace
 }  // namespace qto::test
