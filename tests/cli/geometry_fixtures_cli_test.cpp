@@ -54,6 +54,9 @@ const std::vector<FixtureCase>& Cases() {
       {"trimmed-circle-wraps-360.ifc", {{"3447", "GrossVolume", 0.00288397, 5e-9}}},
       // Booleans six deep, each cut's result the next one's first operand.
       {"nested-boolean-difference.ifc", {{"23411", "GrossVolume", 0.00581177, 5e-9}}},
+      // Two bounded half-spaces each over half a wall, drawn along the wall's faces: the second cut's
+      // operand is the first cut's result.
+      {"pbhs-partial-boundary.ifc", {{"306", "NetVolume", 12.6026, 5e-5}}},
       // Where the exact profile beats the exporters' and a mesher's values.
       {"guard-lshape-fillet.ifc", {{"524", "GrossVolume", 0.0103492921, 5e-11}}},
       {"guard-circle-rod.ifc", {{"144", "GrossVolume", 8.15452e-05, 5e-11}}},
