@@ -261,6 +261,8 @@ bool ItemReader::Differences(const StepInstance& item, ItemSolids& out) {
     std::vector<std::pair<std::string_view, StepInstance>> cuts;  // reference, instance
     std::string_view first;
     for (StepInstance link = item;;) {
+      // No deeper than the nesting the stepwise reading allows.
+      if (cuts.size() >= context_.options().maxDepth) return false;
       const Attributes a(link.attributes);
       cuts.emplace_back(a[2], context_.Resolve(a[2]));
       first = a[1];
