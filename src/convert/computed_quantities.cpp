@@ -49,6 +49,7 @@ struct Result {
   std::vector<std::string_view> unread;
   bool openingsUnmeasured = false;
   Gap gap = Gap::None;
+  bool fromParts = false;  // the sums of its parts' volumes: an aggregate without a body
 };
 
 Gap GapOf(const geometry::ProductShape& shape, const Result& result) {
@@ -212,6 +213,60 @@ Result Measure(const Product& product, const StepInstances& instances,
   return result;
 }
 
+// A quantity the product was given, by name.
+std::optional<double> ValueOf(const Result& result, std::string_view name) {
+  for (const geometry::MeasuredQuantity& quantity : result.quantities)
+    if (quantity.name == name) return quantity.value;
+  return std::nullopt;
+}
+
+// An aggregate without a body of its own (an assembly, a slab of parts) gets the sum of its parts'
+// volumes, when every part was measured and has that volume: a part left out would make the sum
+// short. Only volumes add up across parts; areas of a slab's layers would count its area once per
+// layer. Parts that are aggregates themselves are summed first.
+void SumParts(const ConversionTables& tables, const std::vector<Product>& products, std::vector<Result>& results) {
+  std::unordered_map<std::int64_t, size_t> indexOf;
+  for (size_t p = 0; p < products.size(); ++p) indexOf.emplace(products[p].number, p);
+  std::unordered_map<std::int64_t, std::vector<std::int64_t>> partsOf;
+  for (const std::int64_t id : ListedIds(tables, "IfcRelAggregates")) {
+    const auto relation = tables.everyInstance.Find(id);
+    if (!relation) continue;
+    const geometry::Attributes attributes(relation->attributes);
+    const auto whole = geometry::ReadReference(attributes[4]);
+    const auto related = geometry::ReadList(attributes[5]);
+    if (!whole || !related || !indexOf.count(*whole)) continue;
+    geometry::ValueCursor cursor(*related);
+    while (const std::optional<std::string_view> part = cursor.Next())
+      if (const auto partId = geometry::ReadReference(*part)) partsOf[*whole].push_back(*partId);
+  }
+  constexpr std::array<std::string_view, 2> kSummed{"GrossVolume", "NetVolume"};
+  // Each pass settles the aggregates whose parts are settled; nesting is a few levels deep.
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (const auto& [whole, parts] : partsOf) {
+      Result& result = results[indexOf.at(whole)];
+      if (result.gap != Gap::NoBody || !result.quantities.empty()) continue;
+      std::array<std::optional<double>, kSummed.size()> sums;
+      sums.fill(0.0);
+      for (const std::int64_t part : parts) {
+        const auto found = indexOf.find(part);
+        for (size_t k = 0; k < kSummed.size(); ++k) {
+          const std::optional<double> value =
+              found == indexOf.end() ? std::nullopt : ValueOf(results[found->second], kSummed[k]);
+          if (value && sums[k]) *sums[k] += *value;
+          else sums[k] = std::nullopt;
+        }
+      }
+      for (size_t k = 0; k < kSummed.size(); ++k)
+        if (sums[k]) result.quantities.push_back({kSummed[k], MeasureKind::Volume, *sums[k]});
+      if (result.quantities.empty()) continue;
+      result.gap = Gap::None;
+      result.fromParts = true;
+      changed = true;
+    }
+  }
+}
+
 // Area and volume factors from the coordinates' units (the project's length unit) into the
 // project's area and volume units.
 struct UnitFactors {
@@ -309,6 +364,7 @@ ProductMeasures::ProductMeasures(const ConversionTables& tables, const std::func
         for (size_t p = block.begin; p < block.end; ++p)
           m.results[p] = Measure(m.products[p], instances, openingsByElement, reader);
     });
+    SumParts(tables, m.products, m.results);
   });
   writing.Wait();
 }
@@ -353,6 +409,10 @@ ComputedQuantitiesOutcome ProductMeasures::Write(const std::vector<StatedUnit>& 
       row += kKindWords[static_cast<size_t>(quantity.kind)];
       row += '\t';
       row += FormatMeasure(value);
+      if (result.fromParts) {
+        row += '\t';
+        row += kPartsSourceName;
+      }
       writer.WriteLine(row);
     }
   }

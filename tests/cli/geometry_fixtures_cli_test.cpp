@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,8 @@ struct FixtureCase {
   const char* fixture;  // in tests/fixtures/geometry
   std::vector<Check> checks;
 };
+
+void PrintTo(const FixtureCase& c, std::ostream* out) { *out << c.fixture; }
 
 const std::vector<FixtureCase>& Cases() {
   static const std::vector<FixtureCase> cases = {
@@ -57,6 +60,10 @@ const std::vector<FixtureCase>& Cases() {
       // Two bounded half-spaces each over half a wall, drawn along the wall's faces: the second cut's
       // operand is the first cut's result.
       {"pbhs-partial-boundary.ifc", {{"306", "NetVolume", 12.6026, 5e-5}}},
+      // Aggregates without a body of their own: the sum of their parts' volumes.
+      {"aggregate-no-body-sum-of-parts.ifc",
+       {{"1337", "GrossVolume", 10.528875, 5e-7}, {"1337", "NetVolume", 10.528875, 5e-7}}},
+      {"assembly-no-body-tekla.ifc", {{"32", "GrossVolume", 0.199683, 5e-7}}},
       // Where the exact profile beats the exporters' and a mesher's values.
       {"guard-lshape-fillet.ifc", {{"524", "GrossVolume", 0.0103492921, 5e-11}}},
       {"guard-circle-rod.ifc", {{"144", "GrossVolume", 8.15452e-05, 5e-11}}},
@@ -70,16 +77,19 @@ std::map<std::pair<std::string, std::string>, std::string> ComputedValues(const 
   const Lines lines = SplitLines(ReadFile(file));
   for (size_t i = 2; i < lines.size(); ++i) {
     const Lines fields = SplitFields(lines[i], '\t');
-    if (fields.size() == 4) values[{fields[0], fields[1]}] = fields[3];
+    if (fields.size() >= 4) values[{fields[0], fields[1]}] = fields[3];  // a fifth: the aggregate's source
   }
   return values;
 }
 
-RunResult RunOnFixture(const char* fixture, const TempDir& dir) {
-  const fs::path source = fs::path(QTO_SOURCE_DIR) / "tests" / "fixtures" / "geometry" / fixture;
-  return test::Run(ShellQuote(BinDir() + "qto") + " run " + ShellQuote(source.string()) + " --out " +
-                   ShellQuote(dir.path().string()));
+fs::path Fixture(const char* name) { return fs::path(QTO_SOURCE_DIR) / "tests" / "fixtures" / "geometry" / name; }
+
+RunResult RunOn(const fs::path& ifc, const TempDir& dir, const std::string& options = "") {
+  return test::Run(ShellQuote(BinDir() + "qto") + " run " + ShellQuote(ifc.string()) + " --out " +
+                   ShellQuote(dir.path().string()) + options);
 }
+
+RunResult RunOnFixture(const char* fixture, const TempDir& dir) { return RunOn(Fixture(fixture), dir); }
 
 double Number(const std::string& text) {
   char* end = nullptr;
@@ -123,6 +133,32 @@ TEST(GeometryFixtures, ARoofWithOpeningsGetsItsNetArea) {
   // The openings are 4 x 2 and smaller, through a roof pitched about 25 degrees.
   EXPECT_LT(net, gross - 1);
   EXPECT_GT(net, gross - 2 * 8 / std::cos(0.5));
+}
+
+// The aggregate's row names its source "parts"; with one part left without a body the aggregate
+// gets nothing rather than a short sum, and is counted among those without a body.
+TEST(GeometryFixtures, AnAggregateIsTheSumOfItsPartsOnlyWhenEveryPartWasMeasured) {
+  {
+    TempDir dir;
+    const RunResult run = RunOn(Fixture("aggregate-no-body-sum-of-parts.ifc"), dir, " --separator tab");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const ReportTable report(ReadFile(dir / "_BldgElement_QTO.csv"), '\t');
+    EXPECT_EQ(report.Field("GlobalId", "3WaiJWBPDEe8oyz6tpS9uR", "QuantitySource"), "parts");
+    EXPECT_EQ(report.Field("GlobalId", "3WaiJWBPDEe8oyz6$pS9uR", "QuantitySource"), "geometry");
+  }
+  std::string ifc = ReadFile(Fixture("aggregate-no-body-sum-of-parts.ifc"));
+  const std::string part = "'Pavimento:Latero Cementizio - 30 cm',#1411,#1396,";
+  const size_t at = ifc.find(part);
+  ASSERT_NE(at, std::string::npos);
+  ifc.replace(at, part.size(), "'Pavimento:Latero Cementizio - 30 cm',#1411,$,");
+  TempDir dir;
+  WriteFile(dir / "m.ifc", ifc);
+  const RunResult run = RunOn(dir / "m.ifc", dir, " -v");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("computed quantities: 1 of 3 spaces and elements; 2 without a body"), std::string::npos)
+      << run.err;
+  const auto values = ComputedValues(dir / "IfcComputedQuantity.csv");
+  EXPECT_FALSE(values.count({"1337", "GrossVolume"}));
 }
 
 }  // namespace
