@@ -49,6 +49,7 @@ struct Result {
   std::vector<std::string_view> unread;
   bool openingsUnmeasured = false;
   Gap gap = Gap::None;
+  bool fromParts = false;  // the sums of its parts' volumes: an aggregate without a body
 };
 
 Gap GapOf(const geometry::ProductShape& shape, const Result& result) {
@@ -94,28 +95,68 @@ std::unordered_map<std::int64_t, std::vector<std::int64_t>> OpeningsByElement(co
   return openings;
 }
 
-// The size of the project's plane angle unit in radians: degrees where the file uses a
-// conversion-based angle unit, radians otherwise. Conversion-based units are listed classes, so
-// their instances are at hand without a walk over every instance of the file.
-double RadiansPerAngleUnit(const ConversionTables& tables) {
-  constexpr double kDegree = 3.14159265358979323846 / 180;
+// The ids of the instances of a listed class, in file order.
+std::vector<std::int64_t> ListedIds(const ConversionTables& tables, std::string_view ifcClass) {
+  std::vector<std::int64_t> ids;
   for (const TifcClassItem& item : tables.ifcClassItemList) {
-    if (item.IfcClass != "IfcConversionBasedUnit") continue;
+    if (item.IfcClass != ifcClass) continue;
     for (const TifcInstance& listed : item.instances) {
       std::int64_t id = 0;
-      const auto unit = ReadWholeNumber(listed.Instance_Id(), id) ? tables.everyInstance.Find(id) : std::nullopt;
-      if (!unit) continue;
-      const geometry::Attributes attributes(unit->attributes);
-      if (geometry::ReadEnumeration(attributes[1]) != "PLANEANGLEUNIT") continue;
-      // Its factor: the measure's value, in radians.
-      if (const auto factor = geometry::ReadReference(attributes[3])) {
-        if (const auto measure = tables.everyInstance.Find(*factor)) {
-          const auto value = geometry::ReadNumber(geometry::Attributes(measure->attributes)[0]);
-          if (value && *value > 0) return *value;
+      if (ReadWholeNumber(listed.Instance_Id(), id)) ids.push_back(id);
+    }
+    break;
+  }
+  return ids;
+}
+
+// A plane angle unit's size in radians: 1 for the radian, a conversion-based unit's factor (its
+// measure's value, in radians), the degree for one without a usable factor; none for a unit of
+// another type.
+std::optional<double> RadiansOf(const StepInstances& instances, std::int64_t unitId) {
+  constexpr double kDegree = 3.14159265358979323846 / 180;
+  const auto unit = instances.Find(unitId);
+  if (!unit) return std::nullopt;
+  const geometry::Attributes attributes(unit->attributes);
+  if (geometry::ReadEnumeration(attributes[1]) != "PLANEANGLEUNIT") return std::nullopt;
+  if (unit->entity == "IFCSIUNIT") return 1.0;
+  if (const auto factor = geometry::ReadReference(attributes[3])) {
+    if (const auto measure = instances.Find(*factor)) {
+      const auto value = geometry::ReadNumber(geometry::Attributes(measure->attributes)[0]);
+      if (value && *value > 0) return *value;
+    }
+  }
+  return kDegree;
+}
+
+// The size of the project's plane angle unit in radians: the one the project's unit assignment
+// names (its UnitsInContext, else the file's first assignment). A file may define a degree it does
+// not assign: its angles are still in radians. Where no assignment names an angle unit, degrees if
+// the file defines a conversion-based angle unit, radians otherwise. Units, assignments and the
+// project are listed classes, so their instances are at hand without a walk over every instance.
+double RadiansPerAngleUnit(const ConversionTables& tables) {
+  const StepInstances& instances = tables.everyInstance;
+  const std::vector<std::int64_t> assignments = ListedIds(tables, "IfcUnitAssignment");
+  std::optional<std::int64_t> assignment;
+  if (!assignments.empty()) assignment = assignments.front();
+  for (const std::int64_t projectId : ListedIds(tables, "IfcProject")) {
+    const auto project = instances.Find(projectId);
+    if (!project) continue;
+    if (const auto named = geometry::ReadReference(geometry::Attributes(project->attributes)[8])) assignment = *named;
+    break;
+  }
+  if (assignment) {
+    if (const auto units = instances.Find(*assignment); units && units->entity == "IFCUNITASSIGNMENT") {
+      if (const auto list = geometry::ReadList(geometry::Attributes(units->attributes)[0])) {
+        geometry::ValueCursor cursor(*list);
+        while (const std::optional<std::string_view> unit = cursor.Next()) {
+          const auto id = geometry::ReadReference(*unit);
+          if (const std::optional<double> radians = id ? RadiansOf(instances, *id) : std::nullopt) return *radians;
         }
       }
-      return kDegree;
     }
+  }
+  for (const std::int64_t id : ListedIds(tables, "IfcConversionBasedUnit")) {
+    if (const std::optional<double> radians = RadiansOf(instances, id)) return *radians;
   }
   return 1;
 }
@@ -170,6 +211,60 @@ Result Measure(const Product& product, const StepInstances& instances,
   result.quantities = std::move(measurement.quantities);
   result.gap = GapOf(shape, result);
   return result;
+}
+
+// A quantity the product was given, by name.
+std::optional<double> ValueOf(const Result& result, std::string_view name) {
+  for (const geometry::MeasuredQuantity& quantity : result.quantities)
+    if (quantity.name == name) return quantity.value;
+  return std::nullopt;
+}
+
+// An aggregate without a body of its own (an assembly, a slab of parts) gets the sum of its parts'
+// volumes, when every part was measured and has that volume: a part left out would make the sum
+// short. Only volumes add up across parts; areas of a slab's layers would count its area once per
+// layer. Parts that are aggregates themselves are summed first.
+void SumParts(const ConversionTables& tables, const std::vector<Product>& products, std::vector<Result>& results) {
+  std::unordered_map<std::int64_t, size_t> indexOf;
+  for (size_t p = 0; p < products.size(); ++p) indexOf.emplace(products[p].number, p);
+  std::unordered_map<std::int64_t, std::vector<std::int64_t>> partsOf;
+  for (const std::int64_t id : ListedIds(tables, "IfcRelAggregates")) {
+    const auto relation = tables.everyInstance.Find(id);
+    if (!relation) continue;
+    const geometry::Attributes attributes(relation->attributes);
+    const auto whole = geometry::ReadReference(attributes[4]);
+    const auto related = geometry::ReadList(attributes[5]);
+    if (!whole || !related || !indexOf.count(*whole)) continue;
+    geometry::ValueCursor cursor(*related);
+    while (const std::optional<std::string_view> part = cursor.Next())
+      if (const auto partId = geometry::ReadReference(*part)) partsOf[*whole].push_back(*partId);
+  }
+  constexpr std::array<std::string_view, 2> kSummed{"GrossVolume", "NetVolume"};
+  // Each pass settles the aggregates whose parts are settled; nesting is a few levels deep.
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (const auto& [whole, parts] : partsOf) {
+      Result& result = results[indexOf.at(whole)];
+      if (result.gap != Gap::NoBody || !result.quantities.empty()) continue;
+      std::array<std::optional<double>, kSummed.size()> sums;
+      sums.fill(0.0);
+      for (const std::int64_t part : parts) {
+        const auto found = indexOf.find(part);
+        for (size_t k = 0; k < kSummed.size(); ++k) {
+          const std::optional<double> value =
+              found == indexOf.end() ? std::nullopt : ValueOf(results[found->second], kSummed[k]);
+          if (value && sums[k]) *sums[k] += *value;
+          else sums[k] = std::nullopt;
+        }
+      }
+      for (size_t k = 0; k < kSummed.size(); ++k)
+        if (sums[k]) result.quantities.push_back({kSummed[k], MeasureKind::Volume, *sums[k]});
+      if (result.quantities.empty()) continue;
+      result.gap = Gap::None;
+      result.fromParts = true;
+      changed = true;
+    }
+  }
 }
 
 // Area and volume factors from the coordinates' units (the project's length unit) into the
@@ -269,6 +364,7 @@ ProductMeasures::ProductMeasures(const ConversionTables& tables, const std::func
         for (size_t p = block.begin; p < block.end; ++p)
           m.results[p] = Measure(m.products[p], instances, openingsByElement, reader);
     });
+    SumParts(tables, m.products, m.results);
   });
   writing.Wait();
 }
@@ -313,6 +409,10 @@ ComputedQuantitiesOutcome ProductMeasures::Write(const std::vector<StatedUnit>& 
       row += kKindWords[static_cast<size_t>(quantity.kind)];
       row += '\t';
       row += FormatMeasure(value);
+      if (result.fromParts) {
+        row += '\t';
+        row += kPartsSourceName;
+      }
       writer.WriteLine(row);
     }
   }

@@ -1,5 +1,7 @@
 #include "geometry/base_quantities.h"
+#include "geometry/mesh_tools.h"
 #include "geometry/overlap_volume.h"
+#include "geometry/solid_booleans.h"
 
 #include <algorithm>
 #include <array>
@@ -22,6 +24,7 @@ struct Body {
   std::optional<double> removed;  // by the openings; none when one could not be measured
   bool hasOpenings = false;
   std::span<const Solid> solids;
+  std::span<const Solid> openings;
   std::span<const Vec3> axis;     // the 'Axis' representation's polyline
 
   double Size(Vec3 direction) const {
@@ -52,11 +55,21 @@ struct Body {
   }
 };
 
+// Within this share of the body's size (its bounding diagonal, squared for areas, cubed for
+// volumes) a measure is zero: what is left of a wall an opening takes whole, a face seen edge on.
+// Rounding leaves 1e-16 of either sign there.
+constexpr double kZeroWithinSize = 1e-9;
+
 class Sink {
  public:
   explicit Sink(std::vector<MeasuredQuantity>& out) : out_(out) {}
+  // The body's bounding diagonal, which sets what is zero; 0 before there is a body.
+  void SetSize(double size) { size_ = size; }
   void Add(std::string_view name, MeasureKind kind, std::optional<double> value) {
-    if (value && std::isfinite(*value) && *value >= 0) out_.push_back({name, kind, *value});
+    if (!value || !std::isfinite(*value)) return;
+    const double zero = kZeroWithinSize * std::pow(size_, static_cast<int>(kind) + 1);
+    if (std::abs(*value) <= zero) out_.push_back({name, kind, 0.0});
+    else if (*value > 0) out_.push_back({name, kind, *value});
   }
   void Length(std::string_view name, std::optional<double> value) { Add(name, MeasureKind::Length, value); }
   void Area(std::string_view name, std::optional<double> value) { Add(name, MeasureKind::Area, value); }
@@ -68,6 +81,7 @@ class Sink {
 
  private:
   std::vector<MeasuredQuantity>& out_;
+  double size_ = 0;
 };
 
 std::optional<double> PolylineLength(std::span<const Vec3> points) {
@@ -134,20 +148,40 @@ void SlabOrPlate(const Body& body, Sink& sink, bool slab) {
 void Slab(const ProductFacts&, const Body& body, Sink& sink) { SlabOrPlate(body, sink, true); }
 void Plate(const ProductFacts&, const Body& body, Sink& sink) { SlabOrPlate(body, sink, false); }
 
+// Faces up to a steep pitch are roof faces; the rest are edges and gables.
+double RoofFacesArea(const Mesh& mesh) { return AreaOfFacesToward(mesh, kZ, 80 * kPi / 180); }
+
+// The roof's faces left once its openings are cut out of it; none when the body is not one closed
+// solid or a cut fails. The openings' sides are steeper than roof faces and do not count.
+std::optional<double> NetRoofArea(const Body& body) {
+  if (!body.hasOpenings) return RoofFacesArea(body.mesh);
+  if (body.solids.size() != 1 || !body.volume) return std::nullopt;
+  std::vector<Mesh> cuts;
+  for (const Solid& opening : body.openings) {
+    if (!opening.closed) return std::nullopt;
+    cuts.push_back(opening.mesh);
+  }
+  const std::optional<Mesh> rest = BooleanDifferences(body.mesh, cuts);
+  if (!rest) return std::nullopt;
+  return RoofFacesArea(*rest);
+}
+
 void Roof(const ProductFacts&, const Body& body, Sink& sink) {
-  // Faces up to a steep pitch are roof faces; the rest are edges and gables.
-  const double area = AreaOfFacesToward(body.mesh, kZ, 80 * kPi / 180);
-  sink.Area("GrossArea", area);
-  sink.Area("NetArea", body.hasOpenings ? std::nullopt : std::optional(area));
+  sink.Area("GrossArea", RoofFacesArea(body.mesh));
+  sink.Area("NetArea", NetRoofArea(body));
   sink.Area("ProjectedArea", AreaFacing(body.mesh, kZ));
 }
 
+// A covering swept from its outline, or a closed body of one thickness lying flat (a ceiling or a
+// floor finish written as a brep): its area is its outline's. Its volume either way.
 void Covering(const ProductFacts&, const Body& body, Sink& sink) {
-  const std::optional<double> thickness = body.SweepThickness();
-  const std::optional<double> area = body.sweep ? std::optional(body.sweep->profile.area) : std::nullopt;
+  std::optional<double> thickness = body.SweepThickness();
+  std::optional<double> area = body.sweep ? std::optional(body.sweep->profile.area) : std::nullopt;
+  if (!body.sweep && body.volume && (thickness = body.Thickness(kZ))) area = AreaFacing(body.mesh, kZ);
   sink.Length("Width", thickness);
   sink.Area("GrossArea", area);
   sink.Area("NetArea", body.Net(area, thickness));
+  sink.Volumes(body);
 }
 
 // A beam, column, member or pile: a profile along its axis.
@@ -290,8 +324,10 @@ Measurement MeasureBaseQuantities(const ProductFacts& facts, const ProductShape&
   }
   if (closed) body.volume = volume;
   if (shape.solids.size() == 1 && shape.solids.front().sweep) body.sweep = &*shape.solids.front().sweep;
+  sink.SetSize(BoundingDiagonal(body.mesh));
 
   body.hasOpenings = !openings.empty();
+  body.openings = openings;
   double removed = 0;
   bool measured = true;
   for (const Solid& opening : openings) {

@@ -24,6 +24,14 @@ bool Near(Vec2 a, Vec2 b) {
   return Length(a - b) <= 1e-9 * size;
 }
 
+// The joint of two segments of a composite curve: exporters write an arc's ends by parameter and the
+// next segment's first point rounded, micrometres apart on an arc of metres. A gap this small
+// (relative to the points' size) is no edge of its own; one across it would fold back on the arc.
+bool NearJoint(Vec2 a, Vec2 b) {
+  const double size = std::max({1.0, std::abs(a.x), std::abs(a.y), std::abs(b.x), std::abs(b.y)});
+  return Length(a - b) <= 1e-7 * size;
+}
+
 // Edge i runs from points[i] to points[i + 1] along bulges[i].
 struct Path {
   std::vector<Vec2> points;
@@ -43,7 +51,7 @@ struct Path {
   void Begin(Vec2 start) { To(start, 0); }
   void Append(const Path& piece) {
     if (piece.points.empty()) return;
-    Begin(piece.points.front());
+    if (points.empty() || !NearJoint(points.back(), piece.points.front())) Begin(piece.points.front());
     for (size_t i = 0; i + 1 < piece.points.size(); ++i) To(piece.points[i + 1], piece.bulges[i]);
   }
   void Reverse() {

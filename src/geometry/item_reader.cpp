@@ -216,6 +216,18 @@ const ItemSolids& ItemReader::MapContent(std::int64_t mapId, const StepInstance&
 // IfcBooleanResult and IfcBooleanClippingResult: a solid less a half-space is clipped by its plane
 // (exactly, the sweep kept where nothing is cut); any other pair of solids is a general boolean.
 void ItemReader::Clipping(const StepInstance& item, ItemSolids& out) {
+  try {
+    ClippingStepwise(item, out);
+  } catch (const Unreadable&) {
+    // A cut's result, rounded to doubles, is often refused as the next cut's operand (its slivers
+    // cross): the chain of differences is cut again in one exact pass.
+    if (!Differences(item, out)) throw;
+  }
+}
+
+// Step by step: sweeps and plane clips stay exact, and a wall under several roof planes needs no
+// general boolean at all.
+void ItemReader::ClippingStepwise(const StepInstance& item, ItemSolids& out) {
   const Attributes a(item.attributes);
   const std::optional<std::string_view> operation = ReadEnumeration(a[0]);
   if (!operation) Fail(kBadGeometry);
@@ -240,6 +252,75 @@ void ItemReader::Clipping(const StepInstance& item, ItemSolids& out) {
   Push(std::move(*result), out);
 }
 
+// A solid less solids and half-spaces, as exporters nest them (each cut's result the first operand
+// of the next): the chain taken apart, each half-space made a solid reaching past the chain's first
+// operand, and all cut in one exact pass. False when a link cannot be read so (the stepwise error
+// then stands).
+bool ItemReader::Differences(const StepInstance& item, ItemSolids& out) {
+  try {
+    std::vector<std::pair<std::string_view, StepInstance>> cuts;  // reference, instance
+    std::string_view first;
+    for (StepInstance link = item;;) {
+      // No deeper than the nesting the stepwise reading allows.
+      if (cuts.size() >= context_.options().maxDepth) return false;
+      const Attributes a(link.attributes);
+      cuts.emplace_back(a[2], context_.Resolve(a[2]));
+      first = a[1];
+      const ReadContext::Nesting nesting(context_);
+      link = context_.Resolve(first);
+      if (link.entity != "IFCBOOLEANRESULT" && link.entity != "IFCBOOLEANCLIPPINGRESULT") break;
+      if (ReadEnumeration(Attributes(link.attributes)[0]) != "DIFFERENCE") break;
+    }
+    if (ReadEnumeration(Attributes(item.attributes)[0]) != "DIFFERENCE") return false;
+    const Solid base = Operand(first);
+    std::vector<Mesh> cutters;
+    for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut) {
+      const StepInstance& second = cut->second;
+      if (!second.entity.ends_with("HALFSPACE") && !second.entity.ends_with("HALFSPACESOLID")) {
+        ItemSolids operand;
+        ReadItem(cut->first, operand);
+        if (!operand.unread.empty() || operand.solids.size() != 1 || !operand.solids.front().closed) return false;
+        cutters.push_back(std::move(operand.solids.front().mesh));
+      } else if (std::optional<Solid> cutter = HalfSpaceCutter(base, second)) {
+        cutters.push_back(std::move(cutter->mesh));
+      }
+    }
+    std::optional<Mesh> result = BooleanDifferences(base.mesh, cutters);
+    if (!result) return false;
+    Push(std::move(*result), out);
+    return true;
+  } catch (const Unreadable&) {
+    return false;
+  }
+}
+
+std::optional<Solid> ItemReader::HalfSpaceCutter(const Solid& operand, const StepInstance& halfSpace) {
+  if (halfSpace.entity != "IFCHALFSPACESOLID" && halfSpace.entity != "IFCPOLYGONALBOUNDEDHALFSPACE")
+    Fail(halfSpace.entity);
+  const Plane removed = RemovedSide(halfSpace);
+  const Attributes h(halfSpace.attributes);
+  std::optional<Solid> reach;
+  if (halfSpace.entity == "IFCPOLYGONALBOUNDEDHALFSPACE") {
+    const Transform position = ReadAxis2Placement(context_, h[2]);
+    const std::optional<Transform> toBoundary = Inverse(position);
+    if (!toBoundary) Fail(kBadGeometry);
+    reach = BoundaryPrism(ReadClosedCurve(context_, h[3]), position, *toBoundary, operand);
+  } else {
+    // A box around the operand with as much again to spare on every side.
+    const double spare = BoundingDiagonal(operand.mesh);
+    const auto [lowX, highX] = Extent(operand.mesh, {1, 0, 0});
+    const auto [lowY, highY] = Extent(operand.mesh, {0, 1, 0});
+    const auto [lowZ, highZ] = Extent(operand.mesh, {0, 0, 1});
+    const std::optional<Profile> rectangle = RectangleProfile(highX - lowX + 2 * spare, highY - lowY + 2 * spare);
+    if (!rectangle) Fail(kBadGeometry);
+    Transform base;
+    base.origin = {(lowX + highX) / 2, (lowY + highY) / 2, lowZ - spare};
+    reach = ExtrudedSolid(*rectangle, base, {0, 0, 1}, highZ - lowZ + 2 * spare);
+  }
+  if (!reach) Fail(kBadGeometry);
+  return ClipByPlane(*reach, removed);
+}
+
 Solid ItemReader::Operand(std::string_view reference) {
   ItemSolids operand;
   ReadItem(reference, operand);
@@ -256,7 +337,7 @@ void ItemReader::Push(Mesh mesh, ItemSolids& out) {
   out.solids.push_back(std::move(solid));
 }
 
-std::optional<Solid> ItemReader::LessHalfSpace(const Solid& operand, const StepInstance& halfSpace) {
+Plane ItemReader::RemovedSide(const StepInstance& halfSpace) {
   const Attributes h(halfSpace.attributes);
   const StepInstance surface = context_.Resolve(h[0]);
   if (surface.entity != "IFCPLANE") Fail(surface.entity);
@@ -264,10 +345,16 @@ std::optional<Solid> ItemReader::LessHalfSpace(const Solid& operand, const StepI
   const std::optional<bool> agreement = ReadBoolean(h[1]);
   if (!agreement) Fail(kBadGeometry);
   // The half-space is the side the plane's normal points away from when AgreementFlag is true,
-  // the side it points to when false; the difference keeps the other side.
+  // the side it points to when false.
   const Vec3 n = plane.z;
   const double offset = Dot(n, plane.origin);
-  const Plane removed = *agreement ? Plane{n, offset} : Plane{-n, -offset};
+  return *agreement ? Plane{n, offset} : Plane{-n, -offset};
+}
+
+std::optional<Solid> ItemReader::LessHalfSpace(const Solid& operand, const StepInstance& halfSpace) {
+  const Attributes h(halfSpace.attributes);
+  // The difference keeps the side away from the half-space.
+  const Plane removed = RemovedSide(halfSpace);
   const Plane keep{-removed.normal, -removed.offset};
   if (halfSpace.entity != "IFCPOLYGONALBOUNDEDHALFSPACE") return ClipByPlane(operand, keep);
 
@@ -303,19 +390,78 @@ bool ItemReader::BoundaryEncloses(const Loop& boundary, const Transform& toBound
   });
 }
 
+namespace {
+
+// The boundary's corners on or past a side of the operand's box (in the boundary's frame) moved out
+// past it by `spare`, where that leaves the boundary within the box as it was: each of the corner's
+// edges straight and running across that side, or to a corner past it too. Exporters draw the
+// boundary along the wall's faces, and a prism whose faces lie a rounding off the wall's is refused
+// by the booleans.
+Loop Widened(Loop boundary, Vec2 low, Vec2 high, double spare, double tolerance) {
+  const size_t n = boundary.points.size();
+  for (int axis = 0; axis < 2; ++axis) {
+    for (const double side : {-1.0, 1.0}) {
+      const auto coordinate = [&](Vec2 p) { return axis == 0 ? p.x : p.y; };
+      const auto other = [&](Vec2 p) { return axis == 0 ? p.y : p.x; };
+      const double limit = side < 0 ? coordinate(low) : coordinate(high);
+      const auto past = [&](Vec2 p) { return side * (coordinate(p) - limit) >= -tolerance; };
+      std::vector<size_t> moved;
+      for (size_t i = 0; i < n; ++i) {
+        const Vec2 p = boundary.points[i];
+        if (!past(p)) continue;
+        const size_t before = (i + n - 1) % n;
+        const bool fits = [&] {
+          for (const auto& [neighbour, bulge] : {std::pair{before, boundary.bulges[before]}, std::pair{(i + 1) % n, boundary.bulges[i]}}) {
+            const Vec2 q = boundary.points[neighbour];
+            if (bulge != 0) return false;
+            if (!past(q) && std::abs(other(q) - other(p)) > tolerance) return false;
+          }
+          return true;
+        }();
+        if (fits) moved.push_back(i);
+      }
+      for (const size_t i : moved) {
+        Vec2& p = boundary.points[i];
+        (axis == 0 ? p.x : p.y) = limit + side * spare;
+      }
+    }
+  }
+  // Corners on a straight line through their neighbours go: the prism's caps would be triangulated
+  // with triangles of no area, which the booleans refuse.
+  Loop straight;
+  for (size_t i = 0; i < n; ++i) {
+    const size_t before = (i + n - 1) % n;
+    const Vec2 a = boundary.points[before], p = boundary.points[i], b = boundary.points[(i + 1) % n];
+    const double cross = (p.x - a.x) * (b.y - p.y) - (p.y - a.y) * (b.x - p.x);
+    const bool inLine = boundary.bulges[before] == 0 && boundary.bulges[i] == 0 &&
+                        std::abs(cross) <= tolerance * (Length(p - a) + Length(b - p));
+    if (inLine) continue;
+    straight.points.push_back(p);
+    straight.bulges.push_back(boundary.bulges[i]);
+  }
+  return straight.points.size() >= 3 ? straight : boundary;
+}
+
+}  // namespace
+
 // The boundary extruded along the position's z across the operand's whole extent that way, with as
 // much again to spare on either side.
 std::optional<Solid> ItemReader::BoundaryPrism(const Loop& boundary, const Transform& position,
                                                const Transform& toBoundary, const Solid& operand) {
-  std::optional<Profile> profile = ArbitraryProfile(boundary);
-  if (!profile || operand.mesh.vertices.empty()) return std::nullopt;
+  if (operand.mesh.vertices.empty()) return std::nullopt;
   double low = std::numeric_limits<double>::infinity(), high = -low;
+  Vec2 lowXY{low, low}, highXY{high, high};
   for (const Vec3& vertex : operand.mesh.vertices) {
-    const double z = toBoundary.Apply(vertex).z;
-    low = std::min(low, z);
-    high = std::max(high, z);
+    const Vec3 p = toBoundary.Apply(vertex);
+    low = std::min(low, p.z);
+    high = std::max(high, p.z);
+    lowXY = {std::min(lowXY.x, p.x), std::min(lowXY.y, p.y)};
+    highXY = {std::max(highXY.x, p.x), std::max(highXY.y, p.y)};
   }
   const double spare = std::max(high - low, BoundingDiagonal(operand.mesh));
+  std::optional<Profile> profile =
+      ArbitraryProfile(Widened(boundary, lowXY, highXY, spare, 1e-9 * BoundingDiagonal(operand.mesh)));
+  if (!profile) return std::nullopt;
   Transform base = position;
   base.origin = position.Apply({0, 0, low - spare});
   return ExtrudedSolid(*profile, base, {0, 0, 1}, high - low + 2 * spare);

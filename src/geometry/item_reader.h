@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "geometry/plane_clip.h"
 #include "geometry/read_context.h"
 #include "geometry/solid.h"
 
@@ -51,6 +52,13 @@ class ItemReader {
   void TriangulatedFaceSet(const StepInstance& item, ItemSolids& out);
   void Mapped(const StepInstance& item, ItemSolids& out);
   void Clipping(const StepInstance& item, ItemSolids& out);
+  void ClippingStepwise(const StepInstance& item, ItemSolids& out);
+  // A chain of differences cut in one exact pass; false when it cannot be.
+  bool Differences(const StepInstance& item, ItemSolids& out);
+  // The part of a half-space that reaches the operand, as a closed solid; none when it misses it.
+  std::optional<Solid> HalfSpaceCutter(const Solid& operand, const StepInstance& halfSpace);
+  // The side of its plane an IfcHalfSpaceSolid or IfcPolygonalBoundedHalfSpace takes.
+  Plane RemovedSide(const StepInstance& halfSpace);
   // A boolean's operand: one closed solid, else Unreadable.
   Solid Operand(std::string_view reference);
   // A boolean's resulting mesh added as a solid (none when it is empty).

@@ -108,6 +108,156 @@ bool EdgesPairUp(const Mesh& mesh, std::span<const std::uint32_t> same) {
   return true;
 }
 
+namespace {
+
+// Each face's edges as (lower corner, higher corner, face, runs downwards), sorted so that the uses
+// of one edge stand together.
+struct EdgeUse {
+  std::uint32_t low;
+  std::uint32_t high;
+  std::uint32_t face;
+  bool down;
+  auto operator<=>(const EdgeUse&) const = default;
+};
+
+std::vector<EdgeUse> SortedEdgeUses(const Mesh& mesh, std::span<const std::uint32_t> same) {
+  std::vector<EdgeUse> uses;
+  uses.reserve(mesh.corners.size());
+  for (size_t f = 0; f < mesh.FaceCount(); ++f) {
+    const auto face = mesh.Face(f);
+    for (size_t i = 0; i < face.size(); ++i) {
+      std::uint32_t a = face[i];
+      std::uint32_t b = face[(i + 1) % face.size()];
+      if (!same.empty()) {
+        a = same[a];
+        b = same[b];
+      }
+      if (a != b) uses.push_back({std::min(a, b), std::max(a, b), static_cast<std::uint32_t>(f), a > b});
+    }
+  }
+  std::sort(uses.begin(), uses.end());
+  return uses;
+}
+
+void ReverseFace(Mesh& mesh, size_t f) {
+  const size_t begin = f ? mesh.faceEnds[f - 1] : 0;
+  std::reverse(mesh.corners.begin() + static_cast<std::ptrdiff_t>(begin),
+               mesh.corners.begin() + static_cast<std::ptrdiff_t>(mesh.faceEnds[f]));
+}
+
+}  // namespace
+
+bool OrientThroughSharedEdges(Mesh& mesh, std::span<const std::uint32_t> same) {
+  const size_t faces = mesh.FaceCount();
+  if (faces == 0 || mesh.vertices.size() >= (1u << 31)) return false;
+  const std::vector<EdgeUse> uses = SortedEdgeUses(mesh, same);
+  if (uses.empty() || uses.size() % 2 != 0) return false;
+  // Neighbours through each shared edge, and whether they run it the same way (one must turn).
+  struct Link {
+    std::uint32_t other;
+    bool sameWay;
+  };
+  std::vector<std::vector<Link>> links(faces);
+  for (size_t i = 0; i < uses.size(); i += 2) {
+    const EdgeUse& a = uses[i];
+    const EdgeUse& b = uses[i + 1];
+    if (a.low != b.low || a.high != b.high) return false;
+    if (i + 2 < uses.size() && uses[i + 2].low == a.low && uses[i + 2].high == a.high) return false;
+    if (a.face == b.face) return false;
+    links[a.face].push_back({b.face, a.down == b.down});
+    links[b.face].push_back({a.face, a.down == b.down});
+  }
+  // Each connected part from its first face: a neighbour turns when it runs the shared edge the
+  // same way as the face it is reached from (after that face's own turn).
+  enum : std::uint8_t { kUnseen, kKept, kTurned };
+  std::vector<std::uint8_t> state(faces, kUnseen);
+  std::vector<std::uint32_t> part;
+  std::vector<std::vector<std::uint32_t>> parts;
+  for (size_t start = 0; start < faces; ++start) {
+    if (state[start] != kUnseen) continue;
+    part.assign(1, static_cast<std::uint32_t>(start));
+    state[start] = kKept;
+    for (size_t k = 0; k < part.size(); ++k) {
+      const std::uint32_t f = part[k];
+      for (const Link& link : links[f]) {
+        const std::uint8_t wanted = (state[f] == kTurned) != link.sameWay ? kTurned : kKept;
+        if (state[link.other] == kUnseen) {
+          state[link.other] = wanted;
+          part.push_back(link.other);
+        } else if (state[link.other] != wanted) {
+          return false;  // a one-sided surface
+        }
+      }
+    }
+    parts.push_back(part);
+  }
+  for (size_t f = 0; f < faces; ++f)
+    if (state[f] == kTurned) ReverseFace(mesh, f);
+  // Each part outward: its divergence volume positive.
+  const Vec3 reference = mesh.vertices[0];
+  for (const auto& faceList : parts) {
+    double sixfold = 0;
+    for (const std::uint32_t f : faceList)
+      sixfold += 2 * Dot(mesh.vertices[mesh.Face(f)[0]] - reference, AreaVector(mesh, mesh.Face(f)));
+    if (sixfold < 0)
+      for (const std::uint32_t f : faceList) ReverseFace(mesh, f);
+  }
+  return true;
+}
+
+bool EdgesBalance(const Mesh& mesh, std::span<const std::uint32_t> same, double tolerance) {
+  if (mesh.FaceCount() == 0 || mesh.corners.size() > kMostBalancedCorners) return false;
+  const auto at = [&](std::uint32_t v) { return same.empty() ? v : same[v]; };
+  std::vector<std::uint32_t> corners;  // the distinct corners the faces use
+  for (const std::uint32_t v : mesh.corners) corners.push_back(at(v));
+  std::sort(corners.begin(), corners.end());
+  corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+  // Each directed edge split at the corners strictly inside it, into pieces counted +1 one way and
+  // -1 the other.
+  std::vector<std::pair<std::uint64_t, int>> pieces;
+  std::vector<std::pair<double, std::uint32_t>> inside;
+  for (size_t f = 0; f < mesh.FaceCount(); ++f) {
+    const auto face = mesh.Face(f);
+    for (size_t i = 0; i < face.size(); ++i) {
+      const std::uint32_t a = at(face[i]);
+      const std::uint32_t b = at(face[(i + 1) % face.size()]);
+      if (a == b) continue;
+      const Vec3 p = mesh.vertices[a];
+      const Vec3 d = mesh.vertices[b] - p;
+      const double length = Length(d);
+      if (!(length > 0)) return false;
+      inside.clear();
+      for (const std::uint32_t c : corners) {
+        if (c == a || c == b) continue;
+        const Vec3 q = mesh.vertices[c] - p;
+        const double t = Dot(q, d) / (length * length);
+        if (t * length <= tolerance || (1 - t) * length <= tolerance) continue;
+        if (Length(q - t * d) <= tolerance) inside.push_back({t, c});
+      }
+      std::sort(inside.begin(), inside.end());
+      std::uint32_t from = a;
+      const auto add = [&](std::uint32_t u, std::uint32_t v) {
+        const std::uint64_t key = static_cast<std::uint64_t>(std::min(u, v)) << 32 | std::max(u, v);
+        pieces.push_back({key, u < v ? 1 : -1});
+      };
+      for (const auto& [t, c] : inside) {
+        add(from, c);
+        from = c;
+      }
+      add(from, b);
+    }
+  }
+  std::sort(pieces.begin(), pieces.end());
+  for (size_t i = 0; i < pieces.size();) {
+    int balance = 0;
+    size_t j = i;
+    for (; j < pieces.size() && pieces[j].first == pieces[i].first; ++j) balance += pieces[j].second;
+    if (balance != 0) return false;
+    i = j;
+  }
+  return !pieces.empty();
+}
+
 void PlaneAxes(Vec3 normal, Vec3& u, Vec3& v) {
   const Vec3 n = Normalized(normal);
   // The axis least along the normal gives the best conditioned cross product.

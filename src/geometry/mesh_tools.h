@@ -26,6 +26,19 @@ std::vector<std::uint32_t> WeldedVertices(const Mesh& mesh, double tolerance);
 // WeldedVertices gives; empty for the vertices themselves), is used once in each direction.
 bool EdgesPairUp(const Mesh& mesh, std::span<const std::uint32_t> same);
 
+// Turns faces so that every edge is used once each way, through the edges neighbouring faces share:
+// for a shell written with its faces turned either way (every edge shared by two faces, but not
+// always run against each other). False, the faces untouched, when an edge is not shared by exactly
+// two faces or the faces cannot be turned to agree. Each connected part ends outward.
+bool OrientThroughSharedEdges(Mesh& mesh, std::span<const std::uint32_t> same);
+
+// Whether every edge, split at the corners lying on it (within `tolerance`), is run as often one way
+// as the other: a shell that closes though solids touch along an edge or a face's edge holds
+// another's corner. The divergence volume of such a shell is the solids'. Meshes of more than
+// `kMostBalancedCorners` corners are not tried (the splitting is quadratic).
+inline constexpr size_t kMostBalancedCorners = 4096;
+bool EdgesBalance(const Mesh& mesh, std::span<const std::uint32_t> same, double tolerance);
+
 // Two axes spanning the plane across `normal` such that Cross(u, v) points along it.
 void PlaneAxes(Vec3 normal, Vec3& u, Vec3& v);
 

@@ -99,6 +99,25 @@ std::optional<Mesh> Boolean(const Mesh& a, const Mesh& b, Operation operation) {
 
 }  // namespace
 
+std::optional<Mesh> BooleanDifferences(const Mesh& a, std::span<const Mesh> cuts) {
+  if (cuts.empty()) return a;
+  try {
+    std::optional<CgalMesh> rest = ToCgal(a);
+    if (!rest) return std::nullopt;
+    for (const Mesh& cut : cuts) {
+      std::optional<CgalMesh> second = ToCgal(cut);
+      if (!second) return std::nullopt;
+      CgalMesh result;
+      if (!PMP::corefine_and_compute_difference(*rest, *second, result)) return std::nullopt;
+      *rest = std::move(result);
+      if (rest->number_of_faces() == 0) break;  // nothing is left to cut
+    }
+    return FromCgal(*rest);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 std::optional<Mesh> BooleanDifference(const Mesh& a, const Mesh& b) { return Boolean(a, b, Operation::kDifference); }
 std::optional<Mesh> BooleanUnion(const Mesh& a, const Mesh& b) { return Boolean(a, b, Operation::kUnion); }
 std::optional<Mesh> BooleanIntersection(const Mesh& a, const Mesh& b) {

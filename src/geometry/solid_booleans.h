@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 
 #include "geometry/mesh.h"
 
@@ -15,5 +16,8 @@ namespace qto::geometry {
 std::optional<Mesh> BooleanDifference(const Mesh& a, const Mesh& b);
 std::optional<Mesh> BooleanUnion(const Mesh& a, const Mesh& b);
 std::optional<Mesh> BooleanIntersection(const Mesh& a, const Mesh& b);
+// `a` less each of `cuts` in turn, what is left kept exact from one cut to the next: rounded to
+// doubles, a result's slivers often cross and it is refused as the next operand.
+std::optional<Mesh> BooleanDifferences(const Mesh& a, std::span<const Mesh> cuts);
 
 }  // namespace qto::geometry

@@ -325,6 +325,22 @@ std::optional<Solid> SweptDiskSolid(std::span<const Vec3> directrix, double radi
   return solid;
 }
 
+namespace {
+
+// A shell that does not pair its edges may still close: its faces turned either way (every edge
+// shared by two faces), or solids touching along edges and corners on others' edges. Turns the
+// faces where that closes it.
+bool ClosesOnceMended(Mesh& mesh) {
+  const std::vector<std::uint32_t> same = WeldedVertices(mesh, 1e-9 * BoundingDiagonal(mesh));
+  if (OrientThroughSharedEdges(mesh, same)) return EdgesPairUp(mesh, same);
+  // Exporters that write such shells round their corners off the edges they lie on by far more
+  // than the welding's tolerance.
+  const double tolerance = 1e-6 * BoundingDiagonal(mesh);
+  return EdgesBalance(mesh, WeldedVertices(mesh, tolerance), tolerance);
+}
+
+}  // namespace
+
 std::optional<Solid> FacetedSolid(Mesh faces) {
   for (const Vec3& p : faces.vertices) {
     if (!IsFinite(p)) return std::nullopt;
@@ -354,7 +370,7 @@ std::optional<Solid> FacetedSolid(Mesh faces) {
   }
   if (clean.FaceCount() == 0) return std::nullopt;
   Solid solid;
-  solid.closed = IsClosed(clean);
+  solid.closed = IsClosed(clean) || ClosesOnceMended(clean);
   // A shell wound inward throughout still bounds the same solid.
   if (solid.closed && Volume(clean) < 0) ReverseFaces(clean);
   solid.mesh = std::move(clean);

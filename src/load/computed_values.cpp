@@ -58,6 +58,7 @@ void KeepGeometryQuantitiesOnly(ProjectModel& model) {
 void PrepareComputedQuantities(ProjectModel& model, const std::string& prjdir) {
   if (!std::filesystem::exists(prjdir + std::string(kComputedQuantityFileName))) return;
   model.quantitySources.Register(SourceKind::Geometry, kGeometrySourceName);
+  model.quantitySources.Register(SourceKind::Geometry, kPartsSourceName);
   model.SpaceQuantity.Index();
   model.BldgElementQuantity.Index();
 }
@@ -79,6 +80,7 @@ void LoadComputedQuantities(ProjectModel& model, const std::string& prjdir, Quan
     throw FileError(path, "not a computed-quantity file: its second line is not \"ID Name Kind Value\"");
 
   const SourceCode geometry = model.quantitySources.Register(SourceKind::Geometry, kGeometrySourceName);
+  const SourceCode parts = model.quantitySources.Register(SourceKind::Geometry, kPartsSourceName);
   Target targets[] = {
       {model.SpaceQuantity, model.SpaceQuantitySources, model.SpaceQuantityHead,
        ColumnsByName(model.SpaceQuantityHead)},
@@ -98,6 +100,7 @@ void LoadComputedQuantities(ProjectModel& model, const std::string& prjdir, Quan
     const std::string_view name = NextField(rest);
     NextField(rest);  // the kind: the column's own unit kind decides
     const std::string_view value = NextField(rest);
+    const SourceCode source = NextField(rest) == kPartsSourceName ? parts : geometry;
     double number = 0;
     if (id.empty() || name.empty() || !ParseMeasure(value, number))
       throw FileError(path, "line " + std::to_string(lineNumber) + " is not \"id, name, kind, number\"");
@@ -110,7 +113,7 @@ void LoadComputedQuantities(ProjectModel& model, const std::string& prjdir, Quan
         // Only a cell that no set of the file filled.
         if (k < values.size() && !values[k].value.empty()) return;
         WriteQuantityValue(QuantityValue{&target.table, &target.sources, static_cast<uint32_t>(row),
-                                         static_cast<uint32_t>(k), geometry, value});
+                                         static_cast<uint32_t>(k), source, value});
       });
     }
   }

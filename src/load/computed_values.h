@@ -1,7 +1,8 @@
 // The quantities the conversion measured on the geometry (text::kComputedQuantityFileName): read
 // after every set of the file, each value goes to the column its name matches in the quantity row
 // of its space or element, but only where no set of the file gave a value. Its source is named
-// "geometry" and ranks below every set, so a file's value always wins.
+// "geometry" ("parts" for an aggregate's sum of its parts) and ranks below every set, so a file's
+// value always wins.
 #pragma once
 
 #include <string>

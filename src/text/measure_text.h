@@ -34,7 +34,9 @@ inline constexpr std::string_view kUnitsFileName = "_Units.csv";
 
 // The quantities the conversion measured on the geometry, in the class-file format: the title,
 // the header "ID Name Kind Value" and one row per quantity of a space or element, its value in the
-// project's units.
+// project's units. A row of an aggregate without a body, summed from its parts, has a fifth field,
+// kPartsSourceName, which names its source.
 inline constexpr std::string_view kComputedQuantityFileName = "IfcComputedQuantity.csv";
+inline constexpr std::string_view kPartsSourceName = "parts";
 
 }  // namespace qto::text

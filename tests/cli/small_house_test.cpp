@@ -127,17 +127,17 @@ TEST_F(SmallHouse, EveryValueIsTheHandComputedOne) {
   }
 }
 
-// Every class of the house is read and every body measured: the one product without quantities is
-// the stair, whose flights carry the body.
+// Every class of the house is read and every body measured: the stair, whose flights carry the
+// body, gets their sum.
 TEST_F(SmallHouse, NothingIsLeftUnreadOrUnmeasured) {
   const RunResult run = RunQto("");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   for (const char* warning : {"Warning", "no computed quantities", "not read", "could not be measured"})
     EXPECT_EQ(run.err.find(warning), std::string::npos) << warning << "\n" << run.err;
-  EXPECT_NE(run.err.find("computed quantities: 24 of 25 spaces and elements; 1 without a body\n"), std::string::npos)
+  EXPECT_NE(run.err.find("computed quantities: 25 of 25 spaces and elements\n"), std::string::npos)
       << run.err;
   EXPECT_NE(run.err.find("_Space_QTO.csv: 4 rows, 0 without any area, length or volume"), std::string::npos);
-  EXPECT_NE(run.err.find("_BldgElement_QTO.csv: 21 rows, 1 without any area, length or volume"), std::string::npos);
+  EXPECT_NE(run.err.find("_BldgElement_QTO.csv: 21 rows, 0 without any area, length or volume"), std::string::npos);
 }
 
 TEST_F(SmallHouse, TheFlightsArePartOfTheStairAndEverythingStandsOnItsStorey) {
@@ -150,7 +150,11 @@ TEST_F(SmallHouse, TheFlightsArePartOfTheStairAndEverythingStandsOnItsStorey) {
     EXPECT_EQ(elements.Field("Tag", flight, "StoreyName"), "Ground floor") << flight;
   }
   EXPECT_EQ(elements.Field("Tag", "ST-01", "PartOf"), "");
-  EXPECT_EQ(elements.Field("Tag", "ST-01", "NetVolume"), "");
+  // The stair has no body of its own: its volume is its flights'.
+  const double flights = std::stod(elements.Field("Tag", "ST-01.1", "NetVolume")) +
+                         std::stod(elements.Field("Tag", "ST-01.2", "NetVolume"));
+  EXPECT_NEAR(std::stod(elements.Field("Tag", "ST-01", "NetVolume")), flights, 1e-9);
+  EXPECT_EQ(elements.Field("Tag", "ST-01", "QuantitySource"), "parts");
   // Doors and windows stand on the storey of the wall they fill; the roof on the upper floor.
   EXPECT_EQ(elements.Field("Tag", "F-02", "StoreyName"), "Upper floor");
   EXPECT_EQ(elements.Field("Tag", "S-02", "StoreyName"), "Upper floor");

@@ -179,6 +179,79 @@ TEST(FacetedSolids, ValidateAndOrientTheShell) {
   EXPECT_TRUE(closedAgain->closed);
 }
 
+// Shells that close though their edges do not pair up: faces turned either way are turned through
+// the edges they share; solids touching along an edge, or a corner on another face's edge, still
+// balance every edge. A surface that does not close stays open.
+TEST(FacetedSolids, ShellsThatCloseThoughTheirEdgesDoNotPairUp) {
+  const auto reversedFace = [](Mesh mesh, size_t f) {
+    std::reverse(mesh.corners.begin() + static_cast<std::ptrdiff_t>(4 * f),
+                 mesh.corners.begin() + static_cast<std::ptrdiff_t>(4 * f + 4));
+    return mesh;
+  };
+  // Two boxes sharing the edge x = 1, y = 1 (used four times).
+  Mesh touching = test::BoxMesh({0, 0, 0}, {1, 1, 1});
+  touching.Append(test::BoxMesh({1, 1, 0}, {2, 2, 1}));
+  Mesh welded;  // the same with the shared corners written once
+  for (const Vec3& p : touching.vertices) {
+    const auto known = std::find_if(welded.vertices.begin(), welded.vertices.end(),
+                                    [&](const Vec3& q) { return p.x == q.x && p.y == q.y && p.z == q.z; });
+    if (known == welded.vertices.end()) welded.AddVertex(p);
+  }
+  for (size_t f = 0; f < touching.FaceCount(); ++f) {
+    std::vector<std::uint32_t> face;
+    for (const std::uint32_t id : touching.Face(f)) {
+      const Vec3 p = touching.vertices[id];
+      face.push_back(static_cast<std::uint32_t>(
+          std::find_if(welded.vertices.begin(), welded.vertices.end(),
+                       [&](const Vec3& q) { return p.x == q.x && p.y == q.y && p.z == q.z; }) -
+          welded.vertices.begin()));
+    }
+    welded.AddFace(face);
+  }
+  // A box on a box twice its length, one shell: the lower box's front and back faces do not list
+  // the upper box's corners that lie on their top edges.
+  Mesh stacked;
+  for (const Vec3 p : {Vec3{0, 0, 0}, Vec3{2, 0, 0}, Vec3{2, 1, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}, Vec3{1, 0, 1},
+                       Vec3{2, 0, 1}, Vec3{2, 1, 1}, Vec3{1, 1, 1}, Vec3{0, 1, 1}, Vec3{0, 0, 2}, Vec3{1, 0, 2},
+                       Vec3{1, 1, 2}, Vec3{0, 1, 2}})
+    stacked.AddVertex(p);
+  const std::vector<std::vector<std::uint32_t>> stackedFaces = {
+      {0, 3, 2, 1}, {0, 1, 6, 4}, {1, 2, 7, 6}, {2, 3, 9, 7}, {3, 0, 4, 9},  // the lower box
+      {5, 6, 7, 8},                                                                 // its top beside the upper
+      {4, 5, 11, 10}, {5, 8, 12, 11}, {8, 9, 13, 12}, {9, 4, 10, 13}, {10, 11, 12, 13}};
+  for (const auto& face : stackedFaces) stacked.AddFace(face);
+
+  struct Case {
+    const char* name;
+    Mesh mesh;
+    bool closed;
+    double volume;
+  };
+  const Case cases[] = {
+      {"one face turned", reversedFace(test::BoxMesh({0, 0, 0}, {1, 1, 1}), 2), true, 1},
+      {"three faces turned", reversedFace(reversedFace(reversedFace(test::BoxMesh({0, 0, 0}, {2, 1, 1}), 0), 3), 5),
+       true, 2},
+      {"two boxes along an edge, corners twice", touching, true, 2},
+      {"two boxes along an edge, corners once", welded, true, 2},
+      {"a corner on another face's edge", stacked, true, 3},
+      {"lidless", [] {
+         Mesh m = test::BoxMesh({0, 0, 0}, {1, 1, 1});
+         m.corners.resize(20);
+         m.faceEnds.pop_back();
+         return m;
+       }(), false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto solid = FacetedSolid(c.mesh);
+    ASSERT_TRUE(solid);
+    EXPECT_EQ(solid->closed, c.closed);
+    if (c.closed) {
+      EXPECT_TRUE(Near(Volume(solid->mesh), c.volume, 1e-12)) << Volume(solid->mesh);
+    }
+  }
+}
+
 TEST(FacetedSolids, RefuseDegenerateFacesAndBadCoordinates) {
   Mesh notANumber = test::BoxMesh({0, 0, 0}, {1, 1, 1});
   notANumber.vertices[3].y = kNan;
