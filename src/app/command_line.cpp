@@ -354,7 +354,7 @@ const OptionEntry kSeparatorOption{.name = "separator",
                                    .meaning = "the reports' field separator, semicolon by default"};
 const OptionEntry kNoTrailingColumnsOption{
     .name = "no-trailing-columns",
-    .meaning = "leave out the reports' last two columns, QuantitySource and PartOf",
+    .meaning = "leave out the reports' trailing columns, QuantitySource, PartOf, Material and MaterialSet",
     .flag = true};
 const OptionEntry kUnitsOption{.name = "units",
                                 .values = NamesOf(kUnitsModes),

@@ -26,7 +26,8 @@ std::string BldgElementQTOPath(const ProjectModel& model);
 // What a report's caller may choose. The units and the quantities are the load's choice
 // (load/quantity_takeoff.h): a report writes the values the model holds.
 struct ReportOptions {
-  // The last two columns, QuantitySource and PartOf; without them a line holds what it always did.
+  // The trailing columns (kTrailingColumns: QuantitySource, PartOf, Material, MaterialSet); without
+  // them a line holds what it always did.
   bool trailingColumns = true;
   // A UTF-8 byte-order mark first, by which Excel on Windows knows the encoding.
   bool byteOrderMark = false;
