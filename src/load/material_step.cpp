@@ -224,13 +224,11 @@ void LoadMaterials(LoadState& s) {
     } reset{s.ctx};
     // A project converted before the material classes has none of their files: it has no materials.
     if (!std::filesystem::exists(s.ctx.prjdir + "IfcRelAssociatesMaterial.csv")) return;
-    s.log("loading Ifc materials ...");
     for (const std::string_view cls : kMaterialClasses) {
       const std::string ifcClass(cls);
       if (std::filesystem::exists(s.ctx.prjdir + ifcClass + ".csv")) ExtractCSVData(s.ctx, ifcClass);
     }
     s.model.elementMaterials = ResolveElements(rows, s.model);
-    s.log("   done.");
   });
 }
 

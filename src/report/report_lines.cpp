@@ -65,10 +65,10 @@ std::string_view TrailingFields::MaterialSetName(size_t i) const {
 }
 
 const std::array<TrailingColumn, 4> kTrailingColumns{{
-    {"QuantitySource", [](const TrailingFields& f, const TrailingLine& l) { return f.SourceNames(l.i, l.quantities); }},
-    {"PartOf", [](const TrailingFields& f, const TrailingLine& l) { return std::string(f.PartOfId(l.partOf)); }},
-    {"Material", [](const TrailingFields& f, const TrailingLine& l) { return f.MaterialNames(l.i); }},
-    {"MaterialSet", [](const TrailingFields& f, const TrailingLine& l) { return std::string(f.MaterialSetName(l.i)); }},
+    {"QuantitySource", false, [](const TrailingFields& f, const TrailingLine& l) { return f.SourceNames(l.i, l.quantities); }},
+    {"PartOf", false, [](const TrailingFields& f, const TrailingLine& l) { return std::string(f.PartOfId(l.partOf)); }},
+    {"Material", true, [](const TrailingFields& f, const TrailingLine& l) { return f.MaterialNames(l.i); }},
+    {"MaterialSet", true, [](const TrailingFields& f, const TrailingLine& l) { return std::string(f.MaterialSetName(l.i)); }},
 }};
 
 const TifcRow ReportLines::kNoRow;
@@ -81,6 +81,7 @@ ReportLines::ReportLines(const ProjectModel& model, const ReportOptions& options
       placement_(model),
       trailing_(model, quantityHead, sources, dataHead, data, materials),
       trailingColumns_(options.trailingColumns),
+      materialColumns_(options.materialColumns),
       rows_(rows) {
   for (const TifcRow& storey : model.BuildingStoreyData)
     storeyCells_.push_back(ShownCells(model, model.BuildingStoreyHead, storey));
@@ -93,7 +94,8 @@ void ReportLines::AddTrailingColumns(const ProjectModel& model) {
   for (const TifcCol& col : model.BuildingStoreyHead)
     if (IsShownColumn(col)) columns_.push_back({"Storey" + col.fieldname});
   if (trailingColumns_)
-    for (const TrailingColumn& column : kTrailingColumns) columns_.push_back({std::string(column.name)});
+    for (const TrailingColumn& column : kTrailingColumns)
+      if (!column.material || materialColumns_) columns_.push_back({std::string(column.name)});
 }
 
 SpaceQTOLines::SpaceQTOLines(const ProjectModel& model, const ReportOptions& options)

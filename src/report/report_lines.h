@@ -70,9 +70,10 @@ struct TrailingLine {
 };
 
 // The trailing columns, in the order the lines end with them; all of them or none
-// (ReportOptions::trailingColumns).
+// (ReportOptions::trailingColumns), the material ones only with ReportOptions::materialColumns.
 struct TrailingColumn {
   std::string_view name;
+  bool material;
   std::string (*field)(const TrailingFields& fields, const TrailingLine& line);
 };
 extern const std::array<TrailingColumn, 4> kTrailingColumns;
@@ -111,7 +112,8 @@ class ReportLines {
     sink.Quantities(quantities, quantityHead_.size());
     sink.Storey(idShown ? Placement::kNone : storeyRow);
     if (trailingColumns_)
-      for (const TrailingColumn& column : kTrailingColumns) sink.Field(column.field(trailing_, {i, quantities, partOf}));
+      for (const TrailingColumn& column : kTrailingColumns)
+        if (!column.material || materialColumns_) sink.Field(column.field(trailing_, {i, quantities, partOf}));
     sink.EndLine(i);
   }
 
@@ -129,6 +131,7 @@ class ReportLines {
   const PlacementOf placement_;
   const TrailingFields trailing_;
   const bool trailingColumns_;
+  const bool materialColumns_;
   const size_t rows_;
   std::vector<std::vector<std::string>> storeyCells_;
   std::vector<std::string> noStorey_;
