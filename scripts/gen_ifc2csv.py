@@ -47,6 +47,25 @@ MESH = [
     "TransverseBarSpacing numeric",
 ]
 
+# A material layer and a material profile, alone or with offsets.
+MATERIAL_LAYER = [
+    "Material id",
+    "LayerThickness numeric",
+    "IsVentilated boolean",
+    "Name text",
+    "Description text",
+    "Category text",
+    "Priority numeric",
+]
+MATERIAL_PROFILE = [
+    "Name text",
+    "Description text",
+    "Material id",
+    "Profile id",
+    "Priority numeric",
+    "Category text",
+]
+
 # General class -> fields, in attribute order.
 GENERAL_CLASSES = {
     "IfcProject": OBJECT + [
@@ -114,6 +133,34 @@ GENERAL_CLASSES = {
         "ReferencedSource id",
         "Description text",
         "Sort text",
+    ],
+    # Materials: what an element is made of, its layers, profiles and constituents, and the
+    # materials' densities (IFC4 through property sets, IFC2X3 through its own class).
+    "IfcRelAssociatesMaterial": ROOT + ["RelatedObjects cidlist", "RelatingMaterial id"],
+    "IfcMaterial": ["Name text", "Description text", "Category text"],
+    "IfcMaterialList": ["Materials idlist"],
+    "IfcMaterialLayer": MATERIAL_LAYER,
+    "IfcMaterialLayerWithOffsets": MATERIAL_LAYER + ["OffsetDirection enumeration", "OffsetValues latlon"],
+    "IfcMaterialLayerSet": ["MaterialLayers idlist", "LayerSetName text", "Description text"],
+    "IfcMaterialLayerSetUsage": [
+        "ForLayerSet id",
+        "LayerSetDirection enumeration",
+        "DirectionSense enumeration",
+        "OffsetFromReferenceLine numeric",
+        "ReferenceExtent numeric",
+    ],
+    "IfcMaterialProfile": MATERIAL_PROFILE,
+    "IfcMaterialProfileWithOffsets": MATERIAL_PROFILE + ["OffsetValues latlon"],
+    "IfcMaterialProfileSet": ["Name text", "Description text", "MaterialProfiles idlist", "CompositeProfile id"],
+    "IfcMaterialProfileSetUsage": ["ForProfileSet id", "CardinalPoint numeric", "ReferenceExtent numeric"],
+    "IfcMaterialConstituent": ["Name text", "Description text", "Material id", "Fraction numeric", "Category text"],
+    "IfcMaterialConstituentSet": ["Name text", "Description text", "MaterialConstituents idlist"],
+    "IfcMaterialProperties": ["Name text", "Description text", "Properties cidlist", "Material id"],
+    "IfcGeneralMaterialProperties": [
+        "Material id",
+        "MolecularWeight numeric",
+        "Porosity numeric",
+        "MassDensity numeric",
     ],
     # Building elements: GlobalId..Tag and the PredefinedType of IFC4 and later. IfcRoof, IfcStair
     # and IfcRamp carry the same enumeration as ShapeType in IFC2X3, IfcBuildingElementProxy its
@@ -272,6 +319,22 @@ CLASSES = [
     ("IfcPropertySet", None),
     ("IfcPropertySingleValue", None),
     ("IfcClassificationReference", None),
+    # Materials.
+    ("IfcRelAssociatesMaterial", None),
+    ("IfcMaterial", None),
+    ("IfcMaterialList", None),
+    ("IfcMaterialLayer", None),
+    ("IfcMaterialLayerWithOffsets", None),  # IFC4 and later
+    ("IfcMaterialLayerSet", None),
+    ("IfcMaterialLayerSetUsage", None),
+    ("IfcMaterialProfile", None),  # IFC4 and later
+    ("IfcMaterialProfileWithOffsets", None),  # IFC4 and later
+    ("IfcMaterialProfileSet", None),  # IFC4 and later
+    ("IfcMaterialProfileSetUsage", None),  # IFC4 and later
+    ("IfcMaterialConstituent", None),  # IFC4 and later
+    ("IfcMaterialConstituentSet", None),  # IFC4 and later
+    ("IfcMaterialProperties", None),  # IFC4 and later
+    ("IfcGeneralMaterialProperties", None),  # IFC2X3 only
     # Units
     ("IfcUnitAssignment", None),
     ("IfcSIUnit", None),

@@ -241,6 +241,25 @@ ELEMENT_CLASSES = [
     *[(kind, type_class) for kind, type_classes in DISTRIBUTION_KINDS.items() for type_class in type_classes or [None]],
 ]
 
+# The material classes, read whole by the load's material handlers: every field "T".
+MATERIAL_CLASSES = [
+    "IfcRelAssociatesMaterial",
+    "IfcMaterial",
+    "IfcMaterialList",
+    "IfcMaterialLayer",
+    "IfcMaterialLayerWithOffsets",
+    "IfcMaterialLayerSet",
+    "IfcMaterialLayerSetUsage",
+    "IfcMaterialProfile",
+    "IfcMaterialProfileWithOffsets",
+    "IfcMaterialProfileSet",
+    "IfcMaterialProfileSetUsage",
+    "IfcMaterialConstituent",
+    "IfcMaterialConstituentSet",
+    "IfcMaterialProperties",
+    "IfcGeneralMaterialProperties",
+]
+
 CODES = {
     "text": "VC",
     "enumeration": "VC",
@@ -293,7 +312,8 @@ def column_lines(fields, not_read):
     for field in fields:
         name, kind = field.split(" ")
         # Only a type's property sets are a list that mixes classes.
-        assert kind != "cidlist" or name == "HasPropertySets", field
+        # Only a type's property sets, and the lists the material classes read whole, mix classes.
+        assert kind != "cidlist" or name == "HasPropertySets" or not not_read, field
         lines.append(f"{'F' if name in not_read else 'T'} {CODES[kind]} {name}")
     return lines
 
@@ -322,6 +342,10 @@ def main():
         fields = GENERAL_CLASSES[general_of[ifc_class]]
         not_read = NOT_READ | (NOT_READ_BY_TYPES if ifc_class in types else report_columns)
         write_lines(data / f"QTO-{ifc_class}.txt", column_lines(fields, not_read))
+
+    for ifc_class in MATERIAL_CLASSES:
+        assert ifc_class in general_of, ifc_class
+        write_lines(data / f"QTO-{ifc_class}.txt", column_lines(GENERAL_CLASSES[general_of[ifc_class]], set()))
 
 
 if __name__ == "__main__":

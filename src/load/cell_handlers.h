@@ -251,4 +251,8 @@ void PropertySetCell(LoadCall& call, std::string& cell);
 bool IsClassificationReference(const LoadCall& call);
 void ClassificationReferenceCell(LoadCall& call, std::string& cell);
 
+// Material classes: their rows kept whole for the material step (material_rows.h).
+bool IsMaterialClass(const LoadCall& call);
+void MaterialCell(LoadCall& call, std::string& cell);
+
 }  // namespace qto::load

@@ -39,7 +39,7 @@ void SpatialLevelCell(LoadCall& call, std::string& cell) {
 }
 
 // The handlers by class, in the order every cell runs through them.
-const std::array<CellHandler, 16> kCellDispatch{{
+const std::array<CellHandler, 17> kCellDispatch{{
     {IsMemberClass, MemberRowCell},
     {IsSpatialLevel, SpatialLevelCell},
     {IsSpaceClass, SpaceCell},
@@ -56,6 +56,7 @@ const std::array<CellHandler, 16> kCellDispatch{{
     {IsTypeClass, TypeRowCell},
     {IsClassificationReference, ClassificationReferenceCell, true},
     {IsSpaceTypeOrZone, SpaceTypeOrZoneCell},
+    {IsMaterialClass, MaterialCell},
 }};
 
 constexpr int kRowsToForetell = 64;

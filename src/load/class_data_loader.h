@@ -20,6 +20,8 @@
 
 namespace qto::load {
 
+struct MaterialRows;
+
 // What one load hands to every class call.
 struct LoadContext {
   ProjectModel& model;
@@ -35,6 +37,8 @@ struct LoadContext {
   QuantityValues* laterValues = nullptr;
   // The source code of each element quantity name, once the element quantities are in.
   const QuantityTargets::SourceCodes* quantitySetCodes = nullptr;
+  // Set while the material classes are loaded: their rows go there.
+  MaterialRows* materialRows = nullptr;
   // The type classes whose property sets are recorded: read again, a class gives the same ones.
   std::unordered_set<std::string> typeSetsRecorded = {};
 };

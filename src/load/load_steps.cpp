@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "load/computed_values.h"
+#include "load/material_step.h"
 #include "load/measured_values.h"
 #include "load/protected_step.h"
 #include "load/quantity_files.h"
@@ -251,6 +252,7 @@ Placed PlaceAndFindUnread(const ProjectModel& model) { return {PlaceObjects(mode
 
 void FinishLoad(LoadState& s, Placed placed) {
   ProjectModel& model = s.model;
+  LoadMaterials(s);
   model.placement = std::move(placed.placement);
   ApplyUnits(model, s.options.units);
   s.log(UnitsLine(model.units));

@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "model/material_parts.h"
 #include "model/placement.h"
 #include "model/project_units.h"
 #include "model/quantity_sources.h"
@@ -76,6 +77,9 @@ struct ProjectModel {
   QuantitySources quantitySources;
   ValueSources SpaceQuantitySources;
   ValueSources BldgElementQuantitySources;
+
+  // What each building element is made of, by element row.
+  MaterialTable elementMaterials;
 
   // The storey of each space and building element, and the aggregate it is part of.
   Placement placement;

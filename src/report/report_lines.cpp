@@ -12,8 +12,8 @@ std::string NameWithUnit(std::string_view name, QuantityKind kind, const Project
 }
 
 TrailingFields::TrailingFields(const ProjectModel& model, const TifcHead& quantityHead, const ValueSources& sources,
-                               const TifcHead& dataHead, const TifcData& data)
-    : model_(model), sources_(sources), data_(data) {
+                               const TifcHead& dataHead, const TifcData& data, const MaterialTable* materials)
+    : model_(model), sources_(sources), data_(data), materials_(materials) {
   for (size_t j = 0; j < quantityHead.size(); ++j) {
     const QuantityKind kind = quantityHead[j].kind;
     if (kind == QuantityKind::None) continue;
@@ -56,16 +56,32 @@ std::string_view TrailingFields::PartOfId(uint32_t partOf) const {
   return globalId_ < whole.values.size() ? whole.values[globalId_].value.view() : std::string_view();
 }
 
+std::string TrailingFields::MaterialNames(size_t i) const {
+  return materials_ && i < materials_->size() ? (*materials_)[i].Names() : std::string();
+}
+
+std::string_view TrailingFields::MaterialSetName(size_t i) const {
+  return materials_ && i < materials_->size() ? std::string_view((*materials_)[i].setName) : std::string_view();
+}
+
+const std::array<TrailingColumn, 4> kTrailingColumns{{
+    {"QuantitySource", false, [](const TrailingFields& f, const TrailingLine& l) { return f.SourceNames(l.i, l.quantities); }},
+    {"PartOf", false, [](const TrailingFields& f, const TrailingLine& l) { return std::string(f.PartOfId(l.partOf)); }},
+    {"Material", true, [](const TrailingFields& f, const TrailingLine& l) { return f.MaterialNames(l.i); }},
+    {"MaterialSet", true, [](const TrailingFields& f, const TrailingLine& l) { return std::string(f.MaterialSetName(l.i)); }},
+}};
+
 const TifcRow ReportLines::kNoRow;
 
 ReportLines::ReportLines(const ProjectModel& model, const ReportOptions& options, const TifcHead& dataHead,
                          const TifcData& data, const TifcHead& quantityHead, const TifcData& quantities,
-                         const ValueSources& sources, size_t rows)
+                         const ValueSources& sources, size_t rows, const MaterialTable* materials)
     : quantityHead_(quantityHead),
       quantities_(quantities),
       placement_(model),
-      trailing_(model, quantityHead, sources, dataHead, data),
+      trailing_(model, quantityHead, sources, dataHead, data, materials),
       trailingColumns_(options.trailingColumns),
+      materialColumns_(options.materialColumns),
       rows_(rows) {
   for (const TifcRow& storey : model.BuildingStoreyData)
     storeyCells_.push_back(ShownCells(model, model.BuildingStoreyHead, storey));
@@ -78,12 +94,13 @@ void ReportLines::AddTrailingColumns(const ProjectModel& model) {
   for (const TifcCol& col : model.BuildingStoreyHead)
     if (IsShownColumn(col)) columns_.push_back({"Storey" + col.fieldname});
   if (trailingColumns_)
-    for (const char* name : {"QuantitySource", "PartOf"}) columns_.push_back({name});
+    for (const TrailingColumn& column : kTrailingColumns)
+      if (!column.material || materialColumns_) columns_.push_back({std::string(column.name)});
 }
 
 SpaceQTOLines::SpaceQTOLines(const ProjectModel& model, const ReportOptions& options)
     : ReportLines(model, options, model.SpaceHead, model.SpaceData, model.SpaceQuantityHead, model.SpaceQuantity,
-                  model.SpaceQuantitySources, model.SpaceQuantity.size()),
+                  model.SpaceQuantitySources, model.SpaceQuantity.size(), nullptr),
       data_(model.SpaceData) {
   for (size_t k = 0; k < model.SpaceHead.size(); ++k) {
     if (!IsShownColumn(model.SpaceHead[k])) continue;
@@ -98,7 +115,7 @@ SpaceQTOLines::SpaceQTOLines(const ProjectModel& model, const ReportOptions& opt
 BldgElementQTOLines::BldgElementQTOLines(const ProjectModel& model, const ReportOptions& options)
     : ReportLines(model, options, model.CombBldgElementHead, model.BldgElementData,
                   model.CombBldgElementQuantityHead, model.BldgElementQuantity, model.BldgElementQuantitySources,
-                  model.BldgElementData.size()),
+                  model.BldgElementData.size(), &model.elementMaterials),
       data_(model.BldgElementData),
       memberOfClass_(FirstMemberEntries(model.BldgElementClasses)) {
   const TifcHead& comb = model.CombBldgElementHead;

@@ -11,6 +11,7 @@
 // and then EndLine(size_t i) with the line's row.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -34,18 +35,21 @@ struct ReportColumn {
 // "NetVolume (m³)"; else the name alone.
 std::string NameWithUnit(std::string_view name, QuantityKind kind, const ProjectUnits& units);
 
-// The trailing fields of a line: the sets its measured values came from and the GlobalId of the
-// aggregate it is part of.
+// The trailing fields of a line: the sets its measured values came from, the GlobalId of the
+// aggregate it is part of, and the element's materials and their set.
 class TrailingFields {
  public:
   TrailingFields(const ProjectModel& model, const TifcHead& quantityHead, const ValueSources& sources,
-                 const TifcHead& dataHead, const TifcData& data);
+                 const TifcHead& dataHead, const TifcData& data, const MaterialTable* materials);
   // Whether the quantity row has a value in some area, length or volume column.
   bool HasQuantity(const TifcRow& quantities) const;
   // The names of the sets, highest rank first, then in the order they were first met; "; " between.
   std::string SourceNames(size_t i, const TifcRow& quantities) const;
   // The GlobalId of the aggregate's row, or empty.
   std::string_view PartOfId(uint32_t partOf) const;
+  // The materials of line i (" / " between), and the name of their set; empty without any.
+  std::string MaterialNames(size_t i) const;
+  std::string_view MaterialSetName(size_t i) const;
 
  private:
   static constexpr size_t kNoColumn = static_cast<size_t>(-1);
@@ -55,7 +59,24 @@ class TrailingFields {
   std::vector<size_t> measures_;  // value indexes of the measured columns (area to count)
   std::vector<size_t> priced_;    // of the area, length and volume columns
   size_t globalId_ = kNoColumn;
+  const MaterialTable* materials_;
 };
+
+// What a trailing column's field is made from: the line's row, its quantity row and its aggregate.
+struct TrailingLine {
+  size_t i;
+  const TifcRow& quantities;
+  uint32_t partOf;
+};
+
+// The trailing columns, in the order the lines end with them; all of them or none
+// (ReportOptions::trailingColumns), the material ones only with ReportOptions::materialColumns.
+struct TrailingColumn {
+  std::string_view name;
+  bool material;
+  std::string (*field)(const TrailingFields& fields, const TrailingLine& line);
+};
+extern const std::array<TrailingColumn, 4> kTrailingColumns;
 
 // What both reports share: the placement, the storeys' shown cells and the quantity columns.
 // Walks only read: several threads may walk parts of one report at once.
@@ -80,7 +101,7 @@ class ReportLines {
  protected:
   ReportLines(const ProjectModel& model, const ReportOptions& options, const TifcHead& dataHead,
               const TifcData& data, const TifcHead& quantityHead, const TifcData& quantities,
-              const ValueSources& sources, size_t rows);
+              const ValueSources& sources, size_t rows, const MaterialTable* materials);
 
   const TifcRow& QuantityRow(size_t i) const { return i < quantities_.size() ? quantities_[i] : kNoRow; }
   // The header's columns after the object's own: quantities, storey, trailing.
@@ -90,10 +111,9 @@ class ReportLines {
     const TifcRow& quantities = QuantityRow(i);
     sink.Quantities(quantities, quantityHead_.size());
     sink.Storey(idShown ? Placement::kNone : storeyRow);
-    if (trailingColumns_) {
-      sink.Field(trailing_.SourceNames(i, quantities));
-      sink.Field(trailing_.PartOfId(partOf));
-    }
+    if (trailingColumns_)
+      for (const TrailingColumn& column : kTrailingColumns)
+        if (!column.material || materialColumns_) sink.Field(column.field(trailing_, {i, quantities, partOf}));
     sink.EndLine(i);
   }
 
@@ -111,6 +131,7 @@ class ReportLines {
   const PlacementOf placement_;
   const TrailingFields trailing_;
   const bool trailingColumns_;
+  const bool materialColumns_;
   const size_t rows_;
   std::vector<std::vector<std::string>> storeyCells_;
   std::vector<std::string> noStorey_;

@@ -2,6 +2,7 @@
 // like the others without a change here.
 #include "report/report_run.h"
 
+#include "report/material_report.h"
 #include "report/takeoff_workbook.h"
 
 namespace qto::report {
@@ -10,7 +11,9 @@ void ReportRun::Record(ReportSubject subject, WrittenReport report) {
   if (!request.subjects.contains(subject) || told.contains(subject)) return;
   told.insert(subject);
   WarnIfEmpty(report.summary, ReportName(report), log);
-  (subject == ReportSubject::Spaces ? written.space : written.bldgElement) = std::move(report);
+  static constexpr WrittenReport WrittenReports::*kOfSubject[] = {&WrittenReports::space, &WrittenReports::bldgElement,
+                                                                  &WrittenReports::material};
+  written.*kOfSubject[static_cast<size_t>(subject)] = std::move(report);
 }
 
 void WriteCsvReports(ReportRun& run) {
@@ -22,6 +25,7 @@ void WriteCsvReports(ReportRun& run) {
   static constexpr CsvReport kCsvReports[] = {
       {ReportSubject::Spaces, SpaceQTOPath, OutputSpaceQTO},
       {ReportSubject::BldgElements, BldgElementQTOPath, OutputBldgElementQTO},
+      {ReportSubject::Materials, MaterialQTOPath, OutputMaterialQTO},
   };
   for (const CsvReport& report : kCsvReports) {
     if (!run.request.subjects.contains(report.subject)) continue;

@@ -37,9 +37,10 @@ class EnumSet {
   std::uint32_t bits_ = 0;
 };
 
-// The two take-off reports.
-enum class ReportSubject : std::uint8_t { Spaces, BldgElements };
+// The take-off reports: spaces, building elements, and the elements' materials.
+enum class ReportSubject : std::uint8_t { Spaces, BldgElements, Materials };
 using ReportSubjects = EnumSet<ReportSubject>;
+// The material report is written when asked for by name.
 inline constexpr ReportSubjects kAllSubjects{ReportSubject::Spaces, ReportSubject::BldgElements};
 
 // A format the reports are written in: one row each in kReportFormats, in the order they are written.
@@ -66,6 +67,7 @@ struct WrittenReport {
 struct WrittenReports {
   WrittenReport space;        // empty path when not asked for
   WrittenReport bldgElement;  // empty path when not asked for
+  WrittenReport material;     // empty path when not asked for
   std::string workbook;       // its path, when one was written
   std::vector<std::string> files;  // every file written, in the order written
 };
@@ -92,8 +94,8 @@ struct ReportFormatEntry {
   ReportWriter write;
 };
 
-// The writers of the formats: the CSV reports asked for, "_Space_QTO.csv" and
-// "_BldgElement_QTO.csv"; the workbook "_QTO.xlsx" with both reports as sheets.
+// The writers of the formats: the CSV reports asked for, "_Space_QTO.csv",
+// "_BldgElement_QTO.csv" and "_Material_QTO.csv"; the workbook "_QTO.xlsx" with both reports as sheets.
 void WriteCsvReports(ReportRun& run);
 void WriteWorkbookReports(ReportRun& run);
 

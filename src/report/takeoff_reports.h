@@ -27,8 +27,10 @@ std::string BldgElementQTOPath(const ProjectModel& model);
 // What a report's caller may choose. The units and the quantities are the load's choice
 // (load/quantity_takeoff.h): a report writes the values the model holds.
 struct ReportOptions {
-  // The last two columns, QuantitySource and PartOf; without them a line holds what it always did.
+  // The trailing columns (kTrailingColumns: QuantitySource, PartOf, then Material and MaterialSet
+  // with materialColumns); without them a line holds what it always did.
   bool trailingColumns = true;
+  bool materialColumns = false;
   // A UTF-8 byte-order mark first, by which Excel on Windows knows the encoding.
   bool byteOrderMark = false;
   // The CSV files' texts as they are, even those a spreadsheet program would take for a formula

@@ -1,0 +1,183 @@
+#include "report/material_report.h"
+
+#include <cmath>
+
+#include "model/placement.h"
+#include "report/csv_field.h"
+#include "report/report_lines.h"
+#include "report/takeoff_reports.h"
+#include "text/files.h"
+#include "text/measure_text.h"
+
+namespace qto::report {
+
+namespace {
+
+constexpr size_t kNone = static_cast<size_t>(-1);
+
+// The value indexes of the quantity columns of the names (prefix and fieldname), in order of
+// preference.
+std::vector<size_t> QuantityIndexes(const TifcHead& head, std::initializer_list<std::string_view> names) {
+  std::vector<size_t> indexes;
+  for (const std::string_view name : names)
+    for (size_t j = 0; j < head.size(); ++j)
+      if (head[j].prefix + head[j].fieldname == name) indexes.push_back(QuantityValueIndex(j));
+  return indexes;
+}
+
+size_t DataColumn(const TifcHead& head, std::string_view name) {
+  for (size_t k = 0; k < head.size(); ++k)
+    if (head[k].fieldname == name) return k;
+  return kNone;
+}
+
+double ValueOf(const TifcRow& row, size_t k) {
+  double value = kNoMeasure;
+  if (k == kNone || k >= row.values.size()) return kNoMeasure;
+  return ParseMeasure(row.values[k].value.view(), value) ? value : kNoMeasure;
+}
+
+// The first of the columns that holds a number.
+double FirstValueOf(const TifcRow& row, const std::vector<size_t>& indexes) {
+  for (const size_t k : indexes) {
+    const double value = ValueOf(row, k);
+    if (!std::isnan(value)) return value;
+  }
+  return kNoMeasure;
+}
+
+std::string_view CellOf(const TifcRow& row, size_t k) {
+  return k != kNone && k < row.values.size() ? row.values[k].value.view() : std::string_view();
+}
+
+std::string Formatted(double value) { return std::isnan(value) ? std::string() : FormatMeasure(value); }
+
+const TifcRow& QuantityRowOf(const ProjectModel& model, size_t e) {
+  static const TifcRow kNoRow;
+  return e < model.BldgElementQuantity.size() ? model.BldgElementQuantity[e] : kNoRow;
+}
+
+}  // namespace
+
+std::string MaterialQTOPath(const ProjectModel& model) { return model.prjdir + kMaterialQTOFileName; }
+
+std::vector<MaterialLine> MaterialLines(const ProjectModel& model) {
+  const TifcHead& head = model.CombBldgElementQuantityHead;
+  const std::vector<size_t> netVolume = QuantityIndexes(head, {"NetVolume", "Volume", "GrossVolume"});
+  const std::vector<size_t> sideArea =
+      QuantityIndexes(head, {"NetSideArea", "NetArea", "Area", "GrossSideArea", "GrossArea"});
+  const std::vector<size_t> length = QuantityIndexes(head, {"Length"});
+  const double lengthToSI = model.units.of(QuantityKind::Length).toSI;
+  const double areaToSI = model.units.of(QuantityKind::Area).toSI;
+  const double volumeToSI = model.units.of(QuantityKind::Volume).toSI;
+
+  std::vector<MaterialLine> lines;
+  for (size_t e = 0; e < model.elementMaterials.size() && e < model.BldgElementQuantity.size(); ++e) {
+    const ElementMaterials& materials = model.elementMaterials[e];
+    const TifcRow& quantities = model.BldgElementQuantity[e];
+    const double volume = FirstValueOf(quantities, netVolume);
+    const double area = FirstValueOf(quantities, sideArea);
+    const double total = materials.TotalThicknessSI();
+    size_t profiles = 0;
+    for (const MaterialPart& part : materials.parts) profiles += part.kind == MaterialPartKind::Profile;
+    for (const MaterialPart& part : materials.parts) {
+      MaterialLine line;
+      line.element = e;
+      line.part = &part;
+      switch (part.kind) {
+        case MaterialPartKind::Layer:
+          line.area = area;
+          if (!std::isnan(part.thicknessSI)) line.thickness = part.thicknessSI / lengthToSI;
+          if (total > 0 && !std::isnan(part.thicknessSI)) line.share = part.thicknessSI / total;
+          if (!std::isnan(volume) && !std::isnan(line.share)) {
+            line.volume = volume * line.share;
+          } else if (!std::isnan(area) && !std::isnan(part.thicknessSI)) {
+            line.volume = area * areaToSI * part.thicknessSI / volumeToSI;
+          } else {
+            line.reason = "no volume nor area of the element";
+          }
+          break;
+        case MaterialPartKind::Profile:
+          line.length = FirstValueOf(quantities, length);
+          if (profiles == 1) {
+            line.share = 1;
+            line.volume = volume;
+          }
+          if (std::isnan(line.volume)) line.reason = profiles == 1 ? "no volume of the element" : "several profiles";
+          break;
+        case MaterialPartKind::Constituent:
+          line.share = part.fraction;
+          if (!std::isnan(part.fraction)) line.volume = volume * part.fraction;
+          if (std::isnan(line.volume))
+            line.reason = std::isnan(part.fraction) ? "no fraction of the constituent" : "no volume of the element";
+          break;
+        case MaterialPartKind::Single:
+          line.area = area;
+          if (materials.parts.size() == 1) {
+            line.share = 1;
+            line.volume = volume;
+          }
+          if (std::isnan(line.volume))
+            line.reason = materials.parts.size() == 1 ? "no volume of the element" : "a list of materials without shares";
+          break;
+      }
+      if (!std::isnan(line.volume) && !std::isnan(part.densitySI)) line.mass = line.volume * volumeToSI * part.densitySI;
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+ReportSummary OutputMaterialQTO(const ProjectModel& model, const ReportOptions& options) {
+  const CsvFieldStyle style = FieldStyleOf(options);
+  const char separator = style.separator;
+  const ProjectUnits& units = model.units;
+  const std::vector<std::string> header = {
+      "GlobalId", "Bldg Element", "Name", "TypeName", "StoreyName", "Material", "Category", "Part",
+      NameWithUnit("Thickness", QuantityKind::Length, units), "Share", NameWithUnit("Area", QuantityKind::Area, units),
+      NameWithUnit("Length", QuantityKind::Length, units), NameWithUnit("Volume", QuantityKind::Volume, units),
+      "Mass (kg)", "NoVolumeReason"};
+  const TifcHead& data = model.CombBldgElementHead;
+  const size_t globalId = DataColumn(data, "GlobalId");
+  const size_t name = DataColumn(data, "Name");
+  // The type's cells are written into the quantity row.
+  const std::vector<size_t> typeName = QuantityIndexes(model.CombBldgElementQuantityHead, {"TypeName"});
+  const size_t storeyName = DataColumn(model.BuildingStoreyHead, "Name");
+
+  SafeFileWriter file(MaterialQTOPath(model));
+  if (options.byteOrderMark) file.Write(kByteOrderMark);
+  std::string text;
+  for (size_t c = 0; c < header.size(); ++c) {
+    if (c > 0) text += separator;
+    AppendField(text, header[c], style);
+  }
+  text += "\r\n";
+  ReportSummary summary;
+  for (const MaterialLine& line : MaterialLines(model)) {
+    const TifcRow& element = model.BldgElementData[line.element];
+    const uint32_t storey =
+        line.element < model.placement.elementStorey.size() ? model.placement.elementStorey[line.element] : Placement::kNone;
+    const std::string_view storeyText =
+        storey < model.BuildingStoreyData.size() ? CellOf(model.BuildingStoreyData[storey], storeyName) : std::string_view();
+    const std::string fields[] = {
+        std::string(CellOf(element, globalId)), element.IfcClass, std::string(CellOf(element, name)),
+        std::string(typeName.empty() ? std::string_view() : CellOf(QuantityRowOf(model, line.element), typeName[0])), std::string(storeyText), line.part->name, line.part->category,
+        std::string(MaterialPartKindName(line.part->kind)), Formatted(line.thickness), Formatted(line.share),
+        Formatted(line.area), Formatted(line.length), Formatted(line.volume), Formatted(line.mass),
+        std::string(line.reason)};
+    bool first = true;
+    for (const std::string& field : fields) {
+      if (!first) text += separator;
+      first = false;
+      AppendField(text, field, style);
+    }
+    text += "\r\n";
+    ++summary.rows;
+    if (std::isnan(line.volume) && std::isnan(line.area) && std::isnan(line.length)) ++summary.rowsWithoutQuantity;
+  }
+  file.Write(text);
+  file.Commit();
+  return summary;
+}
+
+}  // namespace qto::report

@@ -1,0 +1,44 @@
+// The material report "_Material_QTO.csv": one line per building element and material part
+// (layer, profile, constituent or single material), with the element's GlobalId, class, name,
+// type and storey, the part's material, category, thickness and share, and its quantities: a
+// layer's area is the element's net side area (else net area) and its volume the element's net
+// volume × the layer's thickness / the set's total thickness, so that the layers add up to it, or
+// else the area × the thickness; a profile has the element's length and volume; a constituent its
+// Fraction of the element's volume. Mass is volume × the material's density, in kg. A part
+// without a volume says why in the last column.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/project_model.h"
+#include "report/takeoff_reports.h"
+#include "report/layer.h"
+
+namespace qto::report {
+
+inline constexpr const char* kMaterialQTOFileName = "_Material_QTO.csv";
+
+std::string MaterialQTOPath(const ProjectModel& model);
+
+// One line of the material report, its values in the element report's units (mass in kg); NaN
+// where there is none.
+struct MaterialLine {
+  size_t element = 0;  // row of BldgElementData
+  const MaterialPart* part = nullptr;
+  double thickness = kNoMeasure;  // in the project's length unit
+  double share = kNoMeasure;      // of the element's volume
+  double area = kNoMeasure;
+  double length = kNoMeasure;
+  double volume = kNoMeasure;
+  double mass = kNoMeasure;
+  std::string_view reason;  // why there is no volume
+};
+
+// Every line of the report, element by element in the model's order, parts in order.
+std::vector<MaterialLine> MaterialLines(const ProjectModel& model);
+
+ReportSummary OutputMaterialQTO(const ProjectModel& model, const ReportOptions& options = {});
+
+}  // namespace qto::report
