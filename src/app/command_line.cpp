@@ -121,7 +121,13 @@ void ConvertModel(const ModelJob& job, const ConversionOptions& options, std::os
   if (showProgress) progress = [&](std::uint64_t done, std::uint64_t total) { progressLine.Show(done, total); };
 
   ConversionTables tables;
-  ConvertsIfcFileToCsv(tables, context.exedir, job.source, job.name, job.folder, clearing, progress, options);
+  try {
+    ConvertsIfcFileToCsv(tables, context.exedir, job.source, job.name, job.folder, clearing, progress, options);
+  } catch (const OtherModelError& other) {
+    throw Error(other.folder + " holds the class files of " + other.held + "; converting " + other.converted +
+                " there would replace them: give it a folder of its own with --out DIR, or --replace to replace "
+                "them anyway");
+  }
 }
 
 std::vector<ModelJob> JobsOf(const ParsedArguments& arguments) {
@@ -198,6 +204,7 @@ QuantitiesMode QuantitiesOption(const ParsedArguments& arguments) {
 ConversionOptions ConversionOptionsOf(const ParsedArguments& arguments) {
   ConversionOptions options;
   options.geometry = !arguments.options.contains("no-geometry") && QuantitiesOption(arguments) != QuantitiesMode::File;
+  options.replace = arguments.options.contains("replace");
   return options;
 }
 
@@ -364,6 +371,10 @@ const OptionEntry kOutOption{.name = "out",
                               .placeholder = "DIR",
                               .meaning = "write class files and reports into DIR instead of beside the IFC file; with "
                                          "several files, into DIR/<file name without extension>/"};
+const OptionEntry kReplaceOption{.name = "replace",
+                                  .meaning = "replace the class files of another IFC file in the folder (by default "
+                                             "the conversion stops and says so)",
+                                  .flag = true};
 const OptionEntry kFormatOption{.name = "format",
                                  .values = NamesOf(kReportFormatChoices),
                                  .placeholder = "F",
@@ -399,11 +410,11 @@ const OptionEntry kProcessOptions[] = {
 // The table of subcommands. Later jobs slot in as entries.
 const std::vector<Subcommand>& Subcommands() {
   static const std::vector<Subcommand> table = {
-      {"convert", "FILE.ifc...", {kOutOption, kNoGeometryOption}, "convert IFC files (.ifc or .ifczip) into class files in their folders", RunConvert, true},
+      {"convert", "FILE.ifc...", {kOutOption, kReplaceOption, kNoGeometryOption}, "convert IFC files (.ifc or .ifczip) into class files in their folders", RunConvert, true},
       {"browse", "FOLDER", {kStoreyOption, kUnitsOption}, "load the converted project in FOLDER and print its grids, with the spaces and elements of storey N (the first by default)", RunBrowse},
       {"takeoff", "FOLDER", {kSeparatorOption, kNoTrailingColumnsOption, kUnitsOption, kQuantitiesOption, kFormatOption, kBomOption}, "load the converted project in FOLDER and write its two take-off reports there", RunTakeoff},
-      {"run", "FILE.ifc...", {kSeparatorOption, kNoTrailingColumnsOption, kUnitsOption, kQuantitiesOption, kFormatOption, kBomOption, kOutOption}, "convert IFC files, then write each one's two take-off reports in its folder", RunConvertAndTakeoff, true},
-      {"check-quantities", "FILE.ifc", {kSeparatorOption, kOutOption}, "convert an IFC file, then compare the quantities its sets give with those measured on its geometry, in _QuantityCheck.csv", RunCheckQuantities},
+      {"run", "FILE.ifc...", {kSeparatorOption, kNoTrailingColumnsOption, kUnitsOption, kQuantitiesOption, kFormatOption, kBomOption, kOutOption, kReplaceOption}, "convert IFC files, then write each one's two take-off reports in its folder", RunConvertAndTakeoff, true},
+      {"check-quantities", "FILE.ifc", {kSeparatorOption, kOutOption, kReplaceOption}, "convert an IFC file, then compare the quantities its sets give with those measured on its geometry, in _QuantityCheck.csv", RunCheckQuantities},
   };
   return table;
 }

@@ -17,6 +17,9 @@
 #include "convert/project_units.h"
 #include "text/error.h"
 #include "text/files.h"
+#include "text/folder_lock.h"
+#include "text/lines.h"
+#include "text/measure_text.h"
 #include "text/task_group.h"
 #include "text/text_helpers.h"
 
@@ -170,7 +173,8 @@ class FileRemover {
 
 }  // namespace
 
-void WriteClassFiles(const ConversionTables& tables, const std::string& folder) {
+std::vector<ManifestFile> WriteClassFiles(const ConversionTables& tables, const std::string& folder,
+                                          const std::function<void()>& beforeFirstPlaced) {
   // A second entry of a class never receives instances; its empty file would replace the first's.
   std::vector<const TifcClassItem*> items;
   std::unordered_set<std::string> listed;
@@ -238,6 +242,9 @@ void WriteClassFiles(const ConversionTables& tables, const std::string& folder) 
   else
     for (size_t w = 0; w < workers; ++w) builders.Run(work);
 
+  std::vector<ManifestFile> written;
+  written.reserve(items.size());
+  if (items.empty() && beforeFirstPlaced) beforeFirstPlaced();
   for (size_t index = 0; index < items.size(); ++index) {
     Slot slot;
     {
@@ -251,10 +258,45 @@ void WriteClassFiles(const ConversionTables& tables, const std::string& folder) 
     }
     // Files built past a failure go with their temporary files as `slots` goes.
     if (slot.error) std::rethrow_exception(slot.error);
+    if (index == 0 && beforeFirstPlaced) beforeFirstPlaced();
     replaced.Remove(slot.writer->CommitLeavingOld());
+    written.push_back({items[index]->IfcClass + ".csv", slot.writer->bytes(), slot.writer->lines()});
   }
   builders.Wait();
+  return written;
 }
+
+OtherModelError::OtherModelError(std::string folder_, std::string held_, std::string converted_)
+    : Error(folder_ + ": holds the class files of " + held_ + ", not of " + converted_),
+      folder(std::move(folder_)),
+      held(std::move(held_)),
+      converted(std::move(converted_)) {}
+
+std::string ModelHeldIn(const std::string& folder) {
+  const std::optional<ConversionManifest> manifest = ReadManifest(folder);
+  return manifest ? manifest->source : std::string();
+}
+
+std::string_view ModelName(std::string_view fileName) {
+  const size_t dot = fileName.rfind('.');
+  return dot == std::string_view::npos || dot == 0 ? fileName : fileName.substr(0, dot);
+}
+
+void CheckFolderHoldsNoOtherModel(const std::string& folder, const std::string& ifcFileName) {
+  const std::string held = ModelHeldIn(folder);
+  if (!held.empty() && ModelName(held) != ModelName(ifcFileName)) throw OtherModelError(folder, held, ifcFileName);
+}
+
+namespace {
+
+// The lines of a file of the set that a writer elsewhere wrote: the units file, the computed
+// quantities, both small beside the class files.
+ManifestFile CountedFile(const std::string& folder, std::string_view name) {
+  const std::string text = ReadWholeFile(folder + std::string(name));
+  return {std::string(name), text.size(), CountLineBreaks(text)};
+}
+
+}  // namespace
 
 void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir,
                           const std::string& folder, const std::string& ifcFileName,
@@ -297,6 +339,18 @@ void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir, c
     log("   > Warning : not converted, as no schema line lists their class: " + counts);
   }
 
+  // One run at a time in the folder; another model's files stay unless the caller says otherwise.
+  const FolderLock lock(outFolder, log);
+  if (!options.replace) CheckFolderHoldsNoOtherModel(outFolder, ifcFileName);
+  // Once the first file of the folder is replaced, and until the manifest says finished, the load
+  // refuses the folder.
+  ConversionManifest manifest;
+  manifest.source = ifcFileName;
+  StatSource(path, manifest);
+  manifest.headerDigest = HeaderDigest(tables.ifcText.text());
+  manifest.version = QTO_VERSION;
+  const auto markUnfinished = [&] { WriteManifest(outFolder, manifest); };
+
   // Rows go straight into the class files as they are built, so that no second copy of the model
   // is held in memory; building them cannot fail, so the log keeps its two steps.
   log("Converting from IFC to CSV...");
@@ -306,20 +360,28 @@ void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir, c
   // the measures wait to be written in their turn below.
   std::optional<ProductMeasures> measures;
   if (options.geometry)
-    measures.emplace(tables, [&] { WriteClassFiles(tables, outFolder); });
+    measures.emplace(tables, [&] { manifest.files = WriteClassFiles(tables, outFolder, markUnfinished); });
   else
-    WriteClassFiles(tables, outFolder);
+    manifest.files = WriteClassFiles(tables, outFolder, markUnfinished);
   const std::vector<StatedUnit> units = ResolveUnits(tables);
   WriteUnitsFile(units, outFolder);
+  manifest.files.push_back(CountedFile(outFolder, kUnitsFileName));
   tables.ifcText.CheckUnchanged(path);
   log("done.");
   log(UnitsLogLine(units));
 
   RemoveComputedQuantities(outFolder);
-  if (!options.geometry) return;
+  if (!options.geometry) {
+    manifest.finished = true;
+    WriteManifest(outFolder, manifest);
+    return;
+  }
   log("Computing quantities from the geometry...");
   const ComputedQuantitiesOutcome computed = measures->Write(units, outFolder);
   tables.ifcText.CheckUnchanged(path);
+  manifest.files.push_back(CountedFile(outFolder, kComputedQuantityFileName));
+  manifest.finished = true;
+  WriteManifest(outFolder, manifest);
   log("done.");
   std::string counts = "computed quantities: " + std::to_string(computed.measured) + " of " +
                        std::to_string(computed.products) + " spaces and elements";
