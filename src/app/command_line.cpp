@@ -22,6 +22,7 @@
 #include "app/takeoff_run.h"
 #include "model/project_model.h"
 #include "text/error.h"
+#include "text/folder_lock.h"
 
 namespace qto::app {
 
@@ -103,11 +104,15 @@ class ProgressLine {
 
 // Converts the model's file into class files in its folder, made when missing. `log` takes the
 // conversion's lines.
-void ConvertModel(const ModelJob& job, const ConversionOptions& options, std::ostream& err, RunLog& runLog,
-                  const Log& log, const CommandLineContext& context) {
+void MakeFolderOf(const ModelJob& job) {
   std::error_code made;
   std::filesystem::create_directories(job.folder, made);
   if (made) throw FileError(job.folder, "cannot make the folder: " + made.message());
+}
+
+void ConvertModel(const ModelJob& job, const ConversionOptions& options, std::ostream& err, RunLog& runLog,
+                  const Log& log, const CommandLineContext& context) {
+  MakeFolderOf(job);
 
   struct stat info {};
   const bool showProgress = context.stderrIsTerminal && ::stat(job.file.c_str(), &info) == 0 &&
@@ -268,14 +273,15 @@ std::size_t TakeoffBytes(const std::string& folder) {
 // Once both reports are written: the warnings, a summary line per report on standard error, and
 // the two report paths on standard output, one per line.
 int TakeOffAndPrint(const std::string& folder, const ParsedArguments& arguments, std::ostream& out, std::ostream& err,
-                    RunLog& log, const CommandLineContext& context) {
+                    RunLog& log, const CommandLineContext& context, FolderLock* heldLock = nullptr) {
   // The model of a large project is millions of small blocks: freeing them one by one at the end
   // would cost a fifth of the run, so a run that is the whole process ends while it still holds
   // the model (the reports are written and closed by then).
   if (context.wholeProcess) KeepFreedMemoryForTheRun(TakeoffBytes(folder));
   auto model = std::make_unique<ProjectModel>();
   const WrittenReports reports = TakeOffProject(*model, context.exedir, folder, LoadOptionsOf(arguments),
-                                                ReportRequestOf(arguments), log.Sink());
+                                                ReportRequestOf(arguments), log.Sink(), heldLock != nullptr);
+  if (heldLock) heldLock->Release();  // before the process may end without unwinding
   log.Finish();
   err << SummaryLine(reports.space) << '\n' << SummaryLine(reports.bldgElement) << '\n'
       << UnitsLine(model->units) << '\n'
@@ -301,11 +307,16 @@ int RunModels(const std::vector<ModelJob>& jobs, bool takeOff, const ParsedArgum
     ModelOutcome outcome{job.name, std::nullopt, ""};
     const Log log = [&](std::string_view line) { runLog.Write(job.name + ": " + std::string(line)); };
     try {
-      ConvertModel(job, ConversionOptionsOf(arguments), err, runLog, log, context);
+      // A conversion and its take-off are one run in the folder: no other comes between them.
+      MakeFolderOf(job);
+      const FolderLock lock(job.folder, log);
+      ConversionOptions options = ConversionOptionsOf(arguments);
+      options.folderLocked = true;
+      ConvertModel(job, options, err, runLog, log, context);
       if (takeOff) {
         ProjectModel model;
-        outcome.reports =
-            TakeOffProject(model, context.exedir, job.folder, LoadOptionsOf(arguments), ReportRequestOf(arguments), log);
+        outcome.reports = TakeOffProject(model, context.exedir, job.folder, LoadOptionsOf(arguments),
+                                         ReportRequestOf(arguments), log, true);
         PrintPaths(*outcome.reports, out);
       }
     } catch (const std::exception& error) {
@@ -335,8 +346,13 @@ int RunConvertAndTakeoff(const ParsedArguments& arguments, std::ostream& out, st
   SeparatorOption(arguments);
   const std::vector<ModelJob> jobs = JobsOf(arguments);
   if (jobs.size() > 1) return RunModels(jobs, true, arguments, out, err, log, context);
-  ConvertModel(jobs.front(), ConversionOptionsOf(arguments), err, log, log.Sink(), context);
-  return TakeOffAndPrint(jobs.front().folder, arguments, out, err, log, context);
+  // One run in the folder from the conversion to the last report: no other comes between them.
+  MakeFolderOf(jobs.front());
+  FolderLock lock(jobs.front().folder, log.Sink());
+  ConversionOptions options = ConversionOptionsOf(arguments);
+  options.folderLocked = true;
+  ConvertModel(jobs.front(), options, err, log, log.Sink(), context);
+  return TakeOffAndPrint(jobs.front().folder, arguments, out, err, log, context, &lock);
 }
 
 // Converts the file with the geometry and checks the file's quantities against the geometry's:

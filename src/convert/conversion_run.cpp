@@ -340,7 +340,8 @@ void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir, c
   }
 
   // One run at a time in the folder; another model's files stay unless the caller says otherwise.
-  const FolderLock lock(outFolder, log);
+  std::optional<FolderLock> lock;
+  if (!options.folderLocked) lock.emplace(outFolder, log);
   if (!options.replace) CheckFolderHoldsNoOtherModel(outFolder, ifcFileName);
   // Once the first file of the folder is replaced, and until the manifest says finished, the load
   // refuses the folder.

@@ -61,6 +61,8 @@ struct ConversionOptions {
   bool geometry = true;
   // Replaces the class files of another model in the folder (its manifest names another file).
   bool replace = false;
+  // The caller holds the output folder's lock already (a conversion followed by a take-off).
+  bool folderLocked = false;
 };
 
 // The model an IFC file holds, by its name without the extension: "house.ifc" and its archive

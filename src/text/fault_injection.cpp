@@ -49,9 +49,14 @@ std::atomic<std::uint64_t> filesPlaced{0};
 
 }  // namespace
 
+bool CountsBytes() {
+  const Switches& switches = TheSwitches();
+  return switches.failAfterBytes != UINT64_MAX || switches.abortAfterBytes != UINT64_MAX;
+}
+
 void BeforeWrite(const std::string& path, size_t bytes) {
   const Switches& switches = TheSwitches();
-  if (switches.failAfterBytes == UINT64_MAX && switches.abortAfterBytes == UINT64_MAX) return;
+  if (!CountsBytes()) return;
   const std::uint64_t after = bytesWritten.fetch_add(bytes) + bytes;
   if (after > switches.abortAfterBytes) Die();
   if (after > switches.failAfterBytes) throw FileError(path, "cannot write: " + Reason(ENOSPC));
@@ -63,6 +68,7 @@ void AfterFilePlaced() {
   if (filesPlaced.fetch_add(1) + 1 >= switches.abortAfterFiles) Die();
 }
 #else
+bool CountsBytes() { return false; }
 void BeforeWrite(const std::string&, size_t) {}
 void AfterFilePlaced() {}
 #endif

@@ -4,7 +4,8 @@
 //   QTO_FAULT_WRITE_FAIL_AFTER_BYTES=n  writes fail as on a full disk once n bytes are written
 //   QTO_FAULT_ABORT_AFTER_BYTES=n       the process is killed once n bytes are written
 //   QTO_FAULT_ABORT_AFTER_FILES=k       the process is killed once k files are put in place
-// Bytes are counted as the safe writers hand them to the file system, over the whole process.
+// Bytes are counted as the safe writers take them, over the whole process; the files put in place
+// together (text::CommitGroup) count as one.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,8 @@
 
 namespace qto::text::fault {
 
+// Whether a byte switch is set: only then do the writers count their bytes.
+bool CountsBytes();
 // Before `bytes` are written to `path`: throws the full disk's file error or ends the process
 // when a switch says so.
 void BeforeWrite(const std::string& path, size_t bytes);

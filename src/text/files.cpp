@@ -42,11 +42,10 @@ void CommitGroup::Commit() {
       const int err = errno;
       ::unlink(temp.c_str());
       if (firstError.empty()) firstError = path + ": cannot replace: " + Reason(err);
-      continue;
     }
-    fault::AfterFilePlaced();
   }
   files_.clear();
+  fault::AfterFilePlaced();
   if (!firstError.empty()) throw Error(firstError);
 }
 
@@ -116,7 +115,7 @@ std::string ReadWholeFile(const std::string& path) {
   return content;
 }
 
-SafeFileWriter::SafeFileWriter(std::string path) : path_(std::move(path)) {
+SafeFileWriter::SafeFileWriter(std::string path) : path_(std::move(path)), countsFaultBytes_(fault::CountsBytes()) {
   const int fd = CreateTemporaryBeside(path_, tempPath_);
   file_ = ::fdopen(fd, "wb");
   if (!file_) {
@@ -135,11 +134,11 @@ SafeFileWriter::~SafeFileWriter() {
 
 void SafeFileWriter::Write(std::string_view text) {
   if (!file_) throw FileError(path_, "cannot write: the file is closed");
+  if (countsFaultBytes_) fault::BeforeWrite(path_, text.size());
   bytes_ += text.size();
   if (buffer_.size() + text.size() > kWriteBuffer) {
     Flush();
     if (text.size() > kWriteBuffer) {
-      fault::BeforeWrite(path_, text.size());
       if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) Fail("cannot write: " + Reason(errno));
       return;
     }
@@ -149,11 +148,6 @@ void SafeFileWriter::Write(std::string_view text) {
 
 void SafeFileWriter::Flush() {
   if (buffer_.empty()) return;
-  try {
-    fault::BeforeWrite(path_, buffer_.size());
-  } catch (const Error&) {
-    Fail("cannot write: " + Reason(ENOSPC));
-  }
   if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) Fail("cannot write: " + Reason(errno));
   buffer_.clear();
 }

@@ -92,6 +92,7 @@ class SafeFileWriter {
   bool closed_ = false;  // written in full, its temporary file waiting for Commit()
   std::string buffer_;
   std::uint64_t bytes_ = 0;
+  bool countsFaultBytes_;  // a test build told to fail or die after so many bytes
   std::uint64_t lines_ = 0;
 };
 

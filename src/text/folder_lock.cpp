@@ -69,11 +69,12 @@ FolderLock::FolderLock(const std::string& folder, const Log& log) : path_(folder
   RemoveStaleTemporaries(folder);
 }
 
-FolderLock::~FolderLock() {
+void FolderLock::Release() {
   if (fd_ < 0) return;
   // Removed while still held, so that a folder keeps no lock file between runs.
   ::unlink(path_.c_str());
   ::close(fd_);
+  fd_ = -1;
 }
 
 bool IsTemporaryFileName(std::string_view name) {

@@ -26,7 +26,9 @@ class FolderLock {
   // folder where the lock file cannot be made (no right to write) is not locked: nothing is
   // written there either.
   FolderLock(const std::string& folder, const Log& log);
-  ~FolderLock();
+  ~FolderLock() { Release(); }
+  // Lets the folder go before the end of the scope (a process that ends without unwinding).
+  void Release();
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
 
