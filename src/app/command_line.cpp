@@ -29,7 +29,8 @@ namespace qto::app {
 namespace {
 
 // The log of one run. With --verbose each line goes to standard error as it comes; without it, the
-// warnings are gathered by kind and written once the run ends, well or not.
+// warnings are gathered by kind and written once the run ends, well or not, and only a wait for
+// the folder is told as it comes, so that a run that seems to hang says why.
 class RunLog {
  public:
   RunLog(std::ostream& err, bool verbose) : err_(err), verbose_(verbose) {}
@@ -39,7 +40,7 @@ class RunLog {
   // but a step that logs from a thread of its own must not corrupt the gathered warnings.
   void Write(std::string_view line) {
     std::lock_guard lock(mutex_);
-    if (verbose_)
+    if (verbose_ || line.find(kWaitingForFolder) != std::string_view::npos)
       err_ << line << '\n' << std::flush;
     else
       warnings_.Add(line);

@@ -62,7 +62,7 @@ FolderLock::FolderLock(const std::string& folder, const Log& log) : path_(folder
                                               " s of waiting (it holds " + std::string(kFolderLockFileName) +
                                               "): try again when it has ended");
     }
-    if (!told && log) log("waiting for another run in " + FolderName(folder));
+    if (!told && log) log(std::string(kWaitingForFolder) + FolderName(folder));
     told = true;
     std::this_thread::sleep_for(kPoll);
   }

@@ -15,6 +15,8 @@
 namespace qto::text {
 
 inline constexpr std::string_view kFolderLockFileName = "_QTO.lock";
+// The log line of a run that waits, followed by the folder.
+inline constexpr std::string_view kWaitingForFolder = "waiting for another run in ";
 
 // How long a run waits for the folder: 60 s, or the seconds in QTO_LOCK_WAIT_SECONDS.
 std::chrono::milliseconds FolderLockWait();
