@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -57,8 +58,9 @@ FolderLock::FolderLock(const std::string& folder, const Log& log) : path_(folder
     fd_ = -1;
     if (err != EWOULDBLOCK) return;  // a file system without locks: run as before
     if (std::chrono::steady_clock::now() >= deadline) {
-      const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(FolderLockWait()).count();
-      throw FileError(FolderName(folder), "another run still writes in this folder after " + std::to_string(seconds) +
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(FolderLockWait().count()) / 1000);
+      throw FileError(FolderName(folder), "another run still writes in this folder after " + std::string(seconds) +
                                               " s of waiting (it holds " + std::string(kFolderLockFileName) +
                                               "): try again when it has ended");
     }

@@ -57,7 +57,7 @@ TEST(FolderLock, ASecondRunWaitsSaysSoAndGivesUp) {
     const FolderLock lock(dir.dir(), log.sink());
     ADD_FAILURE() << "taken";
   } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find(dir.path().string() + ": another run still writes in this folder after 0 s"),
+    EXPECT_NE(std::string(e.what()).find(dir.path().string() + ": another run still writes in this folder after 0.2 s"),
               std::string::npos)
         << e.what();
   }
