@@ -363,8 +363,13 @@ int RunCheckQuantities(const ParsedArguments& arguments, std::ostream& out, std:
                        const CommandLineContext& context) {
   const ReportSeparator separator = SeparatorOption(arguments);
   const ModelJob job = JobsOf(arguments).front();
-  ConvertModel(job, ConversionOptions{.geometry = true}, err, log, log.Sink(), context);
+  // The conversion and the check file are one run in the folder.
+  MakeFolderOf(job);
+  FolderLock lock(job.folder, log.Sink());
+  ConvertModel(job, ConversionOptions{.geometry = true, .replace = arguments.options.contains("replace"), .folderLocked = true},
+               err, log, log.Sink(), context);
   const QuantityCheckRun run = CheckQuantities(context.exedir, job.folder, separator, log.Sink());
+  lock.Release();
   log.Finish();
   err << CheckSummaryLine(run) << '\n' << UnitsLine(run.units) << '\n' << std::flush;
   for (const std::string& line : CheckOutputLines(run)) out << line << '\n';

@@ -180,7 +180,7 @@ TEST_F(ProjectFolder, AnotherModelsFolderIsNotReplacedUnasked) {
   const std::string oldElements = WhatTheTakeoffSees();
   fs::copy_file(kNewModel, dir / "other.ifc");
   const std::string other = ShellQuote((dir / "other.ifc").string());
-  for (const char* command : {"convert ", "run "}) {
+  for (const char* command : {"convert ", "run ", "check-quantities "}) {
     SCOPED_TRACE(command);
     const RunResult refused = Qto(command + other);
     EXPECT_EQ(refused.exitCode, 1);
