@@ -22,13 +22,15 @@
 #include "app/takeoff_run.h"
 #include "model/project_model.h"
 #include "text/error.h"
+#include "text/folder_lock.h"
 
 namespace qto::app {
 
 namespace {
 
 // The log of one run. With --verbose each line goes to standard error as it comes; without it, the
-// warnings are gathered by kind and written once the run ends, well or not.
+// warnings are gathered by kind and written once the run ends, well or not, and only a wait for
+// the folder is told as it comes, so that a run that seems to hang says why.
 class RunLog {
  public:
   RunLog(std::ostream& err, bool verbose) : err_(err), verbose_(verbose) {}
@@ -38,7 +40,7 @@ class RunLog {
   // but a step that logs from a thread of its own must not corrupt the gathered warnings.
   void Write(std::string_view line) {
     std::lock_guard lock(mutex_);
-    if (verbose_)
+    if (verbose_ || line.find(kWaitingForFolder) != std::string_view::npos)
       err_ << line << '\n' << std::flush;
     else
       warnings_.Add(line);
@@ -103,11 +105,15 @@ class ProgressLine {
 
 // Converts the model's file into class files in its folder, made when missing. `log` takes the
 // conversion's lines.
-void ConvertModel(const ModelJob& job, const ConversionOptions& options, std::ostream& err, RunLog& runLog,
-                  const Log& log, const CommandLineContext& context) {
+void MakeFolderOf(const ModelJob& job) {
   std::error_code made;
   std::filesystem::create_directories(job.folder, made);
   if (made) throw FileError(job.folder, "cannot make the folder: " + made.message());
+}
+
+void ConvertModel(const ModelJob& job, const ConversionOptions& options, std::ostream& err, RunLog& runLog,
+                  const Log& log, const CommandLineContext& context) {
+  MakeFolderOf(job);
 
   struct stat info {};
   const bool showProgress = context.stderrIsTerminal && ::stat(job.file.c_str(), &info) == 0 &&
@@ -121,7 +127,13 @@ void ConvertModel(const ModelJob& job, const ConversionOptions& options, std::os
   if (showProgress) progress = [&](std::uint64_t done, std::uint64_t total) { progressLine.Show(done, total); };
 
   ConversionTables tables;
-  ConvertsIfcFileToCsv(tables, context.exedir, job.source, job.name, job.folder, clearing, progress, options);
+  try {
+    ConvertsIfcFileToCsv(tables, context.exedir, job.source, job.name, job.folder, clearing, progress, options);
+  } catch (const OtherModelError& other) {
+    throw Error(other.folder + " holds the class files of " + other.held + "; converting " + other.converted +
+                " there would replace them: give it a folder of its own with --out DIR, or --replace to replace "
+                "them anyway");
+  }
 }
 
 std::vector<ModelJob> JobsOf(const ParsedArguments& arguments) {
@@ -199,6 +211,7 @@ ConversionOptions ConversionOptionsOf(const ParsedArguments& arguments) {
   ConversionOptions options;
   options.geometry = !arguments.options.contains("no-geometry") && QuantitiesOption(arguments) != QuantitiesMode::File;
   options.allowTruncated = arguments.options.contains("allow-truncated");
+  options.replace = arguments.options.contains("replace");
   return options;
 }
 
@@ -265,14 +278,15 @@ std::size_t TakeoffBytes(const std::string& folder) {
 // Once both reports are written: the warnings, a summary line per report on standard error, and
 // the two report paths on standard output, one per line.
 int TakeOffAndPrint(const std::string& folder, const ParsedArguments& arguments, std::ostream& out, std::ostream& err,
-                    RunLog& log, const CommandLineContext& context) {
+                    RunLog& log, const CommandLineContext& context, FolderLock* heldLock = nullptr) {
   // The model of a large project is millions of small blocks: freeing them one by one at the end
   // would cost a fifth of the run, so a run that is the whole process ends while it still holds
   // the model (the reports are written and closed by then).
   if (context.wholeProcess) KeepFreedMemoryForTheRun(TakeoffBytes(folder));
   auto model = std::make_unique<ProjectModel>();
   const WrittenReports reports = TakeOffProject(*model, context.exedir, folder, LoadOptionsOf(arguments),
-                                                ReportRequestOf(arguments), log.Sink());
+                                                ReportRequestOf(arguments), log.Sink(), heldLock != nullptr);
+  if (heldLock) heldLock->Release();  // before the process may end without unwinding
   log.Finish();
   err << SummaryLine(reports.space) << '\n' << SummaryLine(reports.bldgElement) << '\n'
       << UnitsLine(model->units) << '\n'
@@ -298,11 +312,16 @@ int RunModels(const std::vector<ModelJob>& jobs, bool takeOff, const ParsedArgum
     ModelOutcome outcome{job.name, std::nullopt, ""};
     const Log log = [&](std::string_view line) { runLog.Write(job.name + ": " + std::string(line)); };
     try {
-      ConvertModel(job, ConversionOptionsOf(arguments), err, runLog, log, context);
+      // A conversion and its take-off are one run in the folder: no other comes between them.
+      MakeFolderOf(job);
+      const FolderLock lock(job.folder, log);
+      ConversionOptions options = ConversionOptionsOf(arguments);
+      options.folderLocked = true;
+      ConvertModel(job, options, err, runLog, log, context);
       if (takeOff) {
         ProjectModel model;
-        outcome.reports =
-            TakeOffProject(model, context.exedir, job.folder, LoadOptionsOf(arguments), ReportRequestOf(arguments), log);
+        outcome.reports = TakeOffProject(model, context.exedir, job.folder, LoadOptionsOf(arguments),
+                                         ReportRequestOf(arguments), log, true);
         PrintPaths(*outcome.reports, out);
       }
     } catch (const std::exception& error) {
@@ -332,8 +351,13 @@ int RunConvertAndTakeoff(const ParsedArguments& arguments, std::ostream& out, st
   SeparatorOption(arguments);
   const std::vector<ModelJob> jobs = JobsOf(arguments);
   if (jobs.size() > 1) return RunModels(jobs, true, arguments, out, err, log, context);
-  ConvertModel(jobs.front(), ConversionOptionsOf(arguments), err, log, log.Sink(), context);
-  return TakeOffAndPrint(jobs.front().folder, arguments, out, err, log, context);
+  // One run in the folder from the conversion to the last report: no other comes between them.
+  MakeFolderOf(jobs.front());
+  FolderLock lock(jobs.front().folder, log.Sink());
+  ConversionOptions options = ConversionOptionsOf(arguments);
+  options.folderLocked = true;
+  ConvertModel(jobs.front(), options, err, log, log.Sink(), context);
+  return TakeOffAndPrint(jobs.front().folder, arguments, out, err, log, context, &lock);
 }
 
 // Converts the file with the geometry and checks the file's quantities against the geometry's:
@@ -343,8 +367,13 @@ int RunCheckQuantities(const ParsedArguments& arguments, std::ostream& out, std:
                        const CommandLineContext& context) {
   const ReportSeparator separator = SeparatorOption(arguments);
   const ModelJob job = JobsOf(arguments).front();
-  ConvertModel(job, ConversionOptions{.geometry = true}, err, log, log.Sink(), context);
+  // The conversion and the check file are one run in the folder.
+  MakeFolderOf(job);
+  FolderLock lock(job.folder, log.Sink());
+  ConvertModel(job, ConversionOptions{.geometry = true, .replace = arguments.options.contains("replace"), .folderLocked = true},
+               err, log, log.Sink(), context);
   const QuantityCheckRun run = CheckQuantities(context.exedir, job.folder, separator, log.Sink());
+  lock.Release();
   log.Finish();
   err << CheckSummaryLine(run) << '\n' << UnitsLine(run.units) << '\n' << std::flush;
   for (const std::string& line : CheckOutputLines(run)) out << line << '\n';
@@ -372,6 +401,10 @@ const OptionEntry kOutOption{.name = "out",
                               .placeholder = "DIR",
                               .meaning = "write class files and reports into DIR instead of beside the IFC file; with "
                                          "several files, into DIR/<file name without extension>/"};
+const OptionEntry kReplaceOption{.name = "replace",
+                                  .meaning = "replace the class files of another IFC file in the folder (by default "
+                                             "the conversion stops and says so)",
+                                  .flag = true};
 const OptionEntry kFormatOption{.name = "format",
                                  .values = NamesOf(kReportFormatChoices),
                                  .placeholder = "F",
@@ -416,11 +449,11 @@ const OptionEntry kProcessOptions[] = {
 // The table of subcommands. Later jobs slot in as entries.
 const std::vector<Subcommand>& Subcommands() {
   static const std::vector<Subcommand> table = {
-      {"convert", "FILE.ifc...", {kOutOption, kNoGeometryOption, kAllowTruncatedOption}, "convert IFC files (.ifc or .ifczip) into class files in their folders", RunConvert, true},
+      {"convert", "FILE.ifc...", {kOutOption, kReplaceOption, kNoGeometryOption, kAllowTruncatedOption}, "convert IFC files (.ifc or .ifczip) into class files in their folders", RunConvert, true},
       {"browse", "FOLDER", {kStoreyOption, kUnitsOption}, "load the converted project in FOLDER and print its grids, with the spaces and elements of storey N (the first by default)", RunBrowse},
       {"takeoff", "FOLDER", {kSeparatorOption, kNoTrailingColumnsOption, kUnitsOption, kQuantitiesOption, kFormatOption, kBomOption, kRawTextOption, kMaterialsOption}, "load the converted project in FOLDER and write its two take-off reports there", RunTakeoff},
-      {"run", "FILE.ifc...", {kSeparatorOption, kNoTrailingColumnsOption, kUnitsOption, kQuantitiesOption, kFormatOption, kBomOption, kRawTextOption, kMaterialsOption, kOutOption, kAllowTruncatedOption}, "convert IFC files, then write each one's two take-off reports in its folder", RunConvertAndTakeoff, true},
-      {"check-quantities", "FILE.ifc", {kSeparatorOption, kOutOption}, "convert an IFC file, then compare the quantities its sets give with those measured on its geometry, in _QuantityCheck.csv", RunCheckQuantities},
+      {"run", "FILE.ifc...", {kSeparatorOption, kNoTrailingColumnsOption, kUnitsOption, kQuantitiesOption, kFormatOption, kBomOption, kRawTextOption, kMaterialsOption, kOutOption, kReplaceOption, kAllowTruncatedOption}, "convert IFC files, then write each one's two take-off reports in its folder", RunConvertAndTakeoff, true},
+      {"check-quantities", "FILE.ifc", {kSeparatorOption, kOutOption, kReplaceOption}, "convert an IFC file, then compare the quantities its sets give with those measured on its geometry, in _QuantityCheck.csv", RunCheckQuantities},
   };
   return table;
 }

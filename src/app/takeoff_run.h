@@ -32,9 +32,11 @@ inline constexpr auto kReportFormatChoices = [] {
 }();
 
 // Loads the project in `prjdir` (with a trailing "/") into `model`, which holds it afterwards, and
-// writes the reports the request asks for there. Throws an Error when the load fails or a report
+// writes the reports the request asks for there, holding the folder's lock (text/folder_lock.h)
+// throughout unless the caller holds it already. Throws an Error when the load fails or a report
 // cannot be written; an earlier report then stays as it was.
 WrittenReports TakeOffProject(ProjectModel& model, const std::string& exedir, const std::string& prjdir,
-                              const LoadOptions& load, const ReportRequest& request, const Log& log);
+                              const LoadOptions& load, const ReportRequest& request, const Log& log,
+                              bool folderLocked = false);
 
 }  // namespace qto::app

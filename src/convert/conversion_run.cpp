@@ -18,6 +18,9 @@
 #include "convert/project_units.h"
 #include "text/error.h"
 #include "text/files.h"
+#include "text/folder_lock.h"
+#include "text/lines.h"
+#include "text/measure_text.h"
 #include "text/task_group.h"
 #include "text/text_helpers.h"
 
@@ -171,7 +174,8 @@ class FileRemover {
 
 }  // namespace
 
-size_t WriteClassFiles(const ConversionTables& tables, const std::string& folder) {
+WrittenClassFiles WriteClassFiles(const ConversionTables& tables, const std::string& folder,
+                                  const std::function<void()>& beforeFirstPlaced) {
   // A second entry of a class never receives instances; its empty file would replace the first's.
   std::vector<const TifcClassItem*> items;
   std::unordered_set<std::string> listed;
@@ -242,7 +246,9 @@ size_t WriteClassFiles(const ConversionTables& tables, const std::string& folder
   else
     for (size_t w = 0; w < workers; ++w) builders.Run(work);
 
-  size_t latin1 = 0;
+  WrittenClassFiles written;
+  written.files.reserve(items.size());
+  if (items.empty() && beforeFirstPlaced) beforeFirstPlaced();
   for (size_t index = 0; index < items.size(); ++index) {
     Slot slot;
     {
@@ -256,12 +262,46 @@ size_t WriteClassFiles(const ConversionTables& tables, const std::string& folder
     }
     // Files built past a failure go with their temporary files as `slots` goes.
     if (slot.error) std::rethrow_exception(slot.error);
+    if (index == 0 && beforeFirstPlaced) beforeFirstPlaced();
     replaced.Remove(slot.writer->CommitLeavingOld());
-    latin1 += slot.latin1;
+    written.files.push_back({items[index]->IfcClass + ".csv", slot.writer->bytes(), slot.writer->lines()});
+    written.latin1 += slot.latin1;
   }
   builders.Wait();
-  return latin1;
+  return written;
 }
+
+OtherModelError::OtherModelError(std::string folder_, std::string held_, std::string converted_)
+    : Error(folder_ + ": holds the class files of " + held_ + ", not of " + converted_),
+      folder(std::move(folder_)),
+      held(std::move(held_)),
+      converted(std::move(converted_)) {}
+
+std::string ModelHeldIn(const std::string& folder) {
+  const std::optional<ConversionManifest> manifest = ReadManifest(folder);
+  return manifest ? manifest->source : std::string();
+}
+
+std::string_view ModelName(std::string_view fileName) {
+  const size_t dot = fileName.rfind('.');
+  return dot == std::string_view::npos || dot == 0 ? fileName : fileName.substr(0, dot);
+}
+
+void CheckFolderHoldsNoOtherModel(const std::string& folder, const std::string& ifcFileName) {
+  const std::string held = ModelHeldIn(folder);
+  if (!held.empty() && ModelName(held) != ModelName(ifcFileName)) throw OtherModelError(folder, held, ifcFileName);
+}
+
+namespace {
+
+// The lines of a file of the set that a writer elsewhere wrote: the units file, the computed
+// quantities, both small beside the class files.
+ManifestFile CountedFile(const std::string& folder, std::string_view name) {
+  const std::string text = ReadWholeFile(folder + std::string(name));
+  return {std::string(name), text.size(), CountLineBreaks(text)};
+}
+
+}  // namespace
 
 void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir,
                           const std::string& folder, const std::string& ifcFileName,
@@ -306,6 +346,19 @@ void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir, c
     log("   > Warning : not converted, as no schema line lists their class: " + counts);
   }
 
+  // One run at a time in the folder; another model's files stay unless the caller says otherwise.
+  std::optional<FolderLock> lock;
+  if (!options.folderLocked) lock.emplace(outFolder, log);
+  if (!options.replace) CheckFolderHoldsNoOtherModel(outFolder, ifcFileName);
+  // Once the first file of the folder is replaced, and until the manifest says finished, the load
+  // refuses the folder.
+  ConversionManifest manifest;
+  manifest.source = ifcFileName;
+  StatSource(path, manifest);
+  manifest.headerDigest = HeaderDigest(tables.ifcText.text());
+  manifest.version = QTO_VERSION;
+  const auto markUnfinished = [&] { WriteManifest(outFolder, manifest); };
+
   // Rows go straight into the class files as they are built, so that no second copy of the model
   // is held in memory; building them cannot fail, so the log keeps its two steps.
   log("Converting from IFC to CSV...");
@@ -318,14 +371,17 @@ void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir, c
   TaskGroup comparing;
   comparing.Run([&] { shared = SharedGlobalIdsWarning(tables.ifcClassItemList); });
   std::optional<ProductMeasures> measures;
-  size_t latin1 = 0;
+  WrittenClassFiles written;
   if (options.geometry)
-    measures.emplace(tables, [&] { latin1 = WriteClassFiles(tables, outFolder); });
+    measures.emplace(tables, [&] { written = WriteClassFiles(tables, outFolder, markUnfinished); });
   else
-    latin1 = WriteClassFiles(tables, outFolder);
+    written = WriteClassFiles(tables, outFolder, markUnfinished);
   comparing.Wait();
+  manifest.files = std::move(written.files);
+  const size_t latin1 = written.latin1;
   const std::vector<StatedUnit> units = ResolveUnits(tables);
   WriteUnitsFile(units, outFolder);
+  manifest.files.push_back(CountedFile(outFolder, kUnitsFileName));
   tables.ifcText.CheckUnchanged(path);
   log("done.");
   if (!shared.empty()) log("   > Warning : " + path + ": " + shared);
@@ -333,10 +389,17 @@ void ConvertsIfcFileToCsv(ConversionTables& tables, const std::string& exedir, c
   log(UnitsLogLine(units));
 
   RemoveComputedQuantities(outFolder);
-  if (!options.geometry) return;
+  if (!options.geometry) {
+    manifest.finished = true;
+    WriteManifest(outFolder, manifest);
+    return;
+  }
   log("Computing quantities from the geometry...");
   const ComputedQuantitiesOutcome computed = measures->Write(units, outFolder);
   tables.ifcText.CheckUnchanged(path);
+  manifest.files.push_back(CountedFile(outFolder, kComputedQuantityFileName));
+  manifest.finished = true;
+  WriteManifest(outFolder, manifest);
   log("done.");
   std::string counts = "computed quantities: " + std::to_string(computed.measured) + " of " +
                        std::to_string(computed.products) + " spaces and elements";

@@ -26,7 +26,8 @@ struct LoadOptions {
 };
 
 // Loads the converted project in `prjdir` (with a trailing "/") with the data files of `exedir`
-// (with a trailing "/"), logging each step. Every load starts from an empty model and empty
+// (with a trailing "/"), logging each step. The folder's files are first checked against its
+// conversion's manifest (load/conversion_check.h). Every load starts from an empty model and empty
 // substitution tables, so that loading a project twice gives what loading it once gives.
 ProjectModel QuantityTakeOff(const std::string& prjdir, const std::string& exedir, const LoadOptions& options,
                              const Log& log);

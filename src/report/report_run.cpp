@@ -4,6 +4,7 @@
 
 #include "report/material_report.h"
 #include "report/takeoff_workbook.h"
+#include "text/files.h"
 
 namespace qto::report {
 
@@ -47,10 +48,14 @@ void WriteWorkbookReports(ReportRun& run) {
 WrittenReports WriteReports(const ProjectModel& model, const ReportRequest& request, const Log& log) {
   WrittenReports written;
   ReportRun run{model, request, log, written};
+  // The files of the run are one set: each writer leaves its file closed beside its target, and
+  // all are renamed into place once the last is written (renames only: nothing is copied).
+  CommitGroup together;
   for (const ReportFormatEntry& entry : kReportFormats) {
     if (!request.formats.contains(entry.format)) continue;
     entry.write(run);
   }
+  together.Commit();
   return written;
 }
 

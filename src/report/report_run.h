@@ -105,9 +105,9 @@ inline constexpr std::array<ReportFormatEntry, 2> kReportFormats{{
 }};
 
 // Writes what the request asks into the model's folder, format by format in table order, each
-// report through a temporary file renamed over the old one; a told report without rows is a
-// warning in the log. Throws a file error naming the file that cannot be written; the files
-// written before it stay, later ones are not written.
+// report to a temporary file, all renamed over the old ones together once every one is written
+// (text::CommitGroup); a told report without rows is a warning in the log. Throws a file error
+// naming the file that cannot be written; every earlier report then stays as it was.
 WrittenReports WriteReports(const ProjectModel& model, const ReportRequest& request, const Log& log);
 
 // The report's file name; and its name as the summary line and the warnings give it: the file

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "text/error.h"
+#include "text/fault_injection.h"
 #include "text/files.h"
 
 namespace qto::report {
@@ -147,8 +148,14 @@ void WorkbookFile::Commit() {
     const int err = errno;
     throw FileError(path_, std::string("cannot write: ") + lxw_strerror(error) + (err ? ": " + Reason(err) : ""));
   }
+  if (CommitGroup* group = CommitGroup::Open()) {  // put in place with the other reports of the run
+    group->Add(std::move(tempPath_), path_);
+    tempPath_.clear();
+    return;
+  }
   if (::rename(tempPath_.c_str(), path_.c_str()) != 0) throw FileError(path_, "cannot replace: " + Reason(errno));
   tempPath_.clear();
+  fault::AfterFilePlaced();
 }
 
 uint32_t SheetWriter::RowOf(size_t row) const {

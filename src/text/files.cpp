@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "text/error.h"
+#include "text/fault_injection.h"
 
 namespace qto::text {
 
@@ -16,7 +17,37 @@ namespace {
 
 constexpr size_t kWriteBuffer = 1 << 20;
 
+thread_local CommitGroup* openGroup = nullptr;
+
 }  // namespace
+
+CommitGroup::CommitGroup() : outer_(openGroup) { openGroup = this; }
+
+CommitGroup::~CommitGroup() {
+  openGroup = outer_;
+  for (const auto& [temp, path] : files_) ::unlink(temp.c_str());
+}
+
+CommitGroup* CommitGroup::Open() { return openGroup; }
+
+void CommitGroup::Add(std::string tempPath, std::string path) { files_.emplace_back(std::move(tempPath), std::move(path)); }
+
+void CommitGroup::Commit() {
+  if (openGroup == this) openGroup = outer_;
+  // Once the first file is in place the set is committed: the others follow whatever happens.
+  std::string firstError;
+  for (size_t i = 0; i < files_.size(); ++i) {
+    const auto& [temp, path] = files_[i];
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+      const int err = errno;
+      ::unlink(temp.c_str());
+      if (firstError.empty()) firstError = path + ": cannot replace: " + Reason(err);
+    }
+  }
+  files_.clear();
+  fault::AfterFilePlaced();
+  if (!firstError.empty()) throw Error(firstError);
+}
 
 std::string Reason(int err) { return std::strerror(err); }
 
@@ -84,7 +115,7 @@ std::string ReadWholeFile(const std::string& path) {
   return content;
 }
 
-SafeFileWriter::SafeFileWriter(std::string path) : path_(std::move(path)) {
+SafeFileWriter::SafeFileWriter(std::string path) : path_(std::move(path)), countsFaultBytes_(fault::CountsBytes()) {
   const int fd = CreateTemporaryBeside(path_, tempPath_);
   file_ = ::fdopen(fd, "wb");
   if (!file_) {
@@ -103,6 +134,8 @@ SafeFileWriter::~SafeFileWriter() {
 
 void SafeFileWriter::Write(std::string_view text) {
   if (!file_) throw FileError(path_, "cannot write: the file is closed");
+  if (countsFaultBytes_) fault::BeforeWrite(path_, text.size());
+  bytes_ += text.size();
   if (buffer_.size() + text.size() > kWriteBuffer) {
     Flush();
     if (text.size() > kWriteBuffer) {
@@ -143,11 +176,16 @@ void SafeFileWriter::Close() {
 
 std::string SafeFileWriter::CommitLeavingOld() {
 #if defined(__linux__) && defined(RENAME_EXCHANGE)
+  if (CommitGroup::Open()) {
+    Commit();
+    return {};
+  }
   if (!closed_) Close();
   struct stat old {};
   if (::lstat(path_.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
       ::renameat2(AT_FDCWD, tempPath_.c_str(), AT_FDCWD, path_.c_str(), RENAME_EXCHANGE) == 0) {
     closed_ = false;
+    fault::AfterFilePlaced();
     return tempPath_;
   }
 #endif
@@ -158,11 +196,16 @@ std::string SafeFileWriter::CommitLeavingOld() {
 void SafeFileWriter::Commit() {
   if (!closed_) Close();
   closed_ = false;
+  if (CommitGroup* group = CommitGroup::Open()) {
+    group->Add(tempPath_, path_);
+    return;
+  }
   if (::rename(tempPath_.c_str(), path_.c_str()) != 0) {
     const int err = errno;
     ::unlink(tempPath_.c_str());
     throw FileError(path_, "cannot replace: " + Reason(err));
   }
+  fault::AfterFilePlaced();
 }
 
 }  // namespace qto::text

@@ -4,9 +4,12 @@
 // leaves a half-written file in the target's place.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace qto::text {
 
@@ -22,6 +25,30 @@ std::string Reason(int err);
 // Throws a file error naming `path` when a folder stands in the file's place or the file cannot be
 // made.
 int CreateTemporaryBeside(const std::string& path, std::string& tempPath);
+
+// Files put in place together, as one set: while a group is open on a thread, a safe writer that
+// commits on that thread only closes its temporary file and hands it to the group; Commit() then
+// renames them all, in the order handed, one right after the other, so that no file of the set is
+// put in place before every one is written in full. A group left without Commit() removes the
+// temporary files, and every earlier file stays. The group is the scope of one run on one thread:
+// the writers find it through that thread alone.
+class CommitGroup {
+ public:
+  CommitGroup();
+  ~CommitGroup();
+  CommitGroup(const CommitGroup&) = delete;
+  CommitGroup& operator=(const CommitGroup&) = delete;
+
+  // The group open on this thread, the innermost one; null when none is.
+  static CommitGroup* Open();
+  // Takes a closed temporary file that is to replace `path`.
+  void Add(std::string tempPath, std::string path);
+  void Commit();
+
+ private:
+  CommitGroup* outer_;
+  std::vector<std::pair<std::string, std::string>> files_;  // temporary file, target
+};
 
 // Writes one file through a temporary file in the same folder. Lines written with WriteLine end
 // with CR LF. Commit() flushes, closes and renames over the target; Close() does the first two
@@ -39,6 +66,7 @@ class SafeFileWriter {
   void WriteLine(std::string_view line) {
     Write(line);
     Write("\r\n");
+    ++lines_;
   }
   void Close();
   void Commit();
@@ -50,6 +78,9 @@ class SafeFileWriter {
   // that a crash cannot leave it empty), and freeing the old one waits for nobody but the caller.
   std::string CommitLeavingOld();
   const std::string& path() const { return path_; }
+  // The bytes and the lines (WriteLine calls) written so far.
+  std::uint64_t bytes() const { return bytes_; }
+  std::uint64_t lines() const { return lines_; }
 
  private:
   void Flush();
@@ -60,6 +91,9 @@ class SafeFileWriter {
   std::FILE* file_ = nullptr;
   bool closed_ = false;  // written in full, its temporary file waiting for Commit()
   std::string buffer_;
+  std::uint64_t bytes_ = 0;
+  bool countsFaultBytes_;  // a test build told to fail or die after so many bytes
+  std::uint64_t lines_ = 0;
 };
 
 }  // namespace qto::text

@@ -10,6 +10,7 @@
 #include "load/quantity_takeoff.h"
 #include "model/report_separator.h"
 #include "text/error.h"
+#include "text/folder_lock.h"
 #include "ui/project_view.h"
 #include "ui/storey_navigation.h"
 
@@ -244,8 +245,13 @@ ReportRequest MainForm::CurrentReportRequest(ReportFormat format, ReportSubjects
 // Each report takes the separator chosen now; the button is off while it writes and back after,
 // also when writing failed, so that it can be tried again.
 void MainForm::WriteReportsOf(Button& button, const ReportRequest& request) {
+  // A report of a model whose files are no longer there would describe nothing on disk.
+  if (CheckProjectOnDisk())
+    throw Error(ProjectFolder(model) + ": the class files changed on disk since " + ProjectName(model) +
+                " was loaded: open its IfcProject.csv again before writing its reports");
   button.enabled = false;
   struct Back { Button& button; ~Back() { button.enabled = true; } } back{button};
+  const FolderLock lock(model.prjdir, log());
   const WrittenReports written = WriteReports(model, request, log());
   // "12 spaces", "40 building elements", or both, as the request asked.
   std::string what;
@@ -278,10 +284,61 @@ void MainForm::RGQuantitiesClick() {
 }
 
 void MainForm::RunConversion(const std::string& folder, const std::string& fileName) {
+  // Another model's class files in the folder are replaced only when the user says so.
+  std::string outFolder = folder;
+  ConversionOptions options;
+  const std::string held = fileName.empty() ? std::string() : ModelHeldIn(folder);
+  if (!held.empty() && ModelName(held) != ModelName(fileName)) {
+    const OtherModelAnswer answer = askOtherModel ? askOtherModel(folder, held, fileName) : OtherModelAnswer::OwnFolder;
+    if (answer == OtherModelAnswer::Cancel) {
+      status = "Not converted: " + folder + " holds the class files of " + held;
+      return;
+    }
+    options.replace = answer == OtherModelAnswer::Replace;
+    if (answer == OtherModelAnswer::OwnFolder) {
+      outFolder = folder + std::string(ModelName(fileName)) + "/";
+      std::error_code made;
+      std::filesystem::create_directories(outFolder, made);
+      if (made) throw FileError(outFolder, "cannot make the folder: " + made.message());
+    }
+  }
   RunJob([&](const Log& jobLog, const Progress& progress) {
-    ConvertsIfcFileToCsv(conversion, exedir, folder, fileName, jobLog, progress);
+    ConvertsIfcFileToCsv(conversion, exedir, folder, fileName, outFolder, jobLog, progress, options);
   });
-  status = "Converted " + fileName + ": choose \"Quantity Takeoff from csv\" and open IfcProject.csv to take it off";
+  lastConversionFolder = outFolder;
+  status = "Converted " + fileName + (outFolder == folder ? "" : " into " + outFolder) +
+           ": choose \"Quantity Takeoff from csv\" and open IfcProject.csv to take it off";
+  CheckProjectOnDisk();
+}
+
+namespace {
+
+// The report buttons' captions, and what they say while the loaded project is stale.
+struct ReportButtonCaption {
+  Button MainForm::*button;
+  const char* caption;
+};
+constexpr ReportButtonCaption kReportButtonCaptions[] = {
+    {&MainForm::BSpaceQTO, "Space QTO"},
+    {&MainForm::BBldgElementsQTO, "Bldg Elements QTO"},
+    {&MainForm::BWorkbook, "Excel workbook"},
+};
+constexpr const char* kStaleMark = " (changed on disk)";
+
+}  // namespace
+
+bool MainForm::CheckProjectOnDisk() {
+  if (!ProjectLoaded()) return false;
+  if (!projectStale && StampsOfProject(model.prjdir) != loadedStamps_) MarkStale();
+  return projectStale;
+}
+
+void MainForm::MarkStale() {
+  projectStale = true;
+  caption = std::string(kCaption) + kTitleDash + ProjectName(model) + kStaleMark + kTitleDash + ProjectFolder(model);
+  status = "The class files of " + ProjectName(model) + " changed on disk: open its IfcProject.csv again to take it off";
+  for (const ReportButtonCaption& entry : kReportButtonCaptions)
+    (this->*entry.button).caption = std::string(entry.caption) + kStaleMark;
 }
 
 void MainForm::RunLoad(const std::string& folder) {
@@ -296,8 +353,17 @@ void MainForm::RunLoad(const std::string& folder) {
   // The previous project goes as the load starts; a failed load leaves none.
   model.Clear();
   ProjectModel loaded;
-  RunJob([&](const Log& jobLog, const Progress&) { loaded = QuantityTakeOff(folder, exedir, options, jobLog); });
+  projectStale = false;
+  for (const ReportButtonCaption& entry : kReportButtonCaptions) (this->*entry.button).caption = entry.caption;
+  std::vector<FileStamp> stamps;
+  RunJob([&](const Log& jobLog, const Progress&) {
+    // No conversion replaces the files while they are read; the stamps are those of the files read.
+    const FolderLock lock(folder, jobLog);
+    stamps = StampsOfProject(folder);
+    loaded = QuantityTakeOff(folder, exedir, options, jobLog);
+  });
   model = std::move(loaded);
+  loadedStamps_ = std::move(stamps);
   FinishLoad(model, takeoff);
   BWorkbook.enabled = true;
   caption = std::string(kCaption) + kTitleDash + ProjectName(model) + kTitleDash + ProjectFolder(model);

@@ -15,6 +15,7 @@
 #include "text/log.h"
 #include "report/report_run.h"
 #include "ui/controls.h"
+#include "ui/folder_stamp.h"
 #include "ui/report_table.h"
 #include "ui/takeoff_controls.h"
 #include "ui/layer.h"
@@ -84,6 +85,25 @@ class MainForm : public ProjectGrids {
   std::string status;
   // The path of the last file a report button wrote, "" before the first.
   std::string lastReport;
+
+  // What the window does when a conversion would replace the class files of another model in the
+  // folder (its manifest names another IFC file): convert into a folder of its own,
+  // "<folder>/<file name without extension>/", the default; replace them; or nothing.
+  enum class OtherModelAnswer { OwnFolder, Replace, Cancel };
+  // Asks the user: the folder, the IFC file its class files come from, the one to convert. Unset,
+  // the default answer is taken.
+  std::function<OtherModelAnswer(const std::string& folder, const std::string& held, const std::string& converting)>
+      askOtherModel;
+  // The folder the last conversion wrote its class files into, with a trailing "/".
+  std::string lastConversionFolder;
+
+  // Whether the loaded project's class files changed on disk since it was loaded: the caption,
+  // the status and the report buttons then say so, and the buttons write nothing until it is
+  // loaded again.
+  bool projectStale = false;
+  // Compares the loaded project's files with those it was loaded from and marks it stale when
+  // they differ; the front end calls it now and then. Returns projectStale.
+  bool CheckProjectOnDisk();
 
   // Keyboard focus order.
   std::vector<Control*> TabOrder();
@@ -170,8 +190,12 @@ class MainForm : public ProjectGrids {
   // A change of folder away from the loaded project's empties its grids.
   void FolderChanged();
 
+  // Marks the loaded project stale: caption, status, report buttons.
+  void MarkStale();
+
   ErrorSink showError_;
   TextWidth textWidth_;
+  std::vector<FileStamp> loadedStamps_;  // the loaded project's files as the load found them
 };
 
 }  // namespace qto::ui

@@ -64,8 +64,8 @@ TEST_F(Qto, ConvertWritesTheClassFilesAndLogsToStandardErrorWhenVerbose) {
             "IfcSpace(1)\r\nID\tGlobalId\tOwnerHistory\tName\tCompositionType\tElevation\r\n"
             "10\t'1s'\t\t'Raum (1)'\tELEMENT\t3.0\r\n");
   EXPECT_NE(test::ReadFile(project / "IfcRelAggregates.csv").find("\tIfcProject 1\t(1) IfcSpace 10\r\n"), std::string::npos);
-  // A class file per listed class, the units file and the computed quantities.
-  EXPECT_EQ(ClassFiles().size(), test::SmallSchema().size() + 2);
+  // A class file per listed class, the units file, the computed quantities and the manifest.
+  EXPECT_EQ(ClassFiles().size(), test::SmallSchema().size() + 3);
 }
 
 TEST_F(Qto, ConvertsAFileNamedWithoutAFolderIntoTheCurrentFolder) {
@@ -150,7 +150,7 @@ TEST_F(Qto, LongLinesAndACutOffFileGiveRows) {
       << result.err;
   // The earlier conversion's class files stay.
   EXPECT_EQ(test::ReadFile(project / "IfcSpace.csv").size(), 95 + (50u << 20));
-  result = Convert(project / "cut.ifc", "--allow-truncated");
+  result = Convert(project / "cut.ifc", "--allow-truncated --replace");
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_NE(result.err.find("qto: warning: "), std::string::npos) << result.err;
   EXPECT_EQ(test::ReadFile(project / "IfcProject.csv"), "IfcProject(1)\r\nID\tGlobalId\tOwnerHistory\tName\tLongName\r\n1\t'0abc'\t\t'Haus'\t\r\n");
@@ -179,7 +179,7 @@ TEST_F(Qto, UsageErrorsExitTwoWithTheUsage) {
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err.substr(0, 5), "qto: ");
-    EXPECT_NE(result.err.find("usage: qto convert FILE.ifc... [--out DIR] [--no-geometry] [--allow-truncated]\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("usage: qto convert FILE.ifc... [--out DIR] [--replace] [--no-geometry] [--allow-truncated]\n"), std::string::npos) << result.err;
   }
 }
 
@@ -216,7 +216,8 @@ TEST_F(Qto, ProgressLineOnlyOnATerminalForALargeFile) {
         std::tuple{"small.ifc", true, false, true}, std::tuple{"big.ifc", true, true, false}}) {
     SCOPED_TRACE(std::string(file) + (terminal ? " on a terminal" : "") + (verbose ? "" : " without the log"));
     std::ostringstream out, err;
-    std::vector<std::string> args = {"convert", (project / file).string()};
+    // Two models in one folder, each replacing the other's files.
+    std::vector<std::string> args = {"convert", (project / file).string(), "--replace"};
     if (verbose) args.push_back("-v");
     const int code = RunCommandLine(args, out, err, {bin.dir(), terminal});
     EXPECT_EQ(code, 0) << err.str();

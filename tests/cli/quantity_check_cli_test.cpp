@@ -179,7 +179,7 @@ TEST_F(QuantityCheck, UsageErrorsExitTwoAndAFailureOne) {
     EXPECT_FALSE(fs::exists(dir / "_QuantityCheck.csv"));
   }
   const RunResult help = Qto("--help");
-  EXPECT_NE(help.out.find("       qto check-quantities FILE.ifc [--separator comma|semicolon|tab|pipe] [--out DIR]\n"),
+  EXPECT_NE(help.out.find("       qto check-quantities FILE.ifc [--separator comma|semicolon|tab|pipe] [--out DIR] [--replace]\n"),
             std::string::npos)
       << help.out;
 }

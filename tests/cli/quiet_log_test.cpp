@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/test_support.h"
+#include "text/conversion_manifest.h"
 #include "support/layers.h"
 
 namespace qto::test {
@@ -42,6 +43,22 @@ class QuietLog : public ::testing::Test {
   std::string Ifc() const { return test::ShellQuote((dir / "demo-house.ifc").string()); }
   std::string Folder() const { return test::ShellQuote(dir.dir()); }
   void Convert() const { ASSERT_EQ(Qto("convert " + Ifc()).exitCode, 0); }
+  // A folder whose class files are then changed by hand, as no conversion leaves them: without
+  // its manifest, so that the load takes the files as they are.
+  void ConvertAndDropManifest() const {
+    Convert();
+    fs::remove(dir / std::string(kManifestFileName));
+  }
+  // The lines of standard error after the one warning such a folder gives first.
+  Lines AfterTheManifestWarning(const std::string& text) const {
+    Lines lines = LinesOf(text);
+    const std::string folder = dir.dir().substr(0, dir.dir().size() - 1);
+    EXPECT_FALSE(lines.empty());
+    if (lines.empty()) return lines;
+    EXPECT_EQ(lines.front(), "qto: warning: " + folder + " has no _Conversion.csv: its class files are loaded unchecked, as one model");
+    lines.erase(lines.begin());
+    return lines;
+  }
   std::string Paths() const { return dir.dir() + "_Space_QTO.csv\n" + dir.dir() + "_BldgElement_QTO.csv\n"; }
   // Whether standard error ends with the two summary lines of our sample house's reports: 5 spaces
   // and, unless class files are missing, 9 elements.
@@ -94,14 +111,14 @@ TEST_F(QuietLog, EachCommandWritesItsLogOnlyWhenVerbose) {
 
 // Missing class files make a warning each in the log, and one line with their count without it.
 TEST_F(QuietLog, WarningsOfOneKindAreOneLineWithTheirCount) {
-  Convert();
+  ConvertAndDropManifest();
   const char* const missing[] = {"IfcBeam.csv", "IfcColumn.csv", "IfcDoor.csv", "IfcSlab.csv", "IfcWindow.csv"};
   for (const char* name : missing) ASSERT_TRUE(fs::remove(dir / name)) << name;
 
   const test::RunResult quiet = Qto("takeoff " + Folder());
   ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
   EXPECT_EQ(quiet.out, Paths());
-  const Lines err = LinesOf(quiet.err);
+  const Lines err = AfterTheManifestWarning(quiet.err);
   ASSERT_EQ(err.size(), 4u) << quiet.err;
   EXPECT_TRUE(std::regex_match(err[0], std::regex(R"(qto: warning: 5 class files could not be read \((Ifc[A-Za-z]+\.csv, ){3}\.\.\.\))")))
       << err[0];
@@ -117,14 +134,14 @@ TEST_F(QuietLog, WarningsOfOneKindAreOneLineWithTheirCount) {
 }
 
 TEST_F(QuietLog, AReportWithoutRowsIsAWarning) {
-  Convert();
+  ConvertAndDropManifest();
   // The space class file with its two title lines and no instance.
   const std::string spaces = test::ReadFile(dir / "IfcSpace.csv");
   test::WriteFile(dir / "IfcSpace.csv", spaces.substr(0, spaces.find("\r\n", spaces.find("\r\n") + 2) + 2));
 
   const test::RunResult quiet = Qto("takeoff " + Folder());
   ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
-  const Lines err = LinesOf(quiet.err);
+  const Lines err = AfterTheManifestWarning(quiet.err);
   ASSERT_EQ(err.size(), 4u) << quiet.err;
   EXPECT_EQ(err[0], "qto: warning: _Space_QTO.csv has no rows");
   EXPECT_EQ(err[1], "_Space_QTO.csv: 0 rows, 0 without any area, length or volume");
@@ -137,13 +154,13 @@ TEST_F(QuietLog, AReportWithoutRowsIsAWarning) {
 // A job that fails after warnings: the warnings, then the error, and no summary of a report that
 // was not written.
 TEST_F(QuietLog, TheWarningsComeBeforeAnError) {
-  Convert();
+  ConvertAndDropManifest();
   ASSERT_TRUE(fs::remove(dir / "IfcBeam.csv"));
   fs::create_directory(dir / "_Space_QTO.csv");
   const test::RunResult run = Qto("takeoff " + Folder());
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "");
-  const Lines err = LinesOf(run.err);
+  const Lines err = AfterTheManifestWarning(run.err);
   ASSERT_EQ(err.size(), 2u) << run.err;
   EXPECT_EQ(err[0], "qto: warning: " + dir.dir() + "IfcBeam.csv: cannot open for reading: No such file or directory");
   EXPECT_EQ(err[1].rfind("qto: " + dir.dir() + "_Space_QTO.csv: ", 0), 0u) << err[1];

@@ -8,6 +8,7 @@
 
 #include "support/report_table.h"
 #include "support/test_support.h"
+#include "text/conversion_manifest.h"
 #include "support/layers.h"
 
 namespace qto::test {
@@ -170,8 +171,9 @@ TEST(UnitsFile, StatesTheProjectsUnitsAndTheOnesQuantitiesName) {
                           "113\tLENGTHUNIT\tin\t0.0254\t"};
   EXPECT_EQ(Lines(lines.begin() + 2, lines.end()), expected);
 
-  // A folder converted before units were written: no units stated, values as they are.
+  // A folder converted before units (and manifests) were written: no units stated, values as they are.
   fs::remove(dir / "_Units.csv");
+  fs::remove(dir / std::string(kManifestFileName));
   const RunResult takeoff = Qto("takeoff --units si " + ShellQuote(dir.dir()));
   ASSERT_EQ(takeoff.exitCode, 0) << takeoff.err;
   EXPECT_NE(takeoff.err.find("units: none stated (values as in the model)\n"), std::string::npos) << takeoff.err;
@@ -183,6 +185,7 @@ TEST(UnitsFile, AMalformedOneIsAnErrorNamingIt) {
   WriteFile(dir / "u.ifc", IfcFile(Cases()[0].model));
   ASSERT_EQ(Qto("convert " + ShellQuote((dir / "u.ifc").string())).exitCode, 0);
   WriteFile(dir / "_Units.csv", "_Units(1)\r\nID\tUnitType\tSymbol\tFactorToSI\tUse\r\n101\tLENGTHUNIT\tmm\tmilli\tproject\r\n");
+  fs::remove(dir / std::string(kManifestFileName));  // written by hand, as no conversion would
   const RunResult takeoff = Qto("takeoff " + ShellQuote(dir.dir()));
   EXPECT_NE(takeoff.exitCode, 0);
   EXPECT_NE(takeoff.err.find("_Units.csv: "), std::string::npos) << takeoff.err;

@@ -22,8 +22,9 @@ namespace fs = std::filesystem;
 // The class files of a folder (with _Units.csv) and their content.
 std::map<std::string, std::string> ClassFiles(const fs::path& dir) {
   std::map<std::string, std::string> files;
+  // The manifest names the file converted, which differs by its kind.
   for (const auto& entry : fs::directory_iterator(dir))
-    if (entry.path().extension() == ".csv") files[entry.path().filename()] = test::ReadFile(entry.path());
+    if (entry.path().extension() == ".csv" && entry.path().filename() != kManifestFileName) files[entry.path().filename()] = test::ReadFile(entry.path());
   return files;
 }
 

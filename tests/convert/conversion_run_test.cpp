@@ -113,7 +113,14 @@ TEST_F(ConversionRun, RunningTwiceGivesTheSameFilesAndASecondModelReplacesTheFir
   const std::string spaces = ClassFile("IfcSpace");
   Convert(kModel);
   EXPECT_EQ(ClassFile("IfcSpace"), spaces);
-  Convert("#1= IFCPROJECT('p2',$,'Other',$);\r\n", "other.ifc");
+  // Another file's model replaces the folder's only when the run is told to.
+  test::WriteFile(project / "other.ifc", test::StepFile("#1= IFCPROJECT('p2',$,'Other',$);\r\n"));
+  EXPECT_THROW(ConvertsIfcFileToCsv(tables, exedir.dir(), project.dir(), "other.ifc", project.dir(), log.sink(), {},
+                                    ConversionOptions{.replace = false}),
+               OtherModelError);
+  EXPECT_EQ(ClassFile("IfcSpace"), spaces);
+  ConvertsIfcFileToCsv(tables, exedir.dir(), project.dir(), "other.ifc", project.dir(), log.sink(), {},
+                       ConversionOptions{.replace = true});
   EXPECT_EQ(ClassFile("IfcSpace"), "IfcSpace(0)\r\nID\tGlobalId\tOwnerHistory\tName\tCompositionType\tElevation\r\n");
   EXPECT_EQ(ClassFile("IfcRelAggregates").substr(0, 20), "IfcRelAggregates(0)\r");
 }

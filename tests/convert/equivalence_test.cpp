@@ -38,8 +38,10 @@ std::vector<std::string> ConvertAndDigest(const std::string& source) {
   ConvertsIfcFileToCsv(tables, test::BinDir(), project.dir(), name, project.dir(), log.sink(), {},
                        ConversionOptions{.geometry = false});
   std::vector<std::string> files;
+  // The manifest holds the copy's modification time: it has tests of its own.
   for (const auto& entry : fs::directory_iterator(project.path()))
-    if (entry.path().extension() == ".csv") files.push_back(entry.path().filename());
+    if (entry.path().extension() == ".csv" && entry.path().filename() != kManifestFileName)
+      files.push_back(entry.path().filename());
   std::sort(files.begin(), files.end());
   std::vector<std::string> lines;
   for (const std::string& file : files) lines.push_back(test::DigestLine(name, file, test::ReadFile(project / file)));

@@ -145,6 +145,12 @@ TEST_F(DemoProject, DoorListedWithItsStyleAndItsTypeIsLoadedOnce) {
 TEST_F(DemoProject, LogOfACompleteLoad) {
   Demo();
   Load();
+  // A folder written by hand has no manifest: one warning says so, first.
+  ASSERT_FALSE(logLines.lines.empty());
+  const std::string folder = prjdir().substr(0, prjdir().size() - 1);
+  EXPECT_EQ(logLines.lines.front(),
+            "   > Warning : " + folder + " has no _Conversion.csv: its class files are loaded unchecked, as one model");
+  logLines.lines.erase(logLines.lines.begin());
   const std::vector<std::string> head(logLines.lines.begin(), logLines.lines.begin() + 30);
   EXPECT_EQ(head, (std::vector<std::string>{
                       "reading QTO-accents.txt",
@@ -335,7 +341,9 @@ TEST_P(MissingRequiredFile, EndsTheLoadWithTheError) {
   }
   ASSERT_FALSE(logLines.lines.empty());
   EXPECT_EQ(logLines.lines.back(), param.lastLine);
-  for (const std::string& line : logLines.lines) EXPECT_EQ(line.find("Warning"), std::string::npos) << line;
+  // Beside the warning of a folder without a manifest (written by hand), none.
+  for (size_t i = 1; i < logLines.lines.size(); ++i)
+    EXPECT_EQ(logLines.lines[i].find("Warning"), std::string::npos) << logLines.lines[i];
   EXPECT_FALSE(c.BSpaceQTO.enabled);
   EXPECT_FALSE(c.BOpenProject.enabled);
   EXPECT_FALSE(c.RGoFSep.enabled);

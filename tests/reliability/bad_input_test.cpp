@@ -140,9 +140,18 @@ class BadInput : public ::testing::Test {
     EXPECT_EQ(result.err.find("Sanitizer"), std::string::npos) << result.err;
     EXPECT_TRUE(test::TemporaryFiles(project.path()).empty());
     EXPECT_TRUE(test::TemporaryFiles(bin.path()).empty());
-    const Files after = Snapshot(project.path());
+    Files after = Snapshot(project.path());
     if (expected.exitCode != 0) {
-      EXPECT_TRUE(after == before) << "the project folder changed";
+      // A conversion that failed after it replaced a file leaves its manifest unfinished, so that
+      // the load refuses the folder until it is converted again; the rest is as it was.
+      const std::string manifest(kManifestFileName);
+      Files was = before;
+      if (conversion && after.count(manifest) && after[manifest] != was[manifest]) {
+        EXPECT_TRUE(after[manifest].starts_with("Conversion\tunfinished\r\n")) << after[manifest];
+        after.erase(manifest);
+        was.erase(manifest);
+      }
+      EXPECT_TRUE(after == was) << "the project folder changed";
     }
     if (!conversion) return;
     for (const auto& [name, content] : after)
@@ -245,8 +254,9 @@ TEST_F(BadIfcFile, Catalogue) {
        [](auto&, const std::string& h) { return ReplaceAll(ReplaceAll(h, "\r\n", "\r"), "\n", "\r"); }, {0, ""},
        [](BadIfcFile& f) {
          // Line breaks outside strings carry no meaning: the same class files as with CR LF.
+         // The manifest names the source's size and digest, which differ.
          for (const auto& [name, content] : Snapshot(f.project.path()))
-           if (name.ends_with(".csv")) {
+           if (name.ends_with(".csv") && name != kManifestFileName) {
              EXPECT_EQ(content, f.converted.at(name)) << name;
            }
        }},
@@ -387,7 +397,15 @@ struct LoadCase {
   const char* prefix = "";
 };
 
-class BadProject : public BadInput {};
+// The class files are broken by hand, as no conversion leaves them: without the manifest, which
+// would refuse them all alike (the manifest's own cases are in conversion_manifest_test.cpp).
+class BadProject : public BadInput {
+ public:
+  BadProject() {
+    fs::remove(project / std::string(kManifestFileName));
+    converted = Snapshot(project.path());
+  }
+};
 
 // `qto browse` on a converted project with one thing broken. A browse writes nothing, so the
 // project folder must come out exactly as it went in.

@@ -139,9 +139,11 @@ TEST_F(ReportRun, AFileThatCannotBeWrittenIsNamedAndEndsTheRun) {
     ReportFormats formats;
     std::vector<std::string> left;  // what stands afterwards
   };
+  // The files of one run are one set: when one cannot be written, none of the others is put in
+  // place either.
   for (const Case& c : std::vector<Case>{
-           {"_BldgElement_QTO.csv", {ReportFormat::Csv, ReportFormat::Xlsx}, {"_Space_QTO.csv", "_BldgElement_QTO.csv"}},
-           {"_QTO.xlsx", {ReportFormat::Csv, ReportFormat::Xlsx}, {"_Space_QTO.csv", "_BldgElement_QTO.csv", "_QTO.xlsx"}},
+           {"_BldgElement_QTO.csv", {ReportFormat::Csv, ReportFormat::Xlsx}, {"_BldgElement_QTO.csv"}},
+           {"_QTO.xlsx", {ReportFormat::Csv, ReportFormat::Xlsx}, {"_QTO.xlsx"}},
            {"_Space_QTO.csv", {ReportFormat::Csv}, {"_Space_QTO.csv"}},
        }) {
     SCOPED_TRACE(c.blocked);
@@ -156,7 +158,7 @@ TEST_F(ReportRun, AFileThatCannotBeWrittenIsNamedAndEndsTheRun) {
       message = e.what();
     }
     EXPECT_NE(message.find(At(c.blocked)), std::string::npos) << message;
-    EXPECT_EQ(Present(), c.left) << "the files before it are written, none after it";
+    EXPECT_EQ(Present(), c.left) << "no file of the run is put in place";
     EXPECT_TRUE(fs::is_directory(dir / c.blocked));
   }
 }

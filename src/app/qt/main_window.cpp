@@ -34,6 +34,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -119,8 +120,18 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), expectedLoadSteps
   form_->onLogLine = [this](std::string_view) { OnLogLine(); };
   form_->onConversionProgress = [this](std::uint64_t done, std::uint64_t total) { OnConversionBytes(done, total); };
   form_->runJob = [this](const MainForm::JobWork& work) { RunBeside(work); };
+  form_->askOtherModel = [this](const std::string& folder, const std::string& held, const std::string& converting) {
+    return AskOtherModel(folder, held, converting);
+  };
   Build();
   BuildMenus();
+  // A loaded project whose files another run replaces is marked stale within a few seconds.
+  auto* stale = new QTimer(this);
+  stale->setObjectName("staleCheck");
+  connect(stale, &QTimer::timeout, this, [this] {
+    if (job_ == Job::None && form_->ProjectLoaded() && !form_->projectStale && form_->CheckProjectOnDisk()) SyncAll();
+  });
+  stale->start(kStaleCheckMilliseconds);
   // The last folder worked in, while it is there.
   const QStringList recent = RecentFolders();
   if (!recent.isEmpty() && QFileInfo(recent.front()).isDir()) form_->OnFolderOpen(recent.front().toStdString());
@@ -507,8 +518,31 @@ void MainWindow::ConvertAndOpen(const QString& ifcPath) {
   const std::string folder = form_->FileListBox1.Folder();
   RememberFolder(FromUtf8(folder));
   if (!RunOpenJob()) return;
-  Act([&] { picked = form_->OnPickFile(1, folder + "IfcProject.csv"); });
+  // The conversion may have gone into a folder of its own (another model's stood in this one).
+  const std::string converted = form_->lastConversionFolder.empty() ? folder : form_->lastConversionFolder;
+  Act([&] { picked = form_->OnPickFile(1, converted + "IfcProject.csv"); });
   if (picked) RunOpenJob();
+}
+
+MainForm::OtherModelAnswer MainWindow::AskOtherModel(const std::string& folder, const std::string& held,
+                                                    const std::string& converting) {
+  using Answer = MainForm::OtherModelAnswer;
+  const std::string own = folder + std::string(ModelName(converting)) + "/";
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Another model's folder"),
+                  FromUtf8(folder + " holds the class files of " + held + ". Converting " + converting +
+                           " there would replace them."),
+                  QMessageBox::NoButton, this);
+  box.setObjectName("otherModelBox");
+  QPushButton* ownButton = box.addButton(FromUtf8("Convert into " + own), QMessageBox::AcceptRole);
+  ownButton->setObjectName("ownFolderButton");
+  QPushButton* replace = box.addButton(FromUtf8("Replace the files of " + held), QMessageBox::DestructiveRole);
+  replace->setObjectName("replaceButton");
+  box.addButton(QMessageBox::Cancel);
+  box.setDefaultButton(ownButton);
+  box.exec();
+  if (box.clickedButton() == ownButton) return Answer::OwnFolder;
+  if (box.clickedButton() == replace) return Answer::Replace;
+  return Answer::Cancel;
 }
 
 QStringList MainWindow::RecentFolders() const { return QSettings().value(kRecentKey).toStringList(); }

@@ -45,6 +45,8 @@ class MainWindow : public QMainWindow {
  public:
   // How many folders "Recent folders" keeps.
   static constexpr int kRecentFolders = 8;
+  // How often the loaded project's files are compared with those it was loaded from.
+  static constexpr int kStaleCheckMilliseconds = 2000;
 
   explicit MainWindow(QWidget* parent = nullptr);
   ~MainWindow() override;
@@ -111,6 +113,10 @@ class MainWindow : public QMainWindow {
   void SyncRecentMenu();
   void PlaceOnScreen();
   void ShowHelp();
+  // The form's question when a conversion would replace another model's class files: a message
+  // box whose default is a folder of the model's own.
+  MainForm::OtherModelAnswer AskOtherModel(const std::string& folder, const std::string& held,
+                                           const std::string& converting);
   int TextWidth(const StringGrid& grid, std::string_view text) const;
 
   std::vector<std::string> pendingErrors_;
