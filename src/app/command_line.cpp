@@ -231,8 +231,6 @@ ReportRequest ReportRequestOf(const ParsedArguments& arguments) {
   request.trailingColumns = !arguments.options.contains("no-trailing-columns");
   request.byteOrderMark = arguments.options.contains("bom");
   request.rawText = arguments.options.contains("raw-text");
-  request.materialColumns = arguments.options.contains("materials");
-  if (request.materialColumns) request.subjects.insert(ReportSubject::Materials);
   return request;
 }
 
@@ -288,9 +286,9 @@ int TakeOffAndPrint(const std::string& folder, const ParsedArguments& arguments,
                                                 ReportRequestOf(arguments), log.Sink(), heldLock != nullptr);
   if (heldLock) heldLock->Release();  // before the process may end without unwinding
   log.Finish();
-  err << SummaryLine(reports.space) << '\n' << SummaryLine(reports.bldgElement) << '\n'
-      << UnitsLine(model->units) << '\n'
-      << std::flush;
+  err << SummaryLine(reports.space) << '\n' << SummaryLine(reports.bldgElement) << '\n';
+  if (!reports.material.path.empty()) err << SummaryLine(reports.material) << '\n';
+  err << UnitsLine(model->units) << '\n' << std::flush;
   PrintPaths(reports, out);
   if (context.wholeProcess) EndProcessAfterSuccess(out, err);
   return 0;
@@ -387,11 +385,7 @@ const OptionEntry kSeparatorOption{.name = "separator",
                                    .meaning = "the reports' field separator, semicolon by default"};
 const OptionEntry kNoTrailingColumnsOption{
     .name = "no-trailing-columns",
-    .meaning = "leave out the reports' trailing columns, QuantitySource and PartOf (and Material and MaterialSet)",
-    .flag = true};
-const OptionEntry kMaterialsOption{
-    .name = "materials",
-    .meaning = "also write the material report _Material_QTO.csv and the reports' Material and MaterialSet columns",
+    .meaning = "leave out the reports' trailing columns, QuantitySource, PartOf, Material and MaterialSet",
     .flag = true};
 const OptionEntry kUnitsOption{.name = "units",
                                 .values = NamesOf(kUnitsModes),
@@ -451,8 +445,8 @@ const std::vector<Subcommand>& Subcommands() {
   static const std::vector<Subcommand> table = {
       {"convert", "FILE.ifc...", {kOutOption, kReplaceOption, kNoGeometryOption, kAllowTruncatedOption}, "convert IFC files (.ifc or .ifczip) into class files in their folders", RunConvert, true},
       {"browse", "FOLDER", {kStoreyOption, kUnitsOption}, "load the converted project in FOLDER and print its grids, with the spaces and elements of storey N (the first by default)", RunBrowse},
-      {"takeoff", "FOLDER", {kSeparatorOption, kNoTrailingColumnsOption, kUnitsOption, kQuantitiesOption, kFormatOption, kBomOption, kRawTextOption, kMaterialsOption}, "load the converted project in FOLDER and write its two take-off reports there", RunTakeoff},
-      {"run", "FILE.ifc...", {kSeparatorOption, kNoTrailingColumnsOption, kUnitsOption, kQuantitiesOption, kFormatOption, kBomOption, kRawTextOption, kMaterialsOption, kOutOption, kReplaceOption, kAllowTruncatedOption}, "convert IFC files, then write each one's two take-off reports in its folder", RunConvertAndTakeoff, true},
+      {"takeoff", "FOLDER", {kSeparatorOption, kNoTrailingColumnsOption, kUnitsOption, kQuantitiesOption, kFormatOption, kBomOption, kRawTextOption}, "load the converted project in FOLDER and write its take-off reports there", RunTakeoff},
+      {"run", "FILE.ifc...", {kSeparatorOption, kNoTrailingColumnsOption, kUnitsOption, kQuantitiesOption, kFormatOption, kBomOption, kRawTextOption, kOutOption, kReplaceOption, kAllowTruncatedOption}, "convert IFC files, then write each one's take-off reports in its folder", RunConvertAndTakeoff, true},
       {"check-quantities", "FILE.ifc", {kSeparatorOption, kOutOption, kReplaceOption}, "convert an IFC file, then compare the quantities its sets give with those measured on its geometry, in _QuantityCheck.csv", RunCheckQuantities},
   };
   return table;

@@ -81,7 +81,7 @@ ReportLines::ReportLines(const ProjectModel& model, const ReportOptions& options
       placement_(model),
       trailing_(model, quantityHead, sources, dataHead, data, materials),
       trailingColumns_(options.trailingColumns),
-      materialColumns_(options.materialColumns),
+      materialColumns_(materials != nullptr),
       rows_(rows) {
   for (const TifcRow& storey : model.BuildingStoreyData)
     storeyCells_.push_back(ShownCells(model, model.BuildingStoreyHead, storey));

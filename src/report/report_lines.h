@@ -70,7 +70,8 @@ struct TrailingLine {
 };
 
 // The trailing columns, in the order the lines end with them; all of them or none
-// (ReportOptions::trailingColumns), the material ones only with ReportOptions::materialColumns.
+// (ReportOptions::trailingColumns), the material ones only on a report whose objects have
+// materials (the elements'; spaces carry none).
 struct TrailingColumn {
   std::string_view name;
   bool material;
@@ -131,7 +132,7 @@ class ReportLines {
   const PlacementOf placement_;
   const TrailingFields trailing_;
   const bool trailingColumns_;
-  const bool materialColumns_;
+  const bool materialColumns_;  // whether the lines' objects have a material table
   const size_t rows_;
   std::vector<std::vector<std::string>> storeyCells_;
   std::vector<std::string> noStorey_;

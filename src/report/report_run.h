@@ -40,8 +40,8 @@ class EnumSet {
 // The take-off reports: spaces, building elements, and the elements' materials.
 enum class ReportSubject : std::uint8_t { Spaces, BldgElements, Materials };
 using ReportSubjects = EnumSet<ReportSubject>;
-// The material report is written when asked for by name.
-inline constexpr ReportSubjects kAllSubjects{ReportSubject::Spaces, ReportSubject::BldgElements};
+inline constexpr ReportSubjects kAllSubjects{ReportSubject::Spaces, ReportSubject::BldgElements,
+                                            ReportSubject::Materials};
 
 // A format the reports are written in: one row each in kReportFormats, in the order they are written.
 enum class ReportFormat : std::uint8_t { Csv, Xlsx };

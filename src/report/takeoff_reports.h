@@ -28,9 +28,8 @@ std::string BldgElementQTOPath(const ProjectModel& model);
 // (load/quantity_takeoff.h): a report writes the values the model holds.
 struct ReportOptions {
   // The trailing columns (kTrailingColumns: QuantitySource, PartOf, then Material and MaterialSet
-  // with materialColumns); without them a line holds what it always did.
+  // on the element report); without them a line holds what it always did.
   bool trailingColumns = true;
-  bool materialColumns = false;
   // A UTF-8 byte-order mark first, by which Excel on Windows knows the encoding.
   bool byteOrderMark = false;
   // The CSV files' texts as they are, even those a spreadsheet program would take for a formula

@@ -258,9 +258,12 @@ void MainForm::WriteReportsOf(Button& button, const ReportRequest& request) {
   if (request.subjects.contains(ReportSubject::Spaces)) what = std::to_string(written.space.summary.rows) + " spaces";
   if (request.subjects.contains(ReportSubject::BldgElements))
     what += (what.empty() ? "" : ", ") + std::to_string(written.bldgElement.summary.rows) + " building elements";
-  // One format: one file.
-  lastReport = written.files.back();
+  // One format: one file, but for the element report's material report beside it, told on its own.
+  lastReport = written.files.front();
   AppendLog("wrote " + lastReport + " (" + what + ")");
+  if (!written.material.path.empty() && written.material.path != lastReport)
+    AppendLog("wrote " + written.material.path + " (" + std::to_string(written.material.summary.rows) +
+              " material parts)");
   status = "Wrote " + lastReport;
 }
 
@@ -269,7 +272,8 @@ void MainForm::BSpaceQTOClick() {
 }
 
 void MainForm::BBldgElementsQTOClick() {
-  WriteReportsOf(BBldgElementsQTO, CurrentReportRequest(ReportFormat::Csv, {ReportSubject::BldgElements}));
+  WriteReportsOf(BBldgElementsQTO, CurrentReportRequest(ReportFormat::Csv, {ReportSubject::BldgElements,
+                                                                           ReportSubject::Materials}));
 }
 
 void MainForm::BWorkbookClick() { WriteReportsOf(BWorkbook, CurrentReportRequest(ReportFormat::Xlsx, kAllSubjects)); }

@@ -31,7 +31,8 @@ TEST(IfczipCli, RunWritesTheReportsOfTheModelItHolds) {
   ASSERT_NO_FATAL_FAILURE(WriteZip(zipped / "demo-house.ifczip", {{"demo-house.ifc", test::ReadFile(kHouse)}}));
   const test::RunResult run = Qto("run -v", zipped / "demo-house.ifczip");
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, zipped.dir() + "_Space_QTO.csv\n" + zipped.dir() + "_BldgElement_QTO.csv\n");
+  EXPECT_EQ(run.out, zipped.dir() + "_Space_QTO.csv\n" + zipped.dir() + "_BldgElement_QTO.csv\n" +
+                         zipped.dir() + "_Material_QTO.csv\n");
   EXPECT_NE(run.err.find("reading demo-house.ifczip\n"), std::string::npos) << run.err;
   for (const char* report : {"_Space_QTO.csv", "_BldgElement_QTO.csv"}) {
     EXPECT_FALSE(test::ReadFile(plain / report).empty()) << report;

@@ -1,4 +1,4 @@
-// Materials end to end: `qto run --materials` on our hand-written fixtures (a wall of three layers
+// Materials end to end: `qto run` on our hand-written fixtures (a wall of three layers
 // with a door, a slab of two layers, a steel beam, a window of two constituents; the same wall in
 // IFC2X3) gives each part the quantities worked out by hand, and each element its Material column.
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ std::vector<Line> Lines(const std::string& report) {
 struct Fixture {
   explicit Fixture(const std::string& name) {
     fs::copy_file(fs::path(QTO_SOURCE_DIR) / "tests" / "fixtures" / "materials" / name, dir / name);
-    run = test::Run(ShellQuote(BinDir() + "qto") + " run --materials --separator tab " + ShellQuote((dir / name).string()));
+    run = test::Run(ShellQuote(BinDir() + "qto") + " run --separator tab " + ShellQuote((dir / name).string()));
     parts = Lines(ReadFile(dir / "_Material_QTO.csv"));
     elements = Lines(ReadFile(dir / "_BldgElement_QTO.csv"));
   }

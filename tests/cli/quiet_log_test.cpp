@@ -59,15 +59,20 @@ class QuietLog : public ::testing::Test {
     lines.erase(lines.begin());
     return lines;
   }
-  std::string Paths() const { return dir.dir() + "_Space_QTO.csv\n" + dir.dir() + "_BldgElement_QTO.csv\n"; }
-  // Whether standard error ends with the two summary lines of our sample house's reports: 5 spaces
-  // and, unless class files are missing, 9 elements.
+  std::string Paths() const {
+    return dir.dir() + "_Space_QTO.csv\n" + dir.dir() + "_BldgElement_QTO.csv\n" + dir.dir() + "_Material_QTO.csv\n";
+  }
+  // Whether standard error ends with the three summary lines of our sample house's reports: 5
+  // spaces, unless class files are missing 9 elements, and no material part (the house has no
+  // materials).
   // A summary line per report, then the units the values are in.
   static bool EndsWithTheSummaries(const Lines& err, int elements = 9) {
-    return err.size() >= 3 && std::regex_match(err[err.size() - 3], SummaryLine("_Space_QTO.csv", 5)) &&
-           std::regex_match(err[err.size() - 2], SummaryLine("_BldgElement_QTO.csv", elements)) &&
+    return err.size() >= 4 && std::regex_match(err[err.size() - 4], SummaryLine("_Space_QTO.csv", 5)) &&
+           std::regex_match(err[err.size() - 3], SummaryLine("_BldgElement_QTO.csv", elements)) &&
+           std::regex_match(err[err.size() - 2], SummaryLine("_Material_QTO.csv", 0)) &&
            err.back() == "units: length m, area m\u00b2, volume m\u00b3 (as in the model)";
   }
+  static constexpr const char* kNoMaterialWarning = "qto: warning: _Material_QTO.csv has no rows";
   test::TempDir dir;
 };
 
@@ -101,7 +106,9 @@ TEST_F(QuietLog, EachCommandWritesItsLogOnlyWhenVerbose) {
       EXPECT_EQ(run.out, Paths());
       EXPECT_TRUE(EndsWithTheSummaries(err)) << run.err;
       if (!c.verbose) {
-        EXPECT_EQ(err.size(), 3u) << run.err;
+        // The warning that the house has no materials, then the summaries.
+        EXPECT_EQ(err.size(), 5u) << run.err;
+        EXPECT_EQ(err.front(), kNoMaterialWarning) << run.err;
       }
     } else if (!c.verbose) {
       EXPECT_EQ(run.err, "");
@@ -119,7 +126,8 @@ TEST_F(QuietLog, WarningsOfOneKindAreOneLineWithTheirCount) {
   ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
   EXPECT_EQ(quiet.out, Paths());
   const Lines err = AfterTheManifestWarning(quiet.err);
-  ASSERT_EQ(err.size(), 4u) << quiet.err;
+  ASSERT_EQ(err.size(), 6u) << quiet.err;
+  EXPECT_EQ(err[1], kNoMaterialWarning);
   EXPECT_TRUE(std::regex_match(err[0], std::regex(R"(qto: warning: 5 class files could not be read \((Ifc[A-Za-z]+\.csv, ){3}\.\.\.\))")))
       << err[0];
   EXPECT_TRUE(EndsWithTheSummaries(err, 9 - 4)) << "no door, window or slab: " << quiet.err;
@@ -142,8 +150,9 @@ TEST_F(QuietLog, AReportWithoutRowsIsAWarning) {
   const test::RunResult quiet = Qto("takeoff " + Folder());
   ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
   const Lines err = AfterTheManifestWarning(quiet.err);
-  ASSERT_EQ(err.size(), 4u) << quiet.err;
-  EXPECT_EQ(err[0], "qto: warning: _Space_QTO.csv has no rows");
+  ASSERT_EQ(err.size(), 5u) << quiet.err;
+  // With the house's empty material report, one warning of that kind.
+  EXPECT_EQ(err[0], "qto: warning: 2 reports have no rows (_Space_QTO.csv, _Material_QTO.csv)");
   EXPECT_EQ(err[1], "_Space_QTO.csv: 0 rows, 0 without any area, length or volume");
   EXPECT_EQ(quiet.out, Paths());
 
@@ -166,7 +175,7 @@ TEST_F(QuietLog, TheWarningsComeBeforeAnError) {
   EXPECT_EQ(err[1].rfind("qto: " + dir.dir() + "_Space_QTO.csv: ", 0), 0u) << err[1];
 }
 
-TEST_F(QuietLog, NoTrailingColumnsLeavesOutTheLastTwoColumns) {
+TEST_F(QuietLog, NoTrailingColumnsLeavesOutTheTrailingColumns) {
   struct Case {
     std::string arguments;
     bool trailing;
@@ -183,7 +192,8 @@ TEST_F(QuietLog, NoTrailingColumnsLeavesOutTheLastTwoColumns) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string report = test::ReadFile(dir / "_BldgElement_QTO.csv");
     const std::string header = report.substr(0, report.find("\r\n"));
-    EXPECT_EQ(header.ends_with(";PartOf"), c.trailing) << header;
+    EXPECT_EQ(header.ends_with(";PartOf;Material;MaterialSet"), c.trailing) << header;
+    EXPECT_EQ(header.find("QuantitySource") != std::string::npos, c.trailing) << header;
   }
 }
 

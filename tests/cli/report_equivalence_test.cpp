@@ -36,12 +36,12 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 // Standard error without the summary lines that follow the log, one per report.
 std::string LogOf(const std::string& err) {
   std::string log = err;
-  for (const char* report : {"\n_Space_QTO.csv: ", "\n_BldgElement_QTO.csv: "})
+  for (const char* report : {"\n_Space_QTO.csv: ", "\n_BldgElement_QTO.csv: ", "\n_Material_QTO.csv: "})
     if (const size_t at = log.rfind(report); at != std::string::npos) log.erase(at + 1, log.find('\n', at + 1) - at);
   return log;
 }
 
-// Runs `qto run -v` on the model `name` in `project` and digests both reports and the log; the log
+// Runs `qto run -v` on the model `name` in `project` and digests the reports and the log; the log
 // names the temporary folder, which is replaced so that the digest does not depend on it.
 std::vector<std::string> RunAndDigest(const test::TempDir& project, const std::string& name) {
   const test::RunResult run = test::Run(test::ShellQuote(test::BinDir() + "qto") + " run -v --quantities file " +
@@ -50,6 +50,7 @@ std::vector<std::string> RunAndDigest(const test::TempDir& project, const std::s
   std::vector<std::string> lines;
   lines.push_back(test::DigestLine(name, "_BldgElement_QTO.csv", test::ReadFile(project / "_BldgElement_QTO.csv")));
   lines.push_back(test::DigestLine(name, "_Space_QTO.csv", test::ReadFile(project / "_Space_QTO.csv")));
+  lines.push_back(test::DigestLine(name, "_Material_QTO.csv", test::ReadFile(project / "_Material_QTO.csv")));
   lines.push_back(test::DigestLine(name, "log", ReplaceAll(LogOf(run.err), project.dir(), "<folder>/")));
   lines.push_back(test::DigestLine(name, "stdout", ReplaceAll(run.out, project.dir(), "<folder>/")));
   return lines;

@@ -84,7 +84,8 @@ TEST(SeveralModels, OneFileWithOutGoesIntoThatFolder) {
   CopyDemo(dir / "house.ifc");
   const RunResult run = Qto("run --out=" + ShellQuote(dir.dir() + "reports") + " " + ShellQuote(dir.dir() + "house.ifc"));
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, dir.dir() + "reports/_Space_QTO.csv\n" + dir.dir() + "reports/_BldgElement_QTO.csv\n");
+  EXPECT_EQ(run.out, dir.dir() + "reports/_Space_QTO.csv\n" + dir.dir() + "reports/_BldgElement_QTO.csv\n" +
+                         dir.dir() + "reports/_Material_QTO.csv\n");
   EXPECT_TRUE(fs::exists(dir / "reports" / "IfcProject.csv"));
   EXPECT_FALSE(fs::exists(dir / "IfcProject.csv"));
 }
@@ -116,7 +117,8 @@ TEST(Reports, FormatChoosesTheFilesWritten) {
 
   const RunResult both = Qto("takeoff --format=both " + ShellQuote(dir.dir()));
   ASSERT_EQ(both.exitCode, 0) << both.err;
-  EXPECT_EQ(both.out, dir.dir() + "_Space_QTO.csv\n" + dir.dir() + "_BldgElement_QTO.csv\n" + dir.dir() + "_QTO.xlsx\n");
+  EXPECT_EQ(both.out, dir.dir() + "_Space_QTO.csv\n" + dir.dir() + "_BldgElement_QTO.csv\n" + dir.dir() +
+                          "_Material_QTO.csv\n" + dir.dir() + "_QTO.xlsx\n");
   EXPECT_TRUE(HasLineStarting(both.err, "_Space_QTO.csv: 5 rows, ")) << both.err;
 
   EXPECT_EQ(Qto("takeoff --format pdf " + ShellQuote(dir.dir())).exitCode, 2);

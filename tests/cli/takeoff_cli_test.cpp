@@ -44,7 +44,8 @@ class TakeoffCli : public ::testing::Test {
 TEST_F(TakeoffCli, RunConvertsAndWritesTheReportsOfOurSampleHouse) {
   const test::RunResult run = Qto("run -v " + Ifc());
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, dir.dir() + "_Space_QTO.csv\n" + dir.dir() + "_BldgElement_QTO.csv\n");
+  EXPECT_EQ(run.out, dir.dir() + "_Space_QTO.csv\n" + dir.dir() + "_BldgElement_QTO.csv\n" +
+                         dir.dir() + "_Material_QTO.csv\n");
   EXPECT_NE(run.err.find("loading Ifc ClassificationReference..."), std::string::npos) << "the log goes to standard error";
   EXPECT_TRUE(fs::exists(dir / "IfcSpace.csv"));
   EXPECT_EQ(SpaceReport(), Expected("demo-house_Space_QTO.csv"));

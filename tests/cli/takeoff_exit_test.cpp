@@ -43,7 +43,8 @@ TEST_P(TakeoffExit, GivesTheExitCodeOfTheJob) {
   EXPECT_FALSE(test::ReadFile(project / "_Space_QTO.csv").empty());
   EXPECT_FALSE(test::ReadFile(project / "_BldgElement_QTO.csv").empty());
   if (c.exitCode == 0) {
-    EXPECT_EQ(run.out, project.dir() + "_Space_QTO.csv\n" + project.dir() + "_BldgElement_QTO.csv\n");
+    EXPECT_EQ(run.out, project.dir() + "_Space_QTO.csv\n" + project.dir() + "_BldgElement_QTO.csv\n" +
+                           project.dir() + "_Material_QTO.csv\n");
   }
 }
 

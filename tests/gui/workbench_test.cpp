@@ -56,9 +56,12 @@ TEST_F(Workbench, TheListsShowTheReportsColumnsWithQuantitiesRightAligned) {
   EXPECT_EQ(elements.model()->headerData(0, Qt::Horizontal).toString(), "Bldg Element");
   const int volume = ColumnTitled(elements, "NetVolume");
   EXPECT_TRUE(elements.model()->headerData(volume, Qt::Horizontal).toString().contains("m\u00b3"));
-  EXPECT_EQ(elements.model()->headerData(elements.model()->columnCount() - 1, Qt::Horizontal).toString(), "PartOf");
-  EXPECT_EQ(elements.model()->headerData(elements.model()->columnCount() - 2, Qt::Horizontal).toString(),
-            "QuantitySource");
+  // The trailing columns last, the material ones at the end.
+  const int count = elements.model()->columnCount();
+  EXPECT_EQ(elements.model()->headerData(count - 1, Qt::Horizontal).toString(), "MaterialSet");
+  EXPECT_EQ(elements.model()->headerData(count - 2, Qt::Horizontal).toString(), "Material");
+  EXPECT_EQ(ColumnTitled(elements, "PartOf"), ColumnTitled(elements, "QuantitySource") + 1);
+  EXPECT_LT(ColumnTitled(elements, "PartOf"), count - 2);
   const QModelIndex value = elements.model()->index(0, volume);
   EXPECT_FALSE(value.data().toString().isEmpty()) << "the wall has a volume";
   EXPECT_TRUE(value.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);

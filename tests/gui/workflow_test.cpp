@@ -287,8 +287,10 @@ TEST_F(WindowTest, AJobShowsTheWaitCursorAndItsProgress) {
   ASSERT_EQ(takeoff.exitCode, 0) << takeoff.err;
   std::string memo;
   for (size_t line = before; line < Form().Memo1.lines.size(); ++line) memo += Form().Memo1.lines[line] + "\n";
-  // The command line ends with a summary line per report, which the load itself does not log.
-  const std::string log = takeoff.err.substr(0, takeoff.err.find("_Space_QTO.csv: "));
+  // The command line ends with what the reports log (the house's material report has no rows) and
+  // a summary line per report, which the load itself does not log.
+  const std::string log = takeoff.err.substr(0, takeoff.err.find("   > Warning : _Material_QTO.csv has no rows\n"));
+  EXPECT_NE(takeoff.err.find("\n_Space_QTO.csv: "), std::string::npos) << takeoff.err;
   EXPECT_EQ(memo, log);
 }
 

@@ -41,7 +41,7 @@ class ReportRun : public ::testing::Test {
   }
   std::vector<std::string> Present() const {
     std::vector<std::string> names;
-    for (const char* name : {"_Space_QTO.csv", "_BldgElement_QTO.csv", "_QTO.xlsx"})
+    for (const char* name : {"_Space_QTO.csv", "_BldgElement_QTO.csv", "_Material_QTO.csv", "_QTO.xlsx"})
       if (fs::exists(dir / name)) names.emplace_back(name);
     return names;
   }
@@ -62,6 +62,7 @@ ReportRequest Asking(ReportFormats formats, ReportSubjects subjects = kAllSubjec
 TEST_F(ReportRun, EachSetOfFormatsWritesItsFilesAndTellsEachReportOnce) {
   const std::string spaceCsv = At("_Space_QTO.csv");
   const std::string elementCsv = At("_BldgElement_QTO.csv");
+  const std::string materialCsv = At("_Material_QTO.csv");
   const std::string workbook = At("_QTO.xlsx");
   struct Case {
     const char* what;
@@ -69,17 +70,25 @@ TEST_F(ReportRun, EachSetOfFormatsWritesItsFilesAndTellsEachReportOnce) {
     std::vector<std::string> files;  // in the order written
     std::string spacePath, spaceSheet, elementPath, elementSheet, workbook;
     std::vector<std::string> log;
+    std::string materialPath{};
   };
   const std::vector<Case> cases{
-      {"csv", Asking({ReportFormat::Csv}), {spaceCsv, elementCsv}, spaceCsv, "", elementCsv, "", "",
-       {"   > Warning : _BldgElement_QTO.csv has no rows"}},
+      {"csv", Asking({ReportFormat::Csv}), {spaceCsv, elementCsv, materialCsv}, spaceCsv, "", elementCsv, "", "",
+       {"   > Warning : _BldgElement_QTO.csv has no rows", "   > Warning : _Material_QTO.csv has no rows"},
+       materialCsv},
       {"xlsx", Asking({ReportFormat::Xlsx}), {workbook}, workbook, "Spaces", workbook, "Building elements", workbook,
        {"   > Warning : _QTO.xlsx Building elements has no rows"}},
-      {"both: told as CSV", Asking({ReportFormat::Csv, ReportFormat::Xlsx}), {spaceCsv, elementCsv, workbook},
-       spaceCsv, "", elementCsv, "", workbook, {"   > Warning : _BldgElement_QTO.csv has no rows"}},
+      {"both: told as CSV", Asking({ReportFormat::Csv, ReportFormat::Xlsx}),
+       {spaceCsv, elementCsv, materialCsv, workbook}, spaceCsv, "", elementCsv, "", workbook,
+       {"   > Warning : _BldgElement_QTO.csv has no rows", "   > Warning : _Material_QTO.csv has no rows"},
+       materialCsv},
       {"the space button", Asking({ReportFormat::Csv}, {ReportSubject::Spaces}), {spaceCsv}, spaceCsv, "", "", "",
        "", {}},
-      {"the element button", Asking({ReportFormat::Csv}, {ReportSubject::BldgElements}), {elementCsv}, "", "",
+      {"the element button", Asking({ReportFormat::Csv}, {ReportSubject::BldgElements, ReportSubject::Materials}),
+       {elementCsv, materialCsv}, "", "", elementCsv, "", "",
+       {"   > Warning : _BldgElement_QTO.csv has no rows", "   > Warning : _Material_QTO.csv has no rows"},
+       materialCsv},
+      {"the element report alone", Asking({ReportFormat::Csv}, {ReportSubject::BldgElements}), {elementCsv}, "", "",
        elementCsv, "", "", {"   > Warning : _BldgElement_QTO.csv has no rows"}},
       {"the workbook holds both, tells the one asked", Asking({ReportFormat::Xlsx}, {ReportSubject::Spaces}),
        {workbook}, workbook, "Spaces", "", "", workbook, {}},
@@ -96,6 +105,7 @@ TEST_F(ReportRun, EachSetOfFormatsWritesItsFilesAndTellsEachReportOnce) {
     EXPECT_EQ(written.space.sheet, c.spaceSheet);
     EXPECT_EQ(written.bldgElement.path, c.elementPath);
     EXPECT_EQ(written.bldgElement.sheet, c.elementSheet);
+    EXPECT_EQ(written.material.path, c.materialPath);
     EXPECT_EQ(written.workbook, c.workbook);
     EXPECT_EQ(logged, c.log);
     if (!c.spacePath.empty()) {
@@ -124,13 +134,15 @@ TEST_F(ReportRun, TheWritersTakeTheRequestsSeparatorMarkAndColumns) {
   EXPECT_EQ(ReadFile(dir / "_Space_QTO.csv"), space);
   EXPECT_EQ(ReadFile(dir / "_BldgElement_QTO.csv"), element);
   EXPECT_EQ(element.find("QuantitySource"), std::string::npos) << "no trailing columns";
+  EXPECT_EQ(element.find("Material"), std::string::npos) << "no material columns either";
 
   request.oFSep = ReportSeparator::Pipe;
   request.byteOrderMark = false;
   request.trailingColumns = true;
   Write(request);
   const std::string piped = ReadFile(dir / "_BldgElement_QTO.csv");
-  EXPECT_EQ(piped.substr(0, piped.find("\r\n")), "Bldg Element|Name|Length|StoreyName|QuantitySource|PartOf");
+  EXPECT_EQ(piped.substr(0, piped.find("\r\n")),
+            "Bldg Element|Name|Length|StoreyName|QuantitySource|PartOf|Material|MaterialSet");
 }
 
 TEST_F(ReportRun, AFileThatCannotBeWrittenIsNamedAndEndsTheRun) {

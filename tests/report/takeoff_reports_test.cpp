@@ -114,16 +114,17 @@ TEST_F(TakeoffReports, ElementLinesKeepEveryCombinedColumnAndTheFirstMemberEntry
   const ReportSummary summary = OutputBldgElementQTO(model);
   // The partition stands in a space of the ground floor, and so on that floor.
   EXPECT_EQ(ElementReport(),
-            "Bldg Element;Name;OverallWidth;Tag;NL/SfB 2 code;Length;StoreyName;StoreyElevation;QuantitySource;PartOf\r\n"
-            "IfcWall;North;;W-01;21.12;10.;Ground & floor;0.;;\r\n"
-            "IfcDoor;Front;1.01;;;;Upper;3.;;\r\n"
-            "IfcWall;Partition;;;;4.;Ground & floor;0.;;\r\n");
+            "Bldg Element;Name;OverallWidth;Tag;NL/SfB 2 code;Length;StoreyName;StoreyElevation;QuantitySource;PartOf;Material;MaterialSet\r\n"
+            "IfcWall;North;;W-01;21.12;10.;Ground & floor;0.;;;;\r\n"
+            "IfcDoor;Front;1.01;;;;Upper;3.;;;;\r\n"
+            "IfcWall;Partition;;;;4.;Ground & floor;0.;;;;\r\n");
   EXPECT_EQ(summary.rows, 3u);
   EXPECT_EQ(summary.rowsWithoutQuantity, 1u) << "the door has no length";
 }
 
 // QuantitySource names the sets of the row's area, length and volume values, highest rank first;
-// PartOf the GlobalId of the aggregate when that is a row of the report too.
+// PartOf the GlobalId of the aggregate when that is a row of the report too; Material the parts in
+// order and MaterialSet their set's name.
 TEST_F(TakeoffReports, TrailingColumnsNameTheSourcesAndTheAggregate) {
   model.CombBldgElementHead[4].fieldname = "GlobalId";  // the walls' tags serve as their GlobalIds
   model.CombBldgElementQuantityHead.push_back({"T", "AT", "", "NetVolume", "", QuantityKind::Volume});
@@ -140,14 +141,26 @@ TEST_F(TakeoffReports, TrailingColumnsNameTheSourcesAndTheAggregate) {
   Aggregate("IfcWall", "81", "IfcDoor", "89");
   Aggregate("IfcDoor", "999", "IfcWall", "85");
   qsort_TIfcRels(model.AIfcRels, "IfcRelAggregates_inverse");
+  // The North wall has two layers of a set, the door one material; the partition none (the table
+  // ends before it).
+  const auto part = [](MaterialPartKind kind, const char* name) {
+    MaterialPart made;
+    made.kind = kind;
+    made.name = name;
+    return made;
+  };
+  model.elementMaterials = {
+      {"Wall; 2", {part(MaterialPartKind::Layer, "Brick"), part(MaterialPartKind::Layer, "Plaster")}},
+      {"", {part(MaterialPartKind::Single, "Oak")}}};
 
   OutputBldgElementQTO(model);
   EXPECT_EQ(ElementReport(),
             "Bldg Element;Name;OverallWidth;GlobalId;NL/SfB 2 code;Length;NetVolume;StoreyName;StoreyElevation;"
-            "QuantitySource;PartOf\r\n"
-            "IfcWall;North;;W-01;21.12;10.;2.5;Ground & floor;0.;\"BaseQuantities; Dimensions; \"\"old\"\"\";\r\n"
-            "IfcDoor;Front;1.01;;;;;Upper;3.;;W-01\r\n"
-            "IfcWall;Partition;;;;4.;;Ground & floor;0.;;\r\n");
+            "QuantitySource;PartOf;Material;MaterialSet\r\n"
+            "IfcWall;North;;W-01;21.12;10.;2.5;Ground & floor;0.;\"BaseQuantities; Dimensions; \"\"old\"\"\";;"
+            "Brick / Plaster;\"Wall; 2\"\r\n"
+            "IfcDoor;Front;1.01;;;;;Upper;3.;;W-01;Oak;\r\n"
+            "IfcWall;Partition;;;;4.;;Ground & floor;0.;;;;\r\n");
 
   // Without the trailing columns a line holds what it held before them.
   OutputBldgElementQTO(model, ReportOptions{false});
@@ -162,17 +175,17 @@ TEST_F(TakeoffReports, TrailingColumnsNameTheSourcesAndTheAggregate) {
 // in table order, with its own storey.
 TEST_F(TakeoffReports, ALargeModelsElementLinesKeepTheirOrderAndStoreys) {
   std::string expected =
-      "Bldg Element;Name;OverallWidth;Tag;NL/SfB 2 code;Length;StoreyName;StoreyElevation;QuantitySource;PartOf\r\n"
-      "IfcWall;North;;W-01;21.12;10.;Ground & floor;0.;;\r\n"
-      "IfcDoor;Front;1.01;;;;Upper;3.;;\r\n"
-      "IfcWall;Partition;;;;4.;Ground & floor;0.;;\r\n";
+      "Bldg Element;Name;OverallWidth;Tag;NL/SfB 2 code;Length;StoreyName;StoreyElevation;QuantitySource;PartOf;Material;MaterialSet\r\n"
+      "IfcWall;North;;W-01;21.12;10.;Ground & floor;0.;;;;\r\n"
+      "IfcDoor;Front;1.01;;;;Upper;3.;;;;\r\n"
+      "IfcWall;Partition;;;;4.;Ground & floor;0.;;;;\r\n";
   for (int i = 0; i < 9001; ++i) {
     const std::string id = std::to_string(1000 + i);
     Element(MakeRow("IfcWall", {id, "w" + id, "", "", "t" + id}), {"", std::to_string(i) + "."});
     const bool upper = i % 3 == 0;
     Contain("IfcBuildingStorey", upper ? "53" : "52", "IfcWall", id);
     expected += "IfcWall;w" + id + ";;t" + id + ";;" + std::to_string(i) + ".;" + (upper ? "Upper;3." : "Ground & floor;0.") +
-                ";;\r\n";
+                ";;;;\r\n";
   }
   qsort_TIfcRels(model.AIfcRels, "IfcRelContainedInSpatialStructure_inverse");
   OutputBldgElementQTO(model);
@@ -209,7 +222,7 @@ TEST_F(TakeoffReports, TheSeparatorIsTheLoadsChoiceAndAFieldHoldingItIsQuoted) {
 TEST_F(TakeoffReports, AQuantityValueHoldingTheSeparatorIsQuoted) {
   model.BldgElementQuantity.Row(0).values[1].value = "21,12";
   OutputBldgElementQTO(model, ReportOptions{.oFSep = ReportSeparator::Comma});
-  EXPECT_NE(ElementReport().find("\r\nIfcWall,North,,W-01,\"21,12\",10.,Ground & floor,0.,,\r\n"), std::string::npos)
+  EXPECT_NE(ElementReport().find("\r\nIfcWall,North,,W-01,\"21,12\",10.,Ground & floor,0.,,,,\r\n"), std::string::npos)
       << ElementReport();
 }
 
@@ -231,13 +244,13 @@ TEST_F(TakeoffReports, FormulaLikeTextsAreWrittenAsTextUnlessRawAndNumbersWithAS
   };
   for (const Case& k : std::vector<Case>{
            {";", false,
-            {"IfcWall;\"'-North\";;W-01;\"'=1+1\";-4.5;Ground & floor;0.;;", "IfcDoor;\"'@Front\";-0;;;;\"'+Upper\";-3.;;"}},
-           {";", true, {"IfcWall;-North;;W-01;=1+1;-4.5;Ground & floor;0.;;", "IfcDoor;@Front;-0;;;;+Upper;-3.;;"}},
+            {"IfcWall;\"'-North\";;W-01;\"'=1+1\";-4.5;Ground & floor;0.;;;;", "IfcDoor;\"'@Front\";-0;;;;\"'+Upper\";-3.;;;;"}},
+           {";", true, {"IfcWall;-North;;W-01;=1+1;-4.5;Ground & floor;0.;;;;", "IfcDoor;@Front;-0;;;;+Upper;-3.;;;;"}},
            {",", false,
-            {"IfcWall,\"'-North\",,W-01,\"'=1+1\",-4.5,Ground & floor,0.,,", "IfcDoor,\"'@Front\",-0,,,,\"'+Upper\",-3.,,"}},
-           {"\t", true, {"IfcWall\t-North\t\tW-01\t=1+1\t-4.5\tGround & floor\t0.\t\t", "IfcDoor\t@Front\t-0\t\t\t\t+Upper\t-3.\t\t"}},
+            {"IfcWall,\"'-North\",,W-01,\"'=1+1\",-4.5,Ground & floor,0.,,,,", "IfcDoor,\"'@Front\",-0,,,,\"'+Upper\",-3.,,,,"}},
+           {"\t", true, {"IfcWall\t-North\t\tW-01\t=1+1\t-4.5\tGround & floor\t0.\t\t\t\t", "IfcDoor\t@Front\t-0\t\t\t\t+Upper\t-3.\t\t\t\t"}},
            {"|", false,
-            {"IfcWall|\"'-North\"||W-01|\"'=1+1\"|-4.5|Ground & floor|0.||", "IfcDoor|\"'@Front\"|-0||||\"'+Upper\"|-3.||"}},
+            {"IfcWall|\"'-North\"||W-01|\"'=1+1\"|-4.5|Ground & floor|0.||||", "IfcDoor|\"'@Front\"|-0||||\"'+Upper\"|-3.||||"}},
        }) {
     SCOPED_TRACE(k.separator + (k.raw ? " raw" : ""));
     OutputBldgElementQTO(model, ReportOptions{.rawText = k.raw, .oFSep = SeparatorWithText(k.separator).value()});

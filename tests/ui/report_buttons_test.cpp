@@ -76,6 +76,12 @@ TEST_F(ReportButtons, WriteTheWholeProjectSayWhereAndComeBack) {
   ASSERT_TRUE(form.OnBldgElementsQTOClick()) << (errors_.empty() ? "" : errors_[0]);
   EXPECT_TRUE(form.BBldgElementsQTO.enabled);
   EXPECT_EQ(form.lastReport, dir_.dir() + "_BldgElement_QTO.csv");
+  // The material report beside it, told on a line of its own (the house has no materials).
+  EXPECT_TRUE(fs::exists(dir_ / "_Material_QTO.csv"));
+  EXPECT_EQ(form.Memo1.lines.back(), "wrote " + dir_.dir() + "_Material_QTO.csv (0 material parts)");
+  EXPECT_EQ(form.Memo1.lines.end()[-2].rfind("wrote " + dir_.dir() + "_BldgElement_QTO.csv (9 building elements", 0),
+            0u)
+      << form.Memo1.lines.end()[-2];
   EXPECT_EQ(Report("_Space_QTO.csv"), Expected("demo-house_Space_QTO.csv"));
   EXPECT_EQ(Report("_BldgElement_QTO.csv"), Expected("demo-house_BldgElement_QTO.csv"));
 

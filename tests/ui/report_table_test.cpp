@@ -40,6 +40,17 @@ class ReportTableTest : public ::testing::Test {
     model.BldgElementQuantity.Append(MakeRow(cls, std::move(quantities)));
     Rel("IfcRelContainedInSpatialStructure_inverse", cls, id, "IfcBuildingStorey", "52");
   }
+  // The materials of element row `row`, in order, and their set.
+  void Materials(size_t row, const std::string& set, const std::vector<std::string>& names) {
+    if (model.elementMaterials.size() <= row) model.elementMaterials.resize(row + 1);
+    model.elementMaterials[row].setName = set;
+    for (const std::string& name : names) {
+      MaterialPart part;
+      part.kind = MaterialPartKind::Layer;
+      part.name = name;
+      model.elementMaterials[row].parts.push_back(part);
+    }
+  }
   void PartOf(const std::string& cls, const std::string& id, const std::string& wholeClass, const std::string& whole) {
     Rel("IfcRelAggregates_inverse", cls, id, wholeClass, whole);
   }
@@ -79,11 +90,13 @@ TEST_F(ReportTableTest, HasTheReportsColumnsAndFieldsWithUnitsInTheTitles) {
   Element("IfcElementAssembly", "2", "Frame", {"", "", "10"});
   Element("IfcMember", "3", "Post", {"Post", "2", "1"});
   PartOf("IfcMember", "3", "IfcElementAssembly", "2");
+  Materials(0, "Wall 240", {"Brick", "Plaster"});
   Listed();
   std::vector<std::string> titles;
   for (size_t col = 0; col < table.ColumnCount(); ++col) titles.push_back(table.ColumnTitle(col));
   EXPECT_EQ(titles, (std::vector<std::string>{"Bldg Element", "GlobalId", "Name", "TypeName", "NetArea (m\xC2\xB2)",
-                                              "NetVolume", "StoreyName", "QuantitySource", "PartOf"}));
+                                              "NetVolume", "StoreyName", "QuantitySource", "PartOf", "Material",
+                                              "MaterialSet"}));
   EXPECT_FALSE(table.IsMeasured(3));
   EXPECT_TRUE(table.IsMeasured(4));
 
@@ -103,6 +116,8 @@ TEST_F(ReportTableTest, HasTheReportsColumnsAndFieldsWithUnitsInTheTitles) {
   }
   EXPECT_EQ(shown, expected);
   EXPECT_EQ(table.Cell(2, ColumnNamed("PartOf")), "G-2");
+  EXPECT_EQ(table.Cell(0, ColumnNamed("Material")), "Brick / Plaster");
+  EXPECT_EQ(table.Cell(0, ColumnNamed("MaterialSet")), "Wall 240");
 }
 
 TEST_F(ReportTableTest, SortsNumbersAsNumbersBeforeTextsAndTextsIgnoringCase) {
@@ -131,6 +146,8 @@ TEST_F(ReportTableTest, TheFilterFindsTextInAnyColumnAndKeepsTheSort) {
   Element("IfcWall", "1", "Wall north", {"WT-Brick", "9", ""});
   Element("IfcWall", "2", "Wall south", {"WT-Concrete", "3", ""});
   Element("IfcMember", "3", "Post", {"Steel", "", "0.25"});
+  Materials(0, "Cavity wall", {"Kalkzandsteen 100", "Isolatie 120"});
+  Materials(2, "", {"S235"});
   Listed();
   const size_t name = ColumnNamed("Name");
   table.SortBy(ColumnNamed("NetArea"));
@@ -142,6 +159,12 @@ TEST_F(ReportTableTest, TheFilterFindsTextInAnyColumnAndKeepsTheSort) {
   EXPECT_EQ(Column(name), (std::vector<std::string>{"Post"}));
   table.SetFilter("ground");  // the storey's field
   EXPECT_EQ(table.RowCount(), 3u);
+  table.SetFilter("isolatie");  // a layer's material
+  EXPECT_EQ(Column(name), (std::vector<std::string>{"Wall north"}));
+  table.SetFilter("s235");
+  EXPECT_EQ(Column(name), (std::vector<std::string>{"Post"}));
+  table.SetFilter("cavity");  // the material set
+  EXPECT_EQ(Column(name), (std::vector<std::string>{"Wall north"}));
   table.SetFilter("nowhere");
   EXPECT_EQ(table.RowCount(), 0u);
   table.SetFilter("");
@@ -177,6 +200,7 @@ TEST_F(ReportTableTest, TotalsSumTheRowsShownAndCountAPartsValueOnlyWhereItsAggr
 
 TEST_F(ReportTableTest, DetailsGiveEveryValueWithUnitSetAndKind) {
   Element("IfcWall", "1", "Wall", {"WT-1", "12.5", ""});
+  Materials(0, "", {"Brick"});
   Listed();
   const std::vector<ValueDetail> details = table.Details(0);
   ASSERT_EQ(details.size(), table.ColumnCount());
@@ -190,6 +214,10 @@ TEST_F(ReportTableTest, DetailsGiveEveryValueWithUnitSetAndKind) {
   EXPECT_EQ(details[3].source, "type or property");
   EXPECT_EQ(details[6].source, "storey");
   EXPECT_EQ(details[6].value, "Ground");
+  // Every trailing column is the take-off's, however many there are.
+  for (size_t col = ColumnNamed("QuantitySource"); col < details.size(); ++col)
+    EXPECT_EQ(details[col].source, "take-off") << details[col].column;
+  EXPECT_EQ(details[ColumnNamed("Material")].value, "Brick");
 }
 
 TEST_F(ReportTableTest, SamplesSpreadOverTheListAndADetachedTableShowsNothing) {
