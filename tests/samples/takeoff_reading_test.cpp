@@ -1,16 +1,18 @@
-// End-to-end check of the two take-off reports against a reading of the IFC text of our own: for
+// End-to-end check of the take-off reports against a reading of the IFC text of our own: for
 // every shared sample, `qto run` writes the reports, and this file reads the sample's instances
 // itself to say, for every reported space and element, which storey its parents give it, which
-// quantity values its highest-ranked sources supply and which sets those are, and which reported
-// aggregate it is part of. The reading shares no code with the conversion or the load, so a fault
-// in either (a relation read the wrong way round, a rank applied in the wrong order, a value taken
-// from a set that should not supply it) shows up as a difference.
+// quantity values its highest-ranked sources supply and which sets those are, which reported
+// aggregate it is part of, and which materials it is made of. The reading shares no code with the
+// conversion or the load, so a fault in either (a relation read the wrong way round, a rank
+// applied in the wrong order, a value taken from a set that should not supply it, a layer left
+// out) shows up as a difference.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -609,6 +611,7 @@ struct TakenOff {
   IfcReading ifc;
   Report spaces;
   Report elements;
+  Report materials;
 };
 
 const TakenOff& TakeOff(const std::string& sample) {
@@ -626,6 +629,7 @@ const TakenOff& TakeOff(const std::string& sample) {
     if (slot->run.exitCode == 0) {
       slot->spaces = ReadReport(slot->folder / "_Space_QTO.csv");
       slot->elements = ReadReport(slot->folder / "_BldgElement_QTO.csv");
+      slot->materials = ReadReport(slot->folder / "_Material_QTO.csv");
     }
   }
   return *slot;
@@ -894,6 +898,149 @@ TEST_P(TakeoffReading, PartOfNamesTheAggregateRow) {
     });
     findings.Expect();
   }
+}
+
+// ---- Materials ----
+
+// The material names a material select stands for, in order: a layer set's layers (a layer
+// without a material "(no material)"), a profile set's profiles and a constituent set's
+// constituents by their material, a list's materials, a single material.
+std::vector<std::string> MaterialNames(const IfcReading& ifc, uint64_t id, int depth = 0) {
+  const StepInstance* instance = ifc.Find(id);
+  if (!instance || depth > 4) return {};
+  const std::string& entity = instance->entity;
+  const auto materialOf = [&](const StepValue& ref) {
+    const StepInstance* material = ref.kind == StepValue::Kind::Ref ? ifc.Find(ref.ref) : nullptr;
+    return material && material->entity == "IFCMATERIAL" ? TextOf(Arg(*material, 0)) : std::string("(no material)");
+  };
+  // Where each kind of part names its material.
+  static const std::map<std::string, size_t> kPartMaterial = {{"IFCMATERIALLAYER", 0},
+                                                              {"IFCMATERIALLAYERWITHOFFSETS", 0},
+                                                              {"IFCMATERIALPROFILE", 2},
+                                                              {"IFCMATERIALPROFILEWITHOFFSETS", 2},
+                                                              {"IFCMATERIALCONSTITUENT", 2}};
+  // Where each set lists its parts, and where a usage names its set.
+  static const std::map<std::string, size_t> kSetParts = {
+      {"IFCMATERIALLAYERSET", 0},
+      {"IFCMATERIALPROFILESET", 2},
+      {"IFCMATERIALCONSTITUENTSET", 2},
+      {"IFCMATERIALLIST", 0}};
+  static const std::map<std::string, size_t> kUsageSet = {{"IFCMATERIALLAYERSETUSAGE", 0},
+                                                          {"IFCMATERIALPROFILESETUSAGE", 0},
+                                                          {"IFCMATERIALPROFILESETUSAGETAPERING", 0}};
+  if (entity == "IFCMATERIAL") return {TextOf(Arg(*instance, 0))};
+  if (const auto part = kPartMaterial.find(entity); part != kPartMaterial.end())
+    return {materialOf(Arg(*instance, part->second))};
+  if (const auto usage = kUsageSet.find(entity); usage != kUsageSet.end())
+    return MaterialNames(ifc, Arg(*instance, usage->second).ref, depth + 1);
+  std::vector<std::string> names;
+  if (const auto set = kSetParts.find(entity); set != kSetParts.end())
+    for (const uint64_t item : RefsOf(Arg(*instance, set->second)))
+      for (std::string& name : MaterialNames(ifc, item, depth + 1)) names.push_back(std::move(name));
+  return names;
+}
+
+std::string JoinedNames(const std::vector<std::string>& names) {
+  std::string joined;
+  for (const std::string& name : names) joined += (joined.empty() ? "" : " / ") + name;
+  return joined;
+}
+
+// The Material cells an element may rightly have: those of each association of its own, else of
+// its type's; several where the file associates it more than once.
+std::set<std::string> ExpectedMaterials(const IfcReading& ifc,
+                                        const std::unordered_map<uint64_t, std::vector<uint64_t>>& associated,
+                                        uint64_t object) {
+  auto own = associated.find(object);
+  if (own == associated.end()) {
+    const auto type = ifc.typeOf.find(object);
+    if (type != ifc.typeOf.end()) own = associated.find(type->second);
+  }
+  std::set<std::string> cells;
+  if (own == associated.end()) return {""};
+  for (const uint64_t material : own->second) cells.insert(JoinedNames(MaterialNames(ifc, material)));
+  return cells;
+}
+
+// Every element's Material cell is what its associations in the file name; the share of elements
+// with a material is printed for the record.
+TEST_P(TakeoffReading, MaterialNamesAreTheFilesAssociations) {
+  const TakenOff* t = sample_;
+  std::unordered_map<uint64_t, std::vector<uint64_t>> associated;  // object -> material selects
+  for (const auto& [id, instance] : t->ifc.instances)
+    if (instance.entity == "IFCRELASSOCIATESMATERIAL")
+      for (const uint64_t object : RefsOf(Arg(instance, 4))) associated[object].push_back(Arg(instance, 5).ref);
+  const Report& report = t->elements;
+  const int materialColumn = report.Column("Material");
+  ASSERT_GE(materialColumn, 0) << report.name << " has no Material column";
+  Findings findings(std::string(GetParam()) + " Material");
+  size_t rows = 0;
+  size_t withMaterial = 0;
+  ForEachRow(*t, report, [&](const std::vector<std::string>& row, uint64_t object, const std::string& label) {
+    const std::string cell = Unquoted(row[static_cast<size_t>(materialColumn)]);
+    const std::set<std::string> expected = ExpectedMaterials(t->ifc, associated, object);
+    ++rows;
+    withMaterial += !cell.empty();
+    // A name a spreadsheet would take for a formula is written with an apostrophe first.
+    const bool shielded = cell.starts_with('\'') && expected.count(cell.substr(1));
+    if (!expected.count(cell) && !shielded)
+      findings.Add(label + ": '" + cell + "', expected '" + *expected.begin() + "'");
+  });
+  findings.Expect();
+  EXPECT_GT(withMaterial, 0u) << "every shared sample associates materials";
+  std::printf("%s: %zu of %zu element rows with a material (%.1f %%)\n", GetParam(), withMaterial, rows,
+              rows ? 100.0 * static_cast<double>(withMaterial) / static_cast<double>(rows) : 0.0);
+}
+
+// The layers of a wall or slab with a net volume add up to it, within 0.5 %.
+TEST_P(TakeoffReading, LayerVolumesAddUpToTheElementsNetVolume) {
+  const TakenOff* t = sample_;
+  const Report& elements = t->elements;
+  const Report& materials = t->materials;
+  ASSERT_FALSE(materials.header.empty()) << "no material report";
+  const int id = elements.Column("GlobalId");
+  int netVolume = -1;
+  for (size_t c = 0; c < elements.header.size() && netVolume < 0; ++c)
+    if (elements.header[c].starts_with("NetVolume")) netVolume = static_cast<int>(c);
+  const int partId = materials.Column("GlobalId");
+  const int partKind = materials.Column("Part");
+  int partVolume = -1;
+  for (size_t c = 0; c < materials.header.size() && partVolume < 0; ++c)
+    if (materials.header[c].starts_with("Volume")) partVolume = static_cast<int>(c);
+  ASSERT_GE(id, 0);
+  ASSERT_GE(netVolume, 0) << "no NetVolume column";
+  ASSERT_GE(partId, 0);
+  ASSERT_GE(partKind, 0);
+  ASSERT_GE(partVolume, 0);
+  std::map<std::string, double> layerSums;
+  for (const std::vector<std::string>& row : materials.rows) {
+    double volume = 0;
+    if (row.size() > static_cast<size_t>(partVolume) && row[static_cast<size_t>(partKind)] == "layer" &&
+        AsNumber(row[static_cast<size_t>(partVolume)], volume))
+      layerSums[row[static_cast<size_t>(partId)]] += volume;
+  }
+  Findings findings(std::string(GetParam()) + " layer volumes");
+  size_t layered = 0;
+  double worst = 0;
+  const int cls = elements.Column("Bldg Element");
+  for (const std::vector<std::string>& row : elements.rows) {
+    if (row.size() <= static_cast<size_t>(netVolume)) continue;
+    const std::string& entity = row[static_cast<size_t>(cls)];
+    if (!entity.starts_with("IfcWall") && !entity.starts_with("IfcSlab")) continue;
+    const auto sum = layerSums.find(row[static_cast<size_t>(id)]);
+    double volume = 0;
+    if (sum == layerSums.end() || !AsNumber(CellValue(row[static_cast<size_t>(netVolume)]), volume) || volume <= 0)
+      continue;
+    ++layered;
+    const double off = std::fabs(sum->second - volume) / volume;
+    worst = std::max(worst, off);
+    if (off > 0.005)
+      findings.Add(row[static_cast<size_t>(id)] + ": layers " + std::to_string(sum->second) + ", net volume " +
+                   std::to_string(volume));
+  }
+  findings.Expect();
+  std::printf("%s: %zu layered walls and slabs with a net volume, layers off by at most %.2g %%\n", GetParam(),
+              layered, 100 * worst);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shared, TakeoffReading, ::testing::ValuesIn(kSamples),
