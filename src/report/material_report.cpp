@@ -128,50 +128,77 @@ std::vector<MaterialLine> MaterialLines(const ProjectModel& model) {
   return lines;
 }
 
+std::vector<MaterialColumn> MaterialColumns(const ProjectUnits& units) {
+  return {{"GlobalId"},
+          {"Bldg Element"},
+          {"Name"},
+          {"TypeName"},
+          {"StoreyName"},
+          {"Material"},
+          {"Category"},
+          {"Part"},
+          {NameWithUnit("Thickness", QuantityKind::Length, units), true},
+          {"Share", true},
+          {NameWithUnit("Area", QuantityKind::Area, units), true},
+          {NameWithUnit("Length", QuantityKind::Length, units), true},
+          {NameWithUnit("Volume", QuantityKind::Volume, units), true},
+          {"Mass (kg)", true},
+          {"NoVolumeReason"}};
+}
+
+MaterialFields::MaterialFields(const ProjectModel& model)
+    : model_(model),
+      globalId_(DataColumn(model.CombBldgElementHead, "GlobalId")),
+      name_(DataColumn(model.CombBldgElementHead, "Name")),
+      // The type's cells are written into the quantity row.
+      typeName_(QuantityIndexes(model.CombBldgElementQuantityHead, {"TypeName"})),
+      storeyName_(DataColumn(model.BuildingStoreyHead, "Name")) {}
+
+std::vector<std::string> MaterialFields::Of(const MaterialLine& line) const {
+  const TifcRow& element = model_.BldgElementData[line.element];
+  const std::vector<uint32_t>& storeys = model_.placement.elementStorey;
+  const uint32_t storey = line.element < storeys.size() ? storeys[line.element] : Placement::kNone;
+  const std::string_view storeyText =
+      storey < model_.BuildingStoreyData.size() ? CellOf(model_.BuildingStoreyData[storey], storeyName_) : std::string_view();
+  const std::string_view typeText =
+      typeName_.empty() ? std::string_view() : CellOf(QuantityRowOf(model_, line.element), typeName_[0]);
+  return {std::string(CellOf(element, globalId_)),
+          element.IfcClass,
+          std::string(CellOf(element, name_)),
+          std::string(typeText),
+          std::string(storeyText),
+          line.part->name,
+          line.part->category,
+          std::string(MaterialPartKindName(line.part->kind)),
+          Formatted(line.thickness),
+          Formatted(line.share),
+          Formatted(line.area),
+          Formatted(line.length),
+          Formatted(line.volume),
+          Formatted(line.mass),
+          std::string(line.reason)};
+}
+
 ReportSummary OutputMaterialQTO(const ProjectModel& model, const ReportOptions& options) {
   const CsvFieldStyle style = FieldStyleOf(options);
   const char separator = style.separator;
-  const ProjectUnits& units = model.units;
-  const std::vector<std::string> header = {
-      "GlobalId", "Bldg Element", "Name", "TypeName", "StoreyName", "Material", "Category", "Part",
-      NameWithUnit("Thickness", QuantityKind::Length, units), "Share", NameWithUnit("Area", QuantityKind::Area, units),
-      NameWithUnit("Length", QuantityKind::Length, units), NameWithUnit("Volume", QuantityKind::Volume, units),
-      "Mass (kg)", "NoVolumeReason"};
-  const TifcHead& data = model.CombBldgElementHead;
-  const size_t globalId = DataColumn(data, "GlobalId");
-  const size_t name = DataColumn(data, "Name");
-  // The type's cells are written into the quantity row.
-  const std::vector<size_t> typeName = QuantityIndexes(model.CombBldgElementQuantityHead, {"TypeName"});
-  const size_t storeyName = DataColumn(model.BuildingStoreyHead, "Name");
-
   SafeFileWriter file(MaterialQTOPath(model));
   if (options.byteOrderMark) file.Write(kByteOrderMark);
   std::string text;
-  for (size_t c = 0; c < header.size(); ++c) {
-    if (c > 0) text += separator;
-    AppendField(text, header[c], style);
-  }
-  text += "\r\n";
-  ReportSummary summary;
-  for (const MaterialLine& line : MaterialLines(model)) {
-    const TifcRow& element = model.BldgElementData[line.element];
-    const uint32_t storey =
-        line.element < model.placement.elementStorey.size() ? model.placement.elementStorey[line.element] : Placement::kNone;
-    const std::string_view storeyText =
-        storey < model.BuildingStoreyData.size() ? CellOf(model.BuildingStoreyData[storey], storeyName) : std::string_view();
-    const std::string fields[] = {
-        std::string(CellOf(element, globalId)), element.IfcClass, std::string(CellOf(element, name)),
-        std::string(typeName.empty() ? std::string_view() : CellOf(QuantityRowOf(model, line.element), typeName[0])), std::string(storeyText), line.part->name, line.part->category,
-        std::string(MaterialPartKindName(line.part->kind)), Formatted(line.thickness), Formatted(line.share),
-        Formatted(line.area), Formatted(line.length), Formatted(line.volume), Formatted(line.mass),
-        std::string(line.reason)};
+  const auto appendLine = [&](const auto& fields, const auto& textOf) {
     bool first = true;
-    for (const std::string& field : fields) {
+    for (const auto& field : fields) {
       if (!first) text += separator;
       first = false;
-      AppendField(text, field, style);
+      AppendField(text, textOf(field), style);
     }
     text += "\r\n";
+  };
+  appendLine(MaterialColumns(model.units), [](const MaterialColumn& column) -> const std::string& { return column.name; });
+  const MaterialFields fields(model);
+  ReportSummary summary;
+  for (const MaterialLine& line : MaterialLines(model)) {
+    appendLine(fields.Of(line), [](const std::string& field) -> const std::string& { return field; });
     ++summary.rows;
     if (std::isnan(line.volume) && std::isnan(line.area) && std::isnan(line.length)) ++summary.rowsWithoutQuantity;
   }

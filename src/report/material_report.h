@@ -39,6 +39,28 @@ struct MaterialLine {
 // Every line of the report, element by element in the model's order, parts in order.
 std::vector<MaterialLine> MaterialLines(const ProjectModel& model);
 
+// The report's columns as its header names them (a measured one with its unit); `number` for those
+// whose fields are numbers, which the workbook writes as numbers.
+struct MaterialColumn {
+  std::string name;
+  bool number = false;
+};
+std::vector<MaterialColumn> MaterialColumns(const ProjectUnits& units);
+
+// The fields of a line, in column order, as the CSV report and the workbook's sheet write them.
+class MaterialFields {
+ public:
+  explicit MaterialFields(const ProjectModel& model);
+  std::vector<std::string> Of(const MaterialLine& line) const;
+
+ private:
+  const ProjectModel& model_;
+  size_t globalId_;
+  size_t name_;
+  std::vector<size_t> typeName_;  // the quantity row's type name column
+  size_t storeyName_;
+};
+
 ReportSummary OutputMaterialQTO(const ProjectModel& model, const ReportOptions& options = {});
 
 }  // namespace qto::report
