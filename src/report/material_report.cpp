@@ -148,6 +148,7 @@ std::vector<MaterialColumn> MaterialColumns(const ProjectUnits& units) {
 
 MaterialFields::MaterialFields(const ProjectModel& model)
     : model_(model),
+      placement_(model),
       globalId_(DataColumn(model.CombBldgElementHead, "GlobalId")),
       name_(DataColumn(model.CombBldgElementHead, "Name")),
       // The type's cells are written into the quantity row.
@@ -156,7 +157,7 @@ MaterialFields::MaterialFields(const ProjectModel& model)
 
 std::vector<std::string> MaterialFields::Of(const MaterialLine& line) const {
   const TifcRow& element = model_.BldgElementData[line.element];
-  const std::vector<uint32_t>& storeys = model_.placement.elementStorey;
+  const std::vector<uint32_t>& storeys = placement_->elementStorey;
   const uint32_t storey = line.element < storeys.size() ? storeys[line.element] : Placement::kNone;
   const std::string_view storeyText =
       storey < model_.BuildingStoreyData.size() ? CellOf(model_.BuildingStoreyData[storey], storeyName_) : std::string_view();

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/placement.h"
 #include "model/project_model.h"
 #include "report/takeoff_reports.h"
 #include "report/layer.h"
@@ -55,6 +56,7 @@ class MaterialFields {
 
  private:
   const ProjectModel& model_;
+  const PlacementOf placement_;
   size_t globalId_;
   size_t name_;
   std::vector<size_t> typeName_;  // the quantity row's type name column

@@ -43,6 +43,7 @@ void WriteWorkbookReports(ReportRun& run) {
   run.Wrote(path);
   run.Record(ReportSubject::Spaces, {path, sheets.spaces, kSpaceSheetName});
   run.Record(ReportSubject::BldgElements, {path, sheets.bldgElements, kBldgElementSheetName});
+  run.Record(ReportSubject::Materials, {path, sheets.materials, kMaterialSheetName});
 }
 
 WrittenReports WriteReports(const ProjectModel& model, const ReportRequest& request, const Log& log) {

@@ -16,7 +16,9 @@ namespace qto::report {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kSummaryHead{"Storey", "Class", "Type", "Objects"};
+using SummaryHead = std::array<std::string_view, 4>;
+constexpr SummaryHead kSummaryHead{"Storey", "Class", "Type", "Objects"};
+constexpr SummaryHead kMaterialHead{"Storey", "Material", "Category", "Parts"};
 constexpr std::string_view kTotal = "Total";
 constexpr std::string_view kBuilding = "Building";
 constexpr std::string_view kCountingNote =
@@ -28,15 +30,17 @@ constexpr std::array<QuantityKind, 2> kChartKinds{QuantityKind::Volume, Quantity
 // Rows of the sheet a chart takes; they stand one below the other, right of the tables.
 constexpr size_t kChartRows = 20;
 
-// One measure's sums per storey and class, as a chart draws them.
+// One measure's sums per storey and class (or material), as a chart draws them.
 struct ChartTable {
+  const TakeoffSummary* summary = nullptr;
   const SummaryMeasure* measure = nullptr;
   size_t index = 0;  // in the summary's measures
+  std::string_view grouping;  // what the classes are: "class", "material"
   std::vector<std::string_view> classes;  // with a value in some storey, by name
 };
 
-ChartTable TableOf(const TakeoffSummary& summary, size_t measure) {
-  ChartTable table{&summary.measures[measure], measure, {}};
+ChartTable TableOf(const TakeoffSummary& summary, size_t measure, std::string_view grouping) {
+  ChartTable table{&summary, &summary.measures[measure], measure, grouping, {}};
   for (const SummaryStorey& storey : summary.storeys)
     for (const SummaryLine& line : storey.lines)
       if (line.sums[measure]) table.classes.push_back(line.ifcClass);
@@ -50,10 +54,10 @@ class SummaryWriter {
   SummaryWriter(WorkbookFile& file, const ProjectModel& model)
       : file_(file), model_(model), sheet_(file, file.AddSheet(kSummarySheetName)) {}
 
-  void Block(std::string_view title, const TakeoffSummary& summary) {
+  void Block(std::string_view title, const TakeoffSummary& summary, const SummaryHead& head = kSummaryHead) {
     sheet_.Text(row_++, 0, title, file_.bold(), false);
     size_t col = 0;
-    for (const std::string_view name : kSummaryHead) sheet_.Header(row_, col++, name);
+    for (const std::string_view name : head) sheet_.Header(row_, col++, name);
     for (const SummaryMeasure& measure : summary.measures)
       sheet_.Header(row_, col++, NameWithUnit(measure.name, measure.kind, model_.units));
     ++row_;
@@ -71,9 +75,11 @@ class SummaryWriter {
   }
 
   // The table of the measure's sums per storey and class, and its chart at `chartRow`, `chartColumn`.
-  void Chart(const TakeoffSummary& summary, const ChartTable& table, size_t chartRow, size_t chartColumn) {
+  void Chart(const ChartTable& table, size_t chartRow, size_t chartColumn) {
+    const TakeoffSummary& summary = *table.summary;
     const SummaryMeasure& measure = *table.measure;
-    const std::string title = NameWithUnit(measure.name, measure.kind, model_.units) + " per storey and class";
+    const std::string title =
+        NameWithUnit(measure.name, measure.kind, model_.units) + " per storey and " + std::string(table.grouping);
     sheet_.Text(row_++, 0, title, file_.bold(), false);
     const size_t headRow = row_++;
     sheet_.Header(headRow, 0, kSummaryHead[0]);
@@ -150,20 +156,26 @@ class SummaryWriter {
 }  // namespace
 
 void WriteSummarySheet(WorkbookFile& file, const ProjectModel& model, const TakeoffSummary& elements,
-                       const TakeoffSummary& spaces) {
+                       const TakeoffSummary& spaces, const TakeoffSummary& materials) {
   std::vector<ChartTable> charts;
   for (const QuantityKind kind : kChartKinds)
-    if (const std::optional<size_t> measure = MostFilledMeasure(elements, kind)) charts.push_back(TableOf(elements, *measure));
+    if (const std::optional<size_t> measure = MostFilledMeasure(elements, kind))
+      charts.push_back(TableOf(elements, *measure, "class"));
+  if (const std::optional<size_t> measure = MostFilledMeasure(materials, QuantityKind::Volume))
+    charts.push_back(TableOf(materials, *measure, "material"));
   // The charts stand right of every table of the sheet, with a column between.
-  size_t chartColumn = kSummaryHead.size() + std::max(elements.measures.size(), spaces.measures.size());
+  size_t chartColumn = kSummaryHead.size() + std::max({elements.measures.size(), spaces.measures.size(),
+                                                       materials.measures.size()});
   for (const ChartTable& table : charts) chartColumn = std::max(chartColumn, table.classes.size() + 1);
   ++chartColumn;
 
   SummaryWriter writer(file, model);
   writer.Block("Building elements", elements);
   writer.Block("Spaces", spaces);
+  // A model without materials has no material lines to show.
+  if (!materials.storeys.empty()) writer.Block("Materials", materials, kMaterialHead);
   writer.Note(kCountingNote);
-  for (size_t c = 0; c < charts.size(); ++c) writer.Chart(elements, charts[c], 1 + c * kChartRows, chartColumn);
+  for (size_t c = 0; c < charts.size(); ++c) writer.Chart(charts[c], 1 + c * kChartRows, chartColumn);
   writer.Finish();
 }
 

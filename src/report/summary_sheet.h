@@ -1,7 +1,9 @@
 // The workbook's sheet "Summary": the building elements' summary (takeoff_summary.h), then the
 // spaces', each a line per storey, class and type name, a total line per storey and one for the
-// building; below them, per storey and class, the elements' volume column and area column with the
-// most values, each drawn as a column chart stacked by class beside the summary.
+// building, then the materials' (material_summary.h), a line per storey and material; below them,
+// per storey and class, the elements' volume column and area column with the most values, and per
+// storey and material the materials' volumes, each drawn as a stacked column chart beside the
+// summary.
 #pragma once
 
 #include "model/project_model.h"
@@ -14,6 +16,6 @@ namespace qto::report {
 inline constexpr const char* kSummarySheetName = "Summary";
 
 void WriteSummarySheet(WorkbookFile& file, const ProjectModel& model, const TakeoffSummary& elements,
-                       const TakeoffSummary& spaces);
+                       const TakeoffSummary& spaces, const TakeoffSummary& materials);
 
 }  // namespace qto::report

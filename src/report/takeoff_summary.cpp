@@ -44,16 +44,6 @@ std::string StoreyName(const ProjectModel& model, uint32_t row) {
   return "#" + std::string(CellOf(storey, 0));
 }
 
-// The tables one summary reads: the report's rows, their quantities and where each object sits.
-struct SummarySource {
-  const TifcData& data;
-  const TifcHead& quantityHead;
-  const TifcData& quantities;
-  const std::vector<uint32_t>& storeyOf;
-  const std::vector<uint32_t>& partOf;
-  size_t rows;
-};
-
 class Summarizer {
  public:
   Summarizer(const ProjectModel& model, const SummarySource& source)
@@ -184,6 +174,10 @@ void CountedValues::Of(size_t i, const std::vector<size_t>& columns, std::vector
   for (const uint32_t whole : wholes_)
     for (size_t m = 0; m < columns.size(); ++m)
       if (values[m] && Value(whole, columns[m])) values[m].reset();
+}
+
+TakeoffSummary Summarize(const ProjectModel& model, const SummarySource& source) {
+  return Summarizer(model, source).Run();
 }
 
 TakeoffSummary SummarizeBldgElements(const ProjectModel& model) {

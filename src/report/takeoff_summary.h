@@ -74,6 +74,18 @@ class CountedValues {
 TakeoffSummary SummarizeBldgElements(const ProjectModel& model);
 TakeoffSummary SummarizeSpaces(const ProjectModel& model);
 
+// The tables one summary reads: the rows (their IfcClass is the line's class), their quantities
+// (a "Type" "Name" column gives the lines' type name) and where each row sits.
+struct SummarySource {
+  const TifcData& data;
+  const TifcHead& quantityHead;
+  const TifcData& quantities;
+  const std::vector<uint32_t>& storeyOf;
+  const std::vector<uint32_t>& partOf;
+  size_t rows;
+};
+TakeoffSummary Summarize(const ProjectModel& model, const SummarySource& source);
+
 // The index in summary.measures of the measure of that kind with the most values ("Net..." first
 // among equals, then the earlier column), or nullopt when the summary has none of that kind.
 std::optional<size_t> MostFilledMeasure(const TakeoffSummary& summary, QuantityKind kind);

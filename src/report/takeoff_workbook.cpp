@@ -2,9 +2,12 @@
 // constant-memory mode wants them: a report of any size is written with one row in memory.
 #include "report/takeoff_workbook.h"
 
+#include <cmath>
 #include <string_view>
 #include <vector>
 
+#include "report/material_report.h"
+#include "report/material_summary.h"
 #include "report/report_lines.h"
 #include "report/summary_sheet.h"
 #include "report/takeoff_summary.h"
@@ -75,16 +78,46 @@ ReportSummary WriteReportSheet(WorkbookFile& file, const std::string& name, cons
   return sink.summary();
 }
 
+// The material report's lines, its measured fields as numbers.
+ReportSummary WriteMaterialSheet(WorkbookFile& file, const ProjectModel& model) {
+  const std::vector<MaterialLine> lines = MaterialLines(model);
+  if (lines.size() >= kSheetRows)
+    throw FileError(file.path(), "cannot write: the " + std::to_string(lines.size()) + " rows of \"" +
+                                     kMaterialSheetName + "\" are more than a sheet holds (" +
+                                     std::to_string(kSheetRows - 1) + ")");
+  SheetWriter sheet(file, file.AddSheet(kMaterialSheetName));
+  const std::vector<MaterialColumn> columns = MaterialColumns(model.units);
+  for (size_t c = 0; c < columns.size(); ++c) sheet.Header(0, c, columns[c].name);
+  const MaterialFields fields(model);
+  ReportSummary summary;
+  for (const MaterialLine& line : lines) {
+    const size_t row = ++summary.rows;
+    const std::vector<std::string> cells = fields.Of(line);
+    for (size_t c = 0; c < cells.size() && c < columns.size(); ++c) {
+      double number = 0;
+      if (columns[c].number && ParseMeasure(cells[c], number))
+        sheet.Number(row, c, number, cells[c]);
+      else
+        sheet.Text(row, c, cells[c]);
+    }
+    if (std::isnan(line.volume) && std::isnan(line.area) && std::isnan(line.length)) ++summary.rowsWithoutQuantity;
+  }
+  sheet.FreezeHeaderWithFilter(lines.size());
+  sheet.Finish();
+  return summary;
+}
+
 }  // namespace
 
 std::string TakeoffWorkbookPath(const ProjectModel& model) { return model.prjdir + kTakeoffWorkbookFileName; }
 
 WorkbookSummary WriteTakeoffWorkbook(const ProjectModel& model, const ReportOptions& options, const std::string& path) {
   WorkbookFile file(path);
-  WriteSummarySheet(file, model, SummarizeBldgElements(model), SummarizeSpaces(model));
+  WriteSummarySheet(file, model, SummarizeBldgElements(model), SummarizeSpaces(model), SummarizeMaterials(model));
   WorkbookSummary summary;
   summary.spaces = WriteReportSheet(file, kSpaceSheetName, model, SpaceQTOLines(model, options));
   summary.bldgElements = WriteReportSheet(file, kBldgElementSheetName, model, BldgElementQTOLines(model, options));
+  summary.materials = WriteMaterialSheet(file, model);
   file.Commit();
   return summary;
 }

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -22,6 +23,7 @@
 
 #include "load/quantity_takeoff.h"
 #include "model/relationship_store.h"
+#include "report/material_report.h"
 #include "report/takeoff_reports.h"
 #include "report/takeoff_workbook.h"
 #include "support/model_rows.h"
@@ -388,7 +390,7 @@ TEST_F(TakeoffWorkbook, SheetsHoldTheReportsRowsAndColumnsWithAndWithoutTheTrail
     OutputBldgElementQTO(model, options);
     const WorkbookSummary summary = WriteTakeoffWorkbook(model, options, TakeoffWorkbookPath(model));
     const Workbook book = ReadWorkbook(Path());
-    EXPECT_EQ(book.sheets, (std::vector<std::string>{"Summary", "Spaces", "Building elements"}));
+    EXPECT_EQ(book.sheets, (std::vector<std::string>{"Summary", "Spaces", "Building elements", "Materials"}));
     ExpectSheetHoldsReport(book, kSpaceSheetName, ReadFile(SpaceQTOPath(model)), model.SpaceQuantityHead, model.units);
     ExpectSheetHoldsReport(book, kBldgElementSheetName, ReadFile(BldgElementQTOPath(model)),
                            model.CombBldgElementQuantityHead, model.units);
@@ -559,6 +561,96 @@ TEST_F(TakeoffWorkbook, ChartsDrawTheVolumesAndAreasPerStoreyStackedByClass) {
   }
 }
 
+// Two walls of two layers on the ground floor, one of a single material upstairs: the sheet
+// "Materials" holds the material report's lines, and the summary sums them per storey and
+// material, with a chart of the volumes.
+TEST_F(TakeoffWorkbook, MaterialsHaveTheirSheetTheirSumsPerStoreyAndAVolumeChart) {
+  const auto part = [](MaterialPartKind kind, const char* name, const char* category, double thickness, double density) {
+    MaterialPart made;
+    made.kind = kind;
+    made.name = name;
+    made.category = category;
+    made.thicknessSI = thickness;
+    made.densitySI = density;
+    return made;
+  };
+  const ElementMaterials layered{"Wall 240",
+                                 {part(MaterialPartKind::Layer, "Brick", "Masonry", 0.2, 1800),
+                                  part(MaterialPartKind::Layer, "Plaster", "", 0.04, kNoMeasure)}};
+  model.elementMaterials = {layered, layered,
+                            {"", {part(MaterialPartKind::Single, "Brick", "Masonry", kNoMeasure, 1800)}}};
+  ReportOptions options;
+  options.rawText = true;
+  OutputMaterialQTO(model, options);
+  const WorkbookSummary summary = WriteTakeoffWorkbook(model, options, TakeoffWorkbookPath(model));
+  const Workbook book = ReadWorkbook(Path());
+  EXPECT_EQ(summary.materials.rows, 5u);
+
+  // The sheet: the report's fields, its measured ones as numbers.
+  const ReportTable report(ReadFile(MaterialQTOPath(model)), ';');
+  ASSERT_EQ(report.rows.size(), 6u);
+  EXPECT_EQ(book.Rows(kMaterialSheetName), 6);
+  const std::set<std::string> numbers{"Thickness (m)", "Share", "Area (m²)", "Length (m)", "Volume (m³)", "Mass (kg)"};
+  for (size_t r = 0; r < report.rows.size(); ++r)
+    for (size_t c = 0; c < report.rows[0].size(); ++c) {
+      const std::string& field = report.rows[r][c];
+      const SheetCell* cell = book.At(kMaterialSheetName, static_cast<int>(r) + 1, static_cast<int>(c) + 1);
+      const std::string where = "row " + std::to_string(r + 1) + " " + report.rows[0][c];
+      if (field.empty()) {
+        EXPECT_EQ(cell, nullptr) << where;
+        continue;
+      }
+      ASSERT_NE(cell, nullptr) << where;
+      const bool number = r > 0 && numbers.count(report.rows[0][c]);
+      EXPECT_EQ(cell->type, number ? "number" : "text") << where;
+      ExpectSame(cell->value, field, where);
+    }
+  EXPECT_EQ(book.freeze.at(kMaterialSheetName), "A2");
+
+  // The summary: per storey and material the parts, area, volume and mass. Brick's volumes are
+  // 7.2 and 3 × 0.2 / 0.24 on the ground floor, the upper wall's whole 1.25 upstairs.
+  const int head = book.RowOf("Summary", "Materials") + 1;
+  ASSERT_GT(head, 1);
+  std::vector<std::string> titles;
+  for (int col = 1; !book.Text("Summary", head, col).empty(); ++col) titles.push_back(book.Text("Summary", head, col));
+  EXPECT_EQ(titles, (std::vector<std::string>{"Storey", "Material", "Category", "Parts", "Area (m²)", "Volume (m³)",
+                                              "Mass (kg)"}));
+  const std::vector<std::vector<std::string>> lines{
+      {"Ground", "Brick", "Masonry", "2", "42.5", "8.5", "15300"},
+      {"Ground", "Plaster", "", "2", "42.5", "1.7", ""},
+      {"Ground", "Total", "", "4", "85", "10.2", "15300"},
+      {"Upper", "Brick", "Masonry", "1", "", "1.25", "2250"},
+      {"Upper", "Total", "", "1", "", "1.25", "2250"},
+      {"Building", "Total", "", "5", "85", "11.45", "17550"},
+  };
+  for (size_t l = 0; l < lines.size(); ++l)
+    for (size_t c = 0; c < lines[l].size(); ++c)
+      ExpectSame(book.Text("Summary", head + 1 + static_cast<int>(l), static_cast<int>(c) + 1), lines[l][c],
+                 "line " + std::to_string(l) + " " + titles[c]);
+
+  // The chart: the volumes per storey, stacked by material.
+  const auto chart = std::find_if(book.charts.begin(), book.charts.end(),
+                                  [](const Chart& c) { return c.title == "Volume (m³) per storey and material"; });
+  ASSERT_NE(chart, book.charts.end());
+  EXPECT_EQ(chart->kind, "BarChart/col/stacked");
+  std::map<std::string, std::vector<std::string>> perMaterial;
+  for (const std::vector<std::string>& series : chart->series) {
+    std::string sheet;
+    const auto name = CellsOf(series[0], sheet);
+    ASSERT_EQ(name.size(), 1u);
+    std::vector<std::string>& values = perMaterial[book.Text(sheet, name[0].first, name[0].second)];
+    std::vector<std::string> storeys;
+    for (const auto& [row, col] : CellsOf(series[1], sheet)) storeys.push_back(book.Text(sheet, row, col));
+    EXPECT_EQ(storeys, (std::vector<std::string>{"Ground", "Upper"}));
+    for (const auto& [row, col] : CellsOf(series[2], sheet)) values.push_back(book.Text(sheet, row, col));
+  }
+  ASSERT_EQ(perMaterial.size(), 2u);
+  ExpectSame(perMaterial["Brick"].at(0), "8.5", "Brick on the ground floor");
+  ExpectSame(perMaterial["Brick"].at(1), "1.25", "Brick upstairs");
+  ExpectSame(perMaterial["Plaster"].at(0), "1.7", "Plaster on the ground floor");
+  EXPECT_EQ(perMaterial["Plaster"].at(1), "");
+}
+
 // A project without spaces and elements: the sheets have their headers, the summary its totals of
 // nothing, and no chart has a series to draw.
 TEST_F(TakeoffWorkbook, AProjectWithoutObjectsGivesTheHeadersAlone) {
@@ -569,7 +661,7 @@ TEST_F(TakeoffWorkbook, AProjectWithoutObjectsGivesTheHeadersAlone) {
   const WorkbookSummary summary = WriteTakeoffWorkbook(model, {}, TakeoffWorkbookPath(model));
   const Workbook book = ReadWorkbook(Path());
   EXPECT_EQ(summary.spaces.rows + summary.bldgElements.rows, 0u);
-  for (const std::string sheet : {kSpaceSheetName, kBldgElementSheetName}) {
+  for (const std::string sheet : {kSpaceSheetName, kBldgElementSheetName, kMaterialSheetName}) {
     EXPECT_EQ(book.Rows(sheet), 1) << sheet;
     EXPECT_EQ(book.filter.at(sheet).substr(0, 3), "A1:") << sheet;
   }
