@@ -2,8 +2,8 @@
 // "Building elements" and "Materials" hold the rows and columns of the reports (report_lines.h,
 // material_report.h), measured values as numbers, so that a spreadsheet reads 10.425 as ten and a
 // bit under any locale's number format, and every other cell (GlobalIds, codes such as "21.12",
-// names, whatever they begin with) as text. A measured column's header names its unit: "NetVolume (m³)". The sheet "Summary" comes
-// first (summary_sheet.h).
+// names, whatever they begin with) as text. A measured column's header names its unit:
+// "NetVolume (m³)". The sheet "Summary" comes first (summary_sheet.h).
 #pragma once
 
 #include <string>

@@ -565,7 +565,8 @@ TEST_F(TakeoffWorkbook, ChartsDrawTheVolumesAndAreasPerStoreyStackedByClass) {
 // "Materials" holds the material report's lines, and the summary sums them per storey and
 // material, with a chart of the volumes.
 TEST_F(TakeoffWorkbook, MaterialsHaveTheirSheetTheirSumsPerStoreyAndAVolumeChart) {
-  const auto part = [](MaterialPartKind kind, const char* name, const char* category, double thickness, double density) {
+  const auto part = [](MaterialPartKind kind, const char* name, const char* category, double thickness,
+                       double density) {
     MaterialPart made;
     made.kind = kind;
     made.name = name;
@@ -590,7 +591,8 @@ TEST_F(TakeoffWorkbook, MaterialsHaveTheirSheetTheirSumsPerStoreyAndAVolumeChart
   const ReportTable report(ReadFile(MaterialQTOPath(model)), ';');
   ASSERT_EQ(report.rows.size(), 6u);
   EXPECT_EQ(book.Rows(kMaterialSheetName), 6);
-  const std::set<std::string> numbers{"Thickness (m)", "Share", "Area (m²)", "Length (m)", "Volume (m³)", "Mass (kg)"};
+  const std::set<std::string> numbers{"Thickness (m)", "Share",       "Area (m²)",
+                                      "Length (m)",    "Volume (m³)", "Mass (kg)"};
   for (size_t r = 0; r < report.rows.size(); ++r)
     for (size_t c = 0; c < report.rows[0].size(); ++c) {
       const std::string& field = report.rows[r][c];
