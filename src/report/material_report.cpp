@@ -61,71 +61,77 @@ const TifcRow& QuantityRowOf(const ProjectModel& model, size_t e) {
 
 std::string MaterialQTOPath(const ProjectModel& model) { return model.prjdir + kMaterialQTOFileName; }
 
+MaterialMeasure::MaterialMeasure(const ProjectModel& model)
+    : model_(model),
+      netVolume_(QuantityIndexes(model.CombBldgElementQuantityHead, {"NetVolume", "Volume", "GrossVolume"})),
+      sideArea_(QuantityIndexes(model.CombBldgElementQuantityHead,
+                                {"NetSideArea", "NetArea", "Area", "GrossSideArea", "GrossArea"})),
+      length_(QuantityIndexes(model.CombBldgElementQuantityHead, {"Length"})) {}
+
 std::vector<MaterialLine> MaterialLines(const ProjectModel& model) {
-  const TifcHead& head = model.CombBldgElementQuantityHead;
-  const std::vector<size_t> netVolume = QuantityIndexes(head, {"NetVolume", "Volume", "GrossVolume"});
-  const std::vector<size_t> sideArea =
-      QuantityIndexes(head, {"NetSideArea", "NetArea", "Area", "GrossSideArea", "GrossArea"});
-  const std::vector<size_t> length = QuantityIndexes(head, {"Length"});
+  const MaterialMeasure measure(model);
+  std::vector<MaterialLine> lines;
+  for (size_t e = 0; e < model.elementMaterials.size(); ++e) measure.Lines(e, lines);
+  return lines;
+}
+
+void MaterialMeasure::Lines(size_t e, std::vector<MaterialLine>& lines) const {
+  const ProjectModel& model = model_;
   const double lengthToSI = model.units.of(QuantityKind::Length).toSI;
   const double areaToSI = model.units.of(QuantityKind::Area).toSI;
   const double volumeToSI = model.units.of(QuantityKind::Volume).toSI;
-
-  std::vector<MaterialLine> lines;
-  for (size_t e = 0; e < model.elementMaterials.size() && e < model.BldgElementQuantity.size(); ++e) {
-    const ElementMaterials& materials = model.elementMaterials[e];
-    const TifcRow& quantities = model.BldgElementQuantity[e];
-    const double volume = FirstValueOf(quantities, netVolume);
-    const double area = FirstValueOf(quantities, sideArea);
-    const double total = materials.TotalThicknessSI();
-    size_t profiles = 0;
-    for (const MaterialPart& part : materials.parts) profiles += part.kind == MaterialPartKind::Profile;
-    for (const MaterialPart& part : materials.parts) {
-      MaterialLine line;
-      line.element = e;
-      line.part = &part;
-      switch (part.kind) {
-        case MaterialPartKind::Layer:
-          line.area = area;
-          if (!std::isnan(part.thicknessSI)) line.thickness = part.thicknessSI / lengthToSI;
-          if (total > 0 && !std::isnan(part.thicknessSI)) line.share = part.thicknessSI / total;
-          if (!std::isnan(volume) && !std::isnan(line.share)) {
-            line.volume = volume * line.share;
-          } else if (!std::isnan(area) && !std::isnan(part.thicknessSI)) {
-            line.volume = area * areaToSI * part.thicknessSI / volumeToSI;
-          } else {
-            line.reason = "no volume nor area of the element";
-          }
-          break;
-        case MaterialPartKind::Profile:
-          line.length = FirstValueOf(quantities, length);
-          if (profiles == 1) {
-            line.share = 1;
-            line.volume = volume;
-          }
-          if (std::isnan(line.volume)) line.reason = profiles == 1 ? "no volume of the element" : "several profiles";
-          break;
-        case MaterialPartKind::Constituent:
-          line.share = part.fraction;
-          if (!std::isnan(part.fraction)) line.volume = volume * part.fraction;
-          if (std::isnan(line.volume))
-            line.reason = std::isnan(part.fraction) ? "no fraction of the constituent" : "no volume of the element";
-          break;
-        case MaterialPartKind::Single:
-          line.area = area;
-          if (materials.parts.size() == 1) {
-            line.share = 1;
-            line.volume = volume;
-          }
-          if (std::isnan(line.volume))
-            line.reason = materials.parts.size() == 1 ? "no volume of the element" : "a list of materials without shares";
-          break;
-      }
-      if (!std::isnan(line.volume) && !std::isnan(part.densitySI)) line.mass = line.volume * volumeToSI * part.densitySI;
-      lines.push_back(line);
+  if (e >= model.elementMaterials.size() || e >= model.BldgElementQuantity.size()) return;
+  const ElementMaterials& materials = model.elementMaterials[e];
+  const TifcRow& quantities = model.BldgElementQuantity[e];
+  const double volume = FirstValueOf(quantities, netVolume_);
+  const double area = FirstValueOf(quantities, sideArea_);
+  const double total = materials.TotalThicknessSI();
+  size_t profiles = 0;
+  for (const MaterialPart& part : materials.parts) profiles += part.kind == MaterialPartKind::Profile;
+  for (const MaterialPart& part : materials.parts) {
+    MaterialLine line;
+    line.element = e;
+    line.part = &part;
+    switch (part.kind) {
+      case MaterialPartKind::Layer:
+        line.area = area;
+        if (!std::isnan(part.thicknessSI)) line.thickness = part.thicknessSI / lengthToSI;
+        if (total > 0 && !std::isnan(part.thicknessSI)) line.share = part.thicknessSI / total;
+        if (!std::isnan(volume) && !std::isnan(line.share)) {
+          line.volume = volume * line.share;
+        } else if (!std::isnan(area) && !std::isnan(part.thicknessSI)) {
+          line.volume = area * areaToSI * part.thicknessSI / volumeToSI;
+        } else {
+          line.reason = "no volume nor area of the element";
+        }
+        break;
+      case MaterialPartKind::Profile:
+        line.length = FirstValueOf(quantities, length_);
+        if (profiles == 1) {
+          line.share = 1;
+          line.volume = volume;
+        }
+        if (std::isnan(line.volume)) line.reason = profiles == 1 ? "no volume of the element" : "several profiles";
+        break;
+      case MaterialPartKind::Constituent:
+        line.share = part.fraction;
+        if (!std::isnan(part.fraction)) line.volume = volume * part.fraction;
+        if (std::isnan(line.volume))
+          line.reason = std::isnan(part.fraction) ? "no fraction of the constituent" : "no volume of the element";
+        break;
+      case MaterialPartKind::Single:
+        line.area = area;
+        if (materials.parts.size() == 1) {
+          line.share = 1;
+          line.volume = volume;
+        }
+        if (std::isnan(line.volume))
+          line.reason = materials.parts.size() == 1 ? "no volume of the element" : "a list of materials without shares";
+        break;
     }
+    if (!std::isnan(line.volume) && !std::isnan(part.densitySI)) line.mass = line.volume * volumeToSI * part.densitySI;
+    lines.push_back(line);
   }
-  return lines;
 }
 
 std::vector<MaterialColumn> MaterialColumns(const ProjectUnits& units) {

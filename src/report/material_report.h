@@ -40,6 +40,21 @@ struct MaterialLine {
 // Every line of the report, element by element in the model's order, parts in order.
 std::vector<MaterialLine> MaterialLines(const ProjectModel& model);
 
+// The lines of one element at a time (the window's values pane): the quantity columns the parts
+// are measured from are found once.
+class MaterialMeasure {
+ public:
+  explicit MaterialMeasure(const ProjectModel& model);
+  // Appends the lines of element row e, none when it has no materials.
+  void Lines(size_t e, std::vector<MaterialLine>& lines) const;
+
+ private:
+  const ProjectModel& model_;
+  std::vector<size_t> netVolume_;  // value indexes, in order of preference
+  std::vector<size_t> sideArea_;
+  std::vector<size_t> length_;
+};
+
 // The report's columns as its header names them (a measured one with its unit); `number` for those
 // whose fields are numbers, which the workbook writes as numbers.
 struct MaterialColumn {

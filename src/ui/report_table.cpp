@@ -4,8 +4,10 @@
 #include "ui/report_table.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
+#include "report/material_report.h"
 #include "report/takeoff_summary.h"
 #include "text/measure_text.h"
 
@@ -19,6 +21,7 @@ constexpr std::string_view kMeasured = "quantity";
 constexpr std::string_view kValue = "type or property";
 constexpr std::string_view kStorey = "storey";
 constexpr std::string_view kTrailing = "take-off";
+constexpr std::string_view kMaterial = "material";
 
 unsigned char Fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
@@ -293,6 +296,29 @@ std::vector<ValueDetail> ReportTable::Details(size_t row) const {
       detail.source = kTrailing;
     }
     details.push_back(std::move(detail));
+  }
+  return details;
+}
+
+std::vector<ValueDetail> ReportTable::MaterialDetails(size_t row) const {
+  std::vector<ValueDetail> details;
+  if (!model_ || kind_ != ReportKind::Elements || row >= RowCount()) return details;
+  const size_t modelRow = ModelRow(row);
+  std::vector<report::MaterialLine> lines;
+  report::MaterialMeasure(*model_).Lines(modelRow, lines);
+  const std::string& lengthUnit = model_->units.of(QuantityKind::Length).symbol;
+  const std::string& volumeUnit = model_->units.of(QuantityKind::Volume).symbol;
+  if (lines.empty()) return details;
+  const std::string& setName = model_->elementMaterials[modelRow].setName;
+  for (size_t p = 0; p < lines.size(); ++p) {
+    const report::MaterialLine& line = lines[p];
+    std::string what = line.part->name + ", " + std::string(MaterialPartKindName(line.part->kind));
+    if (line.part->kind != MaterialPartKind::Single) what += " " + std::to_string(p + 1);
+    if (!std::isnan(line.thickness))
+      what += ", " + FormatMeasure(line.thickness) + (lengthUnit.empty() ? "" : " " + lengthUnit);
+    const bool measured = !std::isnan(line.volume);
+    details.push_back({std::move(what), measured ? FormatMeasure(line.volume) : std::string(line.reason),
+                       measured ? volumeUnit : std::string(), setName, std::string(kMaterial)});
   }
   return details;
 }

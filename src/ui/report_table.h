@@ -28,7 +28,7 @@ struct ValueDetail {
   std::string value;
   std::string unit;    // the unit's symbol for a measured value
   std::string set;     // the set a quantity column's value came from ("(type)" marks a type's)
-  std::string source;  // "attribute", "quantity", "property", "storey" or "trailing"
+  std::string source;  // "attribute", "quantity", "property", "storey", "trailing" or "material"
 };
 
 class ReportTable {
@@ -80,6 +80,9 @@ class ReportTable {
 
   // Every value of a shown row with its unit and where it came from.
   std::vector<ValueDetail> Details(size_t row) const;
+  // An element's material parts, one each, in order: its material and part ("Brick, layer 1,
+  // 0.24 m"), its volume (or why it has none), the set's name, and "material"; none for a space.
+  std::vector<ValueDetail> MaterialDetails(size_t row) const;
 
   // Up to `count` shown rows spread evenly over the list, the first and last included: what the
   // window measures column widths on.

@@ -89,6 +89,48 @@ TEST_F(Workbench, AClickOnATitleSortsAndASecondReverses) {
   EXPECT_FALSE(Table(Form().SGBldgElement).TotalsView().model()->index(0, volume).data().toString().isEmpty());
 }
 
+// Our small house has layered walls: the pane lists each layer of the selected wall with its
+// thickness and volume, and the filter finds the elements of a material.
+TEST_F(Workbench, ThePaneListsTheLayersOfTheSelectedWallAndTheFilterFindsAMaterial) {
+  fs::create_directory(dir_ / "house");
+  fs::copy_file(fs::path(QTO_SOURCE_DIR) / "samples" / "small-house.ifc", dir_ / "house" / "small-house.ifc");
+  Window().ConvertAndOpen(QString::fromStdString((dir_ / "house" / "small-house.ifc").string()));
+  ASSERT_TRUE(Form().ProjectLoaded());
+  ReportTableView& table = Table(Form().SGBldgElement);
+  ReportGridView& elements = table.View();
+  ValuesPane& pane = *Window().Values();
+  ClickCell(View(Form().SGBuildingStorey), 0, 1);
+  const int material = ColumnTitled(elements, "Material");
+  ASSERT_EQ(elements.model()->headerData(material, Qt::Horizontal).toString(), "Material");
+  const std::vector<std::string> cells = Column(elements, material);
+  const auto layered = std::find_if(cells.begin(), cells.end(),
+                                    [](const std::string& cell) { return cell.find(" / ") != std::string::npos; });
+  ASSERT_NE(layered, cells.end()) << "no element of several layers on the first storey";
+  const int row = static_cast<int>(layered - cells.begin());
+  QTest::mouseClick(elements.viewport(), Qt::LeftButton, {},
+                    elements.visualRect(elements.model()->index(row, 1)).center());
+  std::vector<QString> parts;
+  for (int line = 0; line < pane.rowCount(); ++line)
+    if (pane.item(line, 4)->text() == "material") parts.push_back(pane.item(line, 0)->text());
+  const size_t layers = static_cast<size_t>(std::count(layered->begin(), layered->end(), '/')) + 1;
+  ASSERT_EQ(parts.size(), layers) << *layered;
+  const std::string first = layered->substr(0, layered->find(" / "));
+  EXPECT_TRUE(parts[0].startsWith(QString::fromStdString(first + ", layer 1, "))) << parts[0].toStdString();
+  EXPECT_TRUE(parts[0].endsWith(" m")) << "its thickness: " << parts[0].toStdString();
+  const int firstLine = pane.findItems(parts[0], Qt::MatchExactly).front()->row();
+  EXPECT_EQ(pane.item(firstLine, 2)->text(), "m\u00b3");
+  double volume = 0;
+  EXPECT_TRUE(ParseMeasure(pane.item(firstLine, 1)->text().toStdString(), volume) && volume > 0)
+      << pane.item(firstLine, 1)->text().toStdString();
+
+  // The filter keeps the elements of that material, whatever their name.
+  QTest::keyClicks(table.Filter(), QString::fromStdString(first));
+  const std::vector<std::string> kept = Column(elements, material);
+  ASSERT_FALSE(kept.empty());
+  EXPECT_LT(kept.size(), cells.size());
+  for (const std::string& cell : kept) EXPECT_NE(cell.find(first), std::string::npos) << cell;
+}
+
 TEST_F(Workbench, TheFilterNarrowsTheElementsAndTheTotalsFollowTheRowsShown) {
   ASSERT_NO_FATAL_FAILURE(ConvertAndOpen());
   ReportTableView& table = Table(Form().SGBldgElement);
@@ -107,7 +149,9 @@ TEST_F(Workbench, TheFilterNarrowsTheElementsAndTheTotalsFollowTheRowsShown) {
     }
     return FormatMeasure(sum);
   };
-  for (const std::string& partOf : Column(elements, elements.model()->columnCount() - 1)) ASSERT_EQ(partOf, "");
+  const int partOfColumn = ColumnTitled(elements, "PartOf");
+  ASSERT_GE(partOfColumn, 0);
+  for (const std::string& partOf : Column(elements, partOfColumn)) ASSERT_EQ(partOf, "");
   EXPECT_EQ(footer(), sumOfCells());
   EXPECT_EQ(table.TotalsView().model()->index(0, 0).data().toString(), QString("Total of %1 rows").arg(rows));
 

@@ -220,6 +220,40 @@ TEST_F(ReportTableTest, DetailsGiveEveryValueWithUnitSetAndKind) {
   EXPECT_EQ(details[ColumnNamed("Material")].value, "Brick");
 }
 
+// A wall of two layers lists each with its thickness and its share of the wall's net volume; a
+// layer's thickness is in the project's length unit. An element without materials lists none.
+TEST_F(ReportTableTest, MaterialDetailsGiveEachLayerWithItsThicknessAndVolume) {
+  model.units.project[static_cast<size_t>(QuantityKind::Length)].symbol = "m";
+  model.units.project[static_cast<size_t>(QuantityKind::Volume)].symbol = "m\xC2\xB3";
+  Element("IfcWall", "1", "Wall", {"WT-1", "12.5", "3"});
+  Element("IfcWall", "2", "Bare", {"", "", ""});
+  Element("IfcWall", "3", "Thin", {"", "", ""});
+  Materials(0, "Wall 240", {"Brick", "Plaster"});
+  model.elementMaterials[0].parts[0].thicknessSI = 0.2;
+  model.elementMaterials[0].parts[1].thicknessSI = 0.04;
+  Materials(2, "", {"Glass"});  // a layer without thickness, of a wall without volume or area
+  Listed();
+  const std::vector<ValueDetail> layers = table.MaterialDetails(0);
+  ASSERT_EQ(layers.size(), 2u);
+  EXPECT_EQ(layers[0].column, "Brick, layer 1, 0.2 m");
+  EXPECT_EQ(layers[0].value, "2.5");
+  EXPECT_EQ(layers[0].unit, "m\xC2\xB3");
+  EXPECT_EQ(layers[0].set, "Wall 240");
+  EXPECT_EQ(layers[0].source, "material");
+  EXPECT_EQ(layers[1].column, "Plaster, layer 2, 0.04 m");
+  EXPECT_EQ(layers[1].value, "0.5");
+  EXPECT_TRUE(table.MaterialDetails(1).empty());
+  const std::vector<ValueDetail> glass = table.MaterialDetails(2);
+  ASSERT_EQ(glass.size(), 1u);
+  EXPECT_EQ(glass[0].column, "Glass, layer 1");
+  EXPECT_EQ(glass[0].value, "no volume nor area of the element") << "why it has none, so that the pane lists it";
+  EXPECT_EQ(glass[0].unit, "");
+  // By the row shown: sorted by name, the first row is the bare wall.
+  table.SortBy(ColumnNamed("Name"));
+  EXPECT_TRUE(table.MaterialDetails(0).empty());
+  EXPECT_EQ(table.MaterialDetails(2).size(), 2u);
+}
+
 TEST_F(ReportTableTest, SamplesSpreadOverTheListAndADetachedTableShowsNothing) {
   for (int i = 1; i <= 10; ++i) Element("IfcWall", std::to_string(i), "W", {"", "", ""});
   Listed();

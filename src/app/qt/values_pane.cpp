@@ -30,6 +30,8 @@ void ValuesPane::Show(const ReportTable& table, int row) {
   // The object's values: the columns where its line is empty are left out.
   std::vector<ValueDetail> details = table.Details(static_cast<size_t>(row));
   std::erase_if(details, [](const ValueDetail& detail) { return detail.value.empty(); });
+  // Then an element's material parts, each layer with its thickness and volume.
+  for (ValueDetail& part : table.MaterialDetails(static_cast<size_t>(row))) details.push_back(std::move(part));
   setRowCount(static_cast<int>(details.size()));
   for (int r = 0; r < rowCount(); ++r) {
     const ValueDetail& detail = details[static_cast<size_t>(r)];
