@@ -123,9 +123,9 @@ void ReportTable::Attach(const ProjectModel& model) {
   }
   const std::vector<report::ReportColumn>& columns = lines_->columns();
   const size_t storeys = lines_->StoreyCells(Placement::kNone).size();
-  constexpr size_t kTrailingColumns = 2;
-  quantityFrom_ = columns.size() - kTrailingColumns - storeys - lines_->quantityHead().size();
-  storeyFrom_ = columns.size() - kTrailingColumns - storeys;
+  const size_t trailing = report::TrailingColumnCount(options);
+  quantityFrom_ = columns.size() - trailing - storeys - lines_->quantityHead().size();
+  storeyFrom_ = columns.size() - trailing - storeys;
   for (const report::ReportColumn& column : columns)
     titles_.push_back(report::NameWithUnit(column.name, column.kind, model.units));
 }
