@@ -140,7 +140,8 @@ void LoadComputedQuantities(ProjectModel& model, const std::string& prjdir, Quan
   log("   done.");
 }
 
-void ExplainMissingQuantities(ProjectModel& model, const std::string& prjdir, QuantitiesMode mode, const Log& log) {
+void ExplainMissingQuantities(ProjectModel& model, const std::string& prjdir, QuantitiesMode mode, bool warn,
+                              const Log& log) {
   QuantityGaps& gaps = model.quantityGaps;
   const std::string_view reason =
       mode == QuantitiesMode::File ? kFileOnlyReason
@@ -170,7 +171,7 @@ void ExplainMissingQuantities(ProjectModel& model, const std::string& prjdir, Qu
       ++counts[code];
     }
     // In the order the reasons were first met: the conversion's, then the load's.
-    for (size_t code = 0; code < counts.size(); ++code)
+    for (size_t code = 0; warn && code < counts.size(); ++code)
       if (counts[code] > 0)
         log(std::string(kWarning) + std::to_string(counts[code]) + " " +
             std::string(counts[code] == 1 ? table.rows.substr(0, table.rows.size() - 1) : table.rows) +

@@ -36,8 +36,9 @@ void LoadComputedQuantities(ProjectModel& model, const std::string& prjdir, Quan
 void PrepareComputedQuantities(ProjectModel& model, const std::string& prjdir);
 
 // Gives each space and element row without an area, length or volume its reason
-// (model.quantityGaps), those with one none, and warns with the count of each reason.
-void ExplainMissingQuantities(ProjectModel& model, const std::string& prjdir, QuantitiesMode mode, const Log& log);
+// (model.quantityGaps), those with one none, and warns with the count of each reason when `warn`.
+void ExplainMissingQuantities(ProjectModel& model, const std::string& prjdir, QuantitiesMode mode, bool warn,
+                              const Log& log);
 
 // In QuantitiesMode::Geometry the file's element quantities give no value: drops their ranks.
 void KeepGeometryQuantitiesOnly(ProjectModel& model);

@@ -183,7 +183,7 @@ TEST_F(QuietLog, NoTrailingColumnsLeavesOutTheLastTwoColumns) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string report = test::ReadFile(dir / "_BldgElement_QTO.csv");
     const std::string header = report.substr(0, report.find("\r\n"));
-    EXPECT_EQ(header.ends_with(";PartOf"), c.trailing) << header;
+    EXPECT_EQ(header.ends_with(";PartOf;NoQuantityReason"), c.trailing) << header;
   }
 }
 
