@@ -387,7 +387,7 @@ const OptionEntry kSeparatorOption{.name = "separator",
                                    .meaning = "the reports' field separator, semicolon by default"};
 const OptionEntry kNoTrailingColumnsOption{
     .name = "no-trailing-columns",
-    .meaning = "leave out the reports' trailing columns, QuantitySource and PartOf (and Material and MaterialSet)",
+    .meaning = "leave out the reports' trailing columns, QuantitySource, PartOf and NoQuantityReason (and Material and MaterialSet)",
     .flag = true};
 const OptionEntry kMaterialsOption{
     .name = "materials",

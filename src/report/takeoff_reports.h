@@ -27,7 +27,7 @@ std::string BldgElementQTOPath(const ProjectModel& model);
 // What a report's caller may choose. The units and the quantities are the load's choice
 // (load/quantity_takeoff.h): a report writes the values the model holds.
 struct ReportOptions {
-  // The trailing columns (kTrailingColumns: QuantitySource, PartOf, then Material and MaterialSet
+  // The trailing columns (kTrailingColumns: QuantitySource, PartOf, NoQuantityReason, then Material and MaterialSet
   // with materialColumns); without them a line holds what it always did.
   bool trailingColumns = true;
   bool materialColumns = false;

@@ -123,9 +123,10 @@ void ReportTable::Attach(const ProjectModel& model) {
   }
   const std::vector<report::ReportColumn>& columns = lines_->columns();
   const size_t storeys = lines_->StoreyCells(Placement::kNone).size();
-  constexpr size_t kTrailingColumns = 2;
-  quantityFrom_ = columns.size() - kTrailingColumns - storeys - lines_->quantityHead().size();
-  storeyFrom_ = columns.size() - kTrailingColumns - storeys;
+  const size_t trailing = report::TrailingColumnCount(options);
+  quantityFrom_ = columns.size() - trailing - storeys - lines_->quantityHead().size();
+  storeyFrom_ = columns.size() - trailing - storeys;
+  trailingFrom_ = columns.size() - trailing;
   for (const report::ReportColumn& column : columns)
     titles_.push_back(report::NameWithUnit(column.name, column.kind, model.units));
 }
@@ -179,7 +180,7 @@ std::string ReportTable::Cell(size_t row, size_t col) const {
     return k < values.values.size() ? values.values[k].value.str() : std::string();
   }
   OneField sink{*lines_, col};
-  if (col < ColumnCount() - 2) {
+  if (col < trailingFrom_) {
     WalkFields(modelRow, sink);
   } else {
     Walk(modelRow, sink);
@@ -284,7 +285,7 @@ std::vector<ValueDetail> ReportTable::Details(size_t row) const {
       detail.source = IsMeasured(col) ? kMeasured : kValue;
       if (IsMeasured(col)) detail.unit = model_->units.of(columns[col].kind).symbol;
       if (!fields[col].empty()) detail.set = model_->quantitySources.NameOf(sources.At(modelRow, k));
-    } else if (col < columns.size() - 2) {
+    } else if (col < trailingFrom_) {
       detail.source = kStorey;
     } else {
       detail.source = kTrailing;

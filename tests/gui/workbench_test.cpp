@@ -56,9 +56,11 @@ TEST_F(Workbench, TheListsShowTheReportsColumnsWithQuantitiesRightAligned) {
   EXPECT_EQ(elements.model()->headerData(0, Qt::Horizontal).toString(), "Bldg Element");
   const int volume = ColumnTitled(elements, "NetVolume");
   EXPECT_TRUE(elements.model()->headerData(volume, Qt::Horizontal).toString().contains("m\u00b3"));
-  EXPECT_EQ(elements.model()->headerData(elements.model()->columnCount() - 1, Qt::Horizontal).toString(), "PartOf");
-  EXPECT_EQ(elements.model()->headerData(elements.model()->columnCount() - 2, Qt::Horizontal).toString(),
-            "QuantitySource");
+  // The trailing columns last, as the report ends its lines.
+  const int columns = elements.model()->columnCount();
+  EXPECT_EQ(elements.model()->headerData(columns - 1, Qt::Horizontal).toString(), "NoQuantityReason");
+  EXPECT_EQ(elements.model()->headerData(columns - 2, Qt::Horizontal).toString(), "PartOf");
+  EXPECT_EQ(elements.model()->headerData(columns - 3, Qt::Horizontal).toString(), "QuantitySource");
   const QModelIndex value = elements.model()->index(0, volume);
   EXPECT_FALSE(value.data().toString().isEmpty()) << "the wall has a volume";
   EXPECT_TRUE(value.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
@@ -104,7 +106,7 @@ TEST_F(Workbench, TheFilterNarrowsTheElementsAndTheTotalsFollowTheRowsShown) {
     }
     return FormatMeasure(sum);
   };
-  for (const std::string& partOf : Column(elements, elements.model()->columnCount() - 1)) ASSERT_EQ(partOf, "");
+  for (const std::string& partOf : Column(elements, ColumnTitled(elements, "PartOf"))) ASSERT_EQ(partOf, "");
   EXPECT_EQ(footer(), sumOfCells());
   EXPECT_EQ(table.TotalsView().model()->index(0, 0).data().toString(), QString("Total of %1 rows").arg(rows));
 

@@ -130,7 +130,7 @@ TEST_F(ReportRun, TheWritersTakeTheRequestsSeparatorMarkAndColumns) {
   request.trailingColumns = true;
   Write(request);
   const std::string piped = ReadFile(dir / "_BldgElement_QTO.csv");
-  EXPECT_EQ(piped.substr(0, piped.find("\r\n")), "Bldg Element|Name|Length|StoreyName|QuantitySource|PartOf");
+  EXPECT_EQ(piped.substr(0, piped.find("\r\n")), "Bldg Element|Name|Length|StoreyName|QuantitySource|PartOf|NoQuantityReason");
 }
 
 TEST_F(ReportRun, AFileThatCannotBeWrittenIsNamedAndEndsTheRun) {
