@@ -385,7 +385,8 @@ const OptionEntry kSeparatorOption{.name = "separator",
                                    .meaning = "the reports' field separator, semicolon by default"};
 const OptionEntry kNoTrailingColumnsOption{
     .name = "no-trailing-columns",
-    .meaning = "leave out the reports' trailing columns, QuantitySource, PartOf, Material and MaterialSet",
+    .meaning = "leave out the reports' trailing columns, QuantitySource, PartOf, NoQuantityReason, Material and "
+               "MaterialSet",
     .flag = true};
 const OptionEntry kUnitsOption{.name = "units",
                                 .values = NamesOf(kUnitsModes),

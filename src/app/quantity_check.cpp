@@ -10,6 +10,8 @@ ProjectModel Load(const std::string& exedir, const std::string& prjdir, Quantiti
   LoadOptions options;
   options.units = UnitsMode::Model;  // the file's values and the computed ones are both in these
   options.quantities = quantities;
+  // The file's values alone leave rows empty by design: only the geometry's load says why.
+  options.warnMissingQuantities = quantities != QuantitiesMode::File;
   return QuantityTakeOff(prjdir, exedir, options, log);
 }
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -161,10 +162,14 @@ double RadiansPerAngleUnit(const ConversionTables& tables) {
   return 1;
 }
 
+// Doors and windows are measured by the opening they fill, from their own overall sizes.
+bool IsDoorOrWindow(std::string_view ifcClass) {
+  return ifcClass.find("Door") != std::string_view::npos || ifcClass.find("Window") != std::string_view::npos;
+}
+
 // A door's or a window's OverallHeight and OverallWidth, its 9th and 10th attributes.
 void ReadOverallSizes(std::string_view attributes, geometry::ProductFacts& facts) {
-  if (facts.ifcClass.find("Door") == std::string_view::npos && facts.ifcClass.find("Window") == std::string_view::npos)
-    return;
+  if (!IsDoorOrWindow(facts.ifcClass)) return;
   const geometry::Attributes list(attributes);
   facts.overallHeight = geometry::ReadNumber(list[8]);
   facts.overallWidth = geometry::ReadNumber(list[9]);
@@ -265,6 +270,33 @@ void SumParts(const ConversionTables& tables, const std::vector<Product>& produc
       changed = true;
     }
   }
+}
+
+// Why a product got no quantity, in the words of the reports' NoQuantityReason; empty when it has
+// one. A body read only in part names the item kinds not read ("IfcAdvancedBrep not read"), or
+// what was wrong with an item ("bad geometry").
+std::string ReasonOf(const Product& product, const Result& result) {
+  if (!result.quantities.empty()) return {};
+  if (IsDoorOrWindow(product.ifcClass)) return "no OverallWidth or OverallHeight";
+  if (!result.unread.empty()) {
+    std::vector<std::string> kinds;
+    for (const std::string_view kind : result.unread) {
+      // Entity names are upper case in the file; a broken item's reason is in words.
+      const bool entity = std::none_of(kind.begin(), kind.end(), [](char c) { return c == ' ' || (c >= 'a' && c <= 'z'); });
+      kinds.push_back(entity ? geometry::SpelledEntity(kind) + " not read" : std::string(kind));
+    }
+    std::sort(kinds.begin(), kinds.end());
+    kinds.erase(std::unique(kinds.begin(), kinds.end()), kinds.end());
+    std::string reason;
+    for (const std::string& kind : kinds) reason += (reason.empty() ? "" : "; ") + kind;
+    return reason;
+  }
+  switch (result.gap) {
+    case Gap::NoBody: return "no body";
+    case Gap::OpenBody: return "surfaces that do not close";
+    case Gap::None: break;
+  }
+  return "nothing to measure in its body";
 }
 
 // Area and volume factors from the coordinates' units (the project's length unit) into the
@@ -381,7 +413,7 @@ ComputedQuantitiesOutcome ProductMeasures::Write(const std::vector<StatedUnit>& 
   ComputedQuantitiesOutcome outcome;
   outcome.products = products.size();
   size_t rows = 0;
-  for (const Result& result : results) rows += result.quantities.size();
+  for (const Result& result : results) rows += std::max<size_t>(result.quantities.size(), 1);
   SafeFileWriter writer(folder + std::string(kComputedQuantityFileName));
   char count[24];
   const auto [end, ec] = std::to_chars(count, count + sizeof count, rows);
@@ -413,6 +445,16 @@ ComputedQuantitiesOutcome ProductMeasures::Write(const std::vector<StatedUnit>& 
         row += '\t';
         row += kPartsSourceName;
       }
+      writer.WriteLine(row);
+    }
+    if (result.quantities.empty()) {
+      row.assign(products[p].id);
+      row += '\t';
+      row += kNoQuantityName;
+      row += '\t';
+      row += kNoQuantityKind;
+      row += '\t';
+      row += ReasonOf(products[p], result);
       writer.WriteLine(row);
     }
   }

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <unordered_map>
+#include <vector>
 
 #include "load/class_data_loader.h"
+#include "load/protected_step.h"
 #include "text/error.h"
 #include "text/files.h"
 #include "text/lines.h"
@@ -29,6 +31,7 @@ struct Target {
   ValueSources& sources;
   const TifcHead& head;
   std::unordered_map<std::string_view, size_t> columns;
+  std::vector<QuantityGaps::Code>& gaps;
 };
 
 // Empties the area, length and volume cells, so that the geometry's values stand alone there; a
@@ -81,14 +84,19 @@ void LoadComputedQuantities(ProjectModel& model, const std::string& prjdir, Quan
 
   const SourceCode geometry = model.quantitySources.Register(SourceKind::Geometry, kGeometrySourceName);
   const SourceCode parts = model.quantitySources.Register(SourceKind::Geometry, kPartsSourceName);
+  QuantityGaps& gaps = model.quantityGaps;
   Target targets[] = {
       {model.SpaceQuantity, model.SpaceQuantitySources, model.SpaceQuantityHead,
-       ColumnsByName(model.SpaceQuantityHead)},
+       ColumnsByName(model.SpaceQuantityHead), gaps.space},
       {model.BldgElementQuantity, model.BldgElementQuantitySources, model.CombBldgElementQuantityHead,
-       ColumnsByName(model.CombBldgElementQuantityHead)},
+       ColumnsByName(model.CombBldgElementQuantityHead), gaps.element},
   };
+  // A row measured on the geometry whose values find no column of its class has that for a reason,
+  // until a value lands or the conversion's own reason comes.
+  const QuantityGaps::Code noColumn = gaps.CodeOf(kNoColumnReason);
   for (Target& target : targets) {
     target.table.Index();
+    target.gaps.assign(target.table.size(), 0);
     if (mode == QuantitiesMode::Geometry) ForgetMeasuredCells(target);
   }
   size_t lineNumber = 2;
@@ -98,15 +106,27 @@ void LoadComputedQuantities(ProjectModel& model, const std::string& prjdir, Quan
     std::string_view rest = line;
     const std::string_view id = NextField(rest);
     const std::string_view name = NextField(rest);
-    NextField(rest);  // the kind: the column's own unit kind decides
+    const std::string_view kind = NextField(rest);  // else the column's own unit kind decides
     const std::string_view value = NextField(rest);
+    if (kind == kNoQuantityKind) {
+      if (id.empty() || value.empty())
+        throw FileError(path, "line " + std::to_string(lineNumber) + " is not \"id, name, kind, reason\"");
+      const QuantityGaps::Code reason = gaps.CodeOf(value);
+      for (Target& target : targets) target.table.ForEachRowOf(id, [&](size_t row) { target.gaps[row] = reason; });
+      continue;
+    }
     const SourceCode source = NextField(rest) == kPartsSourceName ? parts : geometry;
     double number = 0;
     if (id.empty() || name.empty() || !ParseMeasure(value, number))
       throw FileError(path, "line " + std::to_string(lineNumber) + " is not \"id, name, kind, number\"");
     for (Target& target : targets) {
       const auto column = target.columns.find(name);
-      if (column == target.columns.end()) continue;
+      if (column == target.columns.end()) {
+        target.table.ForEachRowOf(id, [&](size_t row) {
+          if (target.gaps[row] == 0) target.gaps[row] = noColumn;
+        });
+        continue;
+      }
       const size_t k = QuantityValueIndex(column->second);
       target.table.ForEachRowOf(id, [&](size_t row) {
         const auto& values = target.table[row].values;
@@ -118,6 +138,45 @@ void LoadComputedQuantities(ProjectModel& model, const std::string& prjdir, Quan
     }
   }
   log("   done.");
+}
+
+void ExplainMissingQuantities(ProjectModel& model, const std::string& prjdir, QuantitiesMode mode, bool warn,
+                              const Log& log) {
+  QuantityGaps& gaps = model.quantityGaps;
+  const std::string_view reason =
+      mode == QuantitiesMode::File ? kFileOnlyReason
+      : std::filesystem::exists(prjdir + std::string(kComputedQuantityFileName)) ? kNotMeasuredReason
+                                                                                : kNoComputedFileReason;
+  const QuantityGaps::Code loadReason = gaps.CodeOf(reason);
+  struct Table {
+    const TifcData& quantities;
+    const TifcHead& head;
+    std::vector<QuantityGaps::Code>& codes;
+    std::string_view rows;  // "elements"
+  };
+  const Table tables[] = {{model.SpaceQuantity, model.SpaceQuantityHead, gaps.space, "spaces"},
+                          {model.BldgElementQuantity, model.CombBldgElementQuantityHead, gaps.element, "elements"}};
+  for (const Table& table : tables) {
+    const std::vector<size_t> measured = MeasuredValueIndexes(table.head);
+    table.codes.resize(table.quantities.size(), 0);
+    std::vector<size_t> counts;
+    for (size_t row = 0; row < table.quantities.size(); ++row) {
+      QuantityGaps::Code& code = table.codes[row];
+      if (HasMeasuredValue(table.quantities[row], measured)) {
+        code = 0;
+        continue;
+      }
+      if (code == 0 || mode == QuantitiesMode::File) code = loadReason;
+      if (counts.size() <= code) counts.resize(code + 1, 0);
+      ++counts[code];
+    }
+    // In the order the reasons were first met: the conversion's, then the load's.
+    for (size_t code = 0; warn && code < counts.size(); ++code)
+      if (counts[code] > 0)
+        log(std::string(kWarning) + std::to_string(counts[code]) + " " +
+            std::string(counts[code] == 1 ? table.rows.substr(0, table.rows.size() - 1) : table.rows) +
+            " without a quantity: " + std::string(gaps.TextOf(static_cast<QuantityGaps::Code>(code))));
+  }
 }
 
 }  // namespace qto::load

@@ -15,6 +15,14 @@
 namespace qto::load {
 
 inline constexpr std::string_view kGeometrySourceName = "geometry";
+// The reasons the load gives a row without a quantity (beside the conversion's, which the file
+// names): its values measured on the geometry found no column, its class was not measured (or the
+// folder was converted before reasons were written), the folder has no computed quantities, or
+// they were not wanted.
+inline constexpr std::string_view kNoColumnReason = "no column for its measured values";
+inline constexpr std::string_view kNotMeasuredReason = "not measured on the geometry";
+inline constexpr std::string_view kNoComputedFileReason = "no IfcComputedQuantity.csv";
+inline constexpr std::string_view kFileOnlyReason = "quantities from the file only";
 
 // Fills the quantity rows from the computed-quantity file of `prjdir` (trailing "/"). A missing
 // file is logged and changes nothing in QuantitiesMode::Fill, and is an error naming it in
@@ -26,6 +34,11 @@ void LoadComputedQuantities(ProjectModel& model, const std::string& prjdir, Quan
 // fills or empties (the geometry's source named, the quantity tables' indexes up to date), so
 // that it may then run beside a step that writes other cells of those rows.
 void PrepareComputedQuantities(ProjectModel& model, const std::string& prjdir);
+
+// Gives each space and element row without an area, length or volume its reason
+// (model.quantityGaps), those with one none, and warns with the count of each reason when `warn`.
+void ExplainMissingQuantities(ProjectModel& model, const std::string& prjdir, QuantitiesMode mode, bool warn,
+                              const Log& log);
 
 // In QuantitiesMode::Geometry the file's element quantities give no value: drops their ranks.
 void KeepGeometryQuantitiesOnly(ProjectModel& model);

@@ -254,6 +254,7 @@ void FinishLoad(LoadState& s, Placed placed) {
   ProjectModel& model = s.model;
   LoadMaterials(s);
   model.placement = std::move(placed.placement);
+  ExplainMissingQuantities(model, s.ctx.prjdir, s.options.quantities, s.options.warnMissingQuantities, s.log);
   ApplyUnits(model, s.options.units);
   s.log(UnitsLine(model.units));
   if (!placed.unread.empty())

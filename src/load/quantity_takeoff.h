@@ -23,6 +23,8 @@ struct LoadOptions {
   // The units the values are written in: the project's own, or SI.
   UnitsMode units = UnitsMode::Model;
   QuantitiesMode quantities = QuantitiesMode::Fill;
+  // A warning per reason a row has no quantity, with its count; the reasons are kept either way.
+  bool warnMissingQuantities = true;
 };
 
 // Loads the converted project in `prjdir` (with a trailing "/") with the data files of `exedir`

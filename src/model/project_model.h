@@ -16,6 +16,7 @@
 
 #include "model/material_parts.h"
 #include "model/placement.h"
+#include "model/quantity_gaps.h"
 #include "model/project_units.h"
 #include "model/quantity_sources.h"
 #include "model/records.h"
@@ -77,6 +78,9 @@ struct ProjectModel {
   QuantitySources quantitySources;
   ValueSources SpaceQuantitySources;
   ValueSources BldgElementQuantitySources;
+
+  // Why a space's or an element's quantity row has no measured value, by row.
+  QuantityGaps quantityGaps;
 
   // What each building element is made of, by element row.
   MaterialTable elementMaterials;

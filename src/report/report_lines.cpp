@@ -12,8 +12,9 @@ std::string NameWithUnit(std::string_view name, QuantityKind kind, const Project
 }
 
 TrailingFields::TrailingFields(const ProjectModel& model, const TifcHead& quantityHead, const ValueSources& sources,
-                               const TifcHead& dataHead, const TifcData& data, const MaterialTable* materials)
-    : model_(model), sources_(sources), data_(data), materials_(materials) {
+                               const TifcHead& dataHead, const TifcData& data, const MaterialTable* materials,
+                               const std::vector<QuantityGaps::Code>& gaps)
+    : model_(model), sources_(sources), data_(data), materials_(materials), gaps_(gaps) {
   for (size_t j = 0; j < quantityHead.size(); ++j) {
     const QuantityKind kind = quantityHead[j].kind;
     if (kind == QuantityKind::None) continue;
@@ -64,9 +65,10 @@ std::string_view TrailingFields::MaterialSetName(size_t i) const {
   return materials_ && i < materials_->size() ? std::string_view((*materials_)[i].setName) : std::string_view();
 }
 
-const std::array<TrailingColumn, 4> kTrailingColumns{{
+const std::array<TrailingColumn, 5> kTrailingColumns{{
     {"QuantitySource", false, [](const TrailingFields& f, const TrailingLine& l) { return f.SourceNames(l.i, l.quantities); }},
     {"PartOf", false, [](const TrailingFields& f, const TrailingLine& l) { return std::string(f.PartOfId(l.partOf)); }},
+    {"NoQuantityReason", false, [](const TrailingFields& f, const TrailingLine& l) { return std::string(f.NoQuantityReason(l.i)); }},
     {"Material", true, [](const TrailingFields& f, const TrailingLine& l) { return f.MaterialNames(l.i); }},
     {"MaterialSet", true, [](const TrailingFields& f, const TrailingLine& l) { return std::string(f.MaterialSetName(l.i)); }},
 }};
@@ -75,11 +77,12 @@ const TifcRow ReportLines::kNoRow;
 
 ReportLines::ReportLines(const ProjectModel& model, const ReportOptions& options, const TifcHead& dataHead,
                          const TifcData& data, const TifcHead& quantityHead, const TifcData& quantities,
-                         const ValueSources& sources, size_t rows, const MaterialTable* materials)
+                         const ValueSources& sources, size_t rows, const MaterialTable* materials,
+                         const std::vector<QuantityGaps::Code>& gaps)
     : quantityHead_(quantityHead),
       quantities_(quantities),
       placement_(model),
-      trailing_(model, quantityHead, sources, dataHead, data, materials),
+      trailing_(model, quantityHead, sources, dataHead, data, materials, gaps),
       trailingColumns_(options.trailingColumns),
       materialColumns_(materials != nullptr),
       rows_(rows) {
@@ -100,7 +103,7 @@ void ReportLines::AddTrailingColumns(const ProjectModel& model) {
 
 SpaceQTOLines::SpaceQTOLines(const ProjectModel& model, const ReportOptions& options)
     : ReportLines(model, options, model.SpaceHead, model.SpaceData, model.SpaceQuantityHead, model.SpaceQuantity,
-                  model.SpaceQuantitySources, model.SpaceQuantity.size(), nullptr),
+                  model.SpaceQuantitySources, model.SpaceQuantity.size(), nullptr, model.quantityGaps.space),
       data_(model.SpaceData) {
   for (size_t k = 0; k < model.SpaceHead.size(); ++k) {
     if (!IsShownColumn(model.SpaceHead[k])) continue;
@@ -115,7 +118,7 @@ SpaceQTOLines::SpaceQTOLines(const ProjectModel& model, const ReportOptions& opt
 BldgElementQTOLines::BldgElementQTOLines(const ProjectModel& model, const ReportOptions& options)
     : ReportLines(model, options, model.CombBldgElementHead, model.BldgElementData,
                   model.CombBldgElementQuantityHead, model.BldgElementQuantity, model.BldgElementQuantitySources,
-                  model.BldgElementData.size(), &model.elementMaterials),
+                  model.BldgElementData.size(), &model.elementMaterials, model.quantityGaps.element),
       data_(model.BldgElementData),
       memberOfClass_(FirstMemberEntries(model.BldgElementClasses)) {
   const TifcHead& comb = model.CombBldgElementHead;

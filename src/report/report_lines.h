@@ -36,17 +36,20 @@ struct ReportColumn {
 std::string NameWithUnit(std::string_view name, QuantityKind kind, const ProjectUnits& units);
 
 // The trailing fields of a line: the sets its measured values came from, the GlobalId of the
-// aggregate it is part of, and the element's materials and their set.
+// aggregate it is part of, why it has no quantity, and the element's materials and their set.
 class TrailingFields {
  public:
   TrailingFields(const ProjectModel& model, const TifcHead& quantityHead, const ValueSources& sources,
-                 const TifcHead& dataHead, const TifcData& data, const MaterialTable* materials);
+                 const TifcHead& dataHead, const TifcData& data, const MaterialTable* materials,
+                 const std::vector<QuantityGaps::Code>& gaps);
   // Whether the quantity row has a value in some area, length or volume column.
   bool HasQuantity(const TifcRow& quantities) const;
   // The names of the sets, highest rank first, then in the order they were first met; "; " between.
   std::string SourceNames(size_t i, const TifcRow& quantities) const;
   // The GlobalId of the aggregate's row, or empty.
   std::string_view PartOfId(uint32_t partOf) const;
+  // Why line i has no area, length or volume; empty when it has one.
+  std::string_view NoQuantityReason(size_t i) const { return QuantityGaps::At(gaps_, i, model_.quantityGaps); }
   // The materials of line i (" / " between), and the name of their set; empty without any.
   std::string MaterialNames(size_t i) const;
   std::string_view MaterialSetName(size_t i) const;
@@ -60,6 +63,7 @@ class TrailingFields {
   std::vector<size_t> priced_;    // of the area, length and volume columns
   size_t globalId_ = kNoColumn;
   const MaterialTable* materials_;
+  const std::vector<QuantityGaps::Code>& gaps_;
 };
 
 // What a trailing column's field is made from: the line's row, its quantity row and its aggregate.
@@ -77,7 +81,7 @@ struct TrailingColumn {
   bool material;
   std::string (*field)(const TrailingFields& fields, const TrailingLine& line);
 };
-extern const std::array<TrailingColumn, 4> kTrailingColumns;
+extern const std::array<TrailingColumn, 5> kTrailingColumns;
 
 // What both reports share: the placement, the storeys' shown cells and the quantity columns.
 // Walks only read: several threads may walk parts of one report at once.
@@ -102,7 +106,8 @@ class ReportLines {
  protected:
   ReportLines(const ProjectModel& model, const ReportOptions& options, const TifcHead& dataHead,
               const TifcData& data, const TifcHead& quantityHead, const TifcData& quantities,
-              const ValueSources& sources, size_t rows, const MaterialTable* materials);
+              const ValueSources& sources, size_t rows, const MaterialTable* materials,
+              const std::vector<QuantityGaps::Code>& gaps);
 
   const TifcRow& QuantityRow(size_t i) const { return i < quantities_.size() ? quantities_[i] : kNoRow; }
   // The header's columns after the object's own: quantities, storey, trailing.

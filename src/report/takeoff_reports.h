@@ -27,8 +27,8 @@ std::string BldgElementQTOPath(const ProjectModel& model);
 // What a report's caller may choose. The units and the quantities are the load's choice
 // (load/quantity_takeoff.h): a report writes the values the model holds.
 struct ReportOptions {
-  // The trailing columns (kTrailingColumns: QuantitySource, PartOf, then Material and MaterialSet
-  // on the element report); without them a line holds what it always did.
+  // The trailing columns (kTrailingColumns: QuantitySource, PartOf, NoQuantityReason, then Material
+  // and MaterialSet on the element report); without them a line holds what it always did.
   bool trailingColumns = true;
   // A UTF-8 byte-order mark first, by which Excel on Windows knows the encoding.
   bool byteOrderMark = false;

@@ -35,8 +35,12 @@ inline constexpr std::string_view kUnitsFileName = "_Units.csv";
 // The quantities the conversion measured on the geometry, in the class-file format: the title,
 // the header "ID Name Kind Value" and one row per quantity of a space or element, its value in the
 // project's units. A row of an aggregate without a body, summed from its parts, has a fifth field,
-// kPartsSourceName, which names its source.
+// kPartsSourceName, which names its source. A space or element measured without any quantity has
+// one row of kind kNoQuantityKind instead, whose value is the reason ("no body"); older files have
+// none of those.
 inline constexpr std::string_view kComputedQuantityFileName = "IfcComputedQuantity.csv";
 inline constexpr std::string_view kPartsSourceName = "parts";
+inline constexpr std::string_view kNoQuantityName = "NoQuantityReason";
+inline constexpr std::string_view kNoQuantityKind = "Reason";
 
 }  // namespace qto::text

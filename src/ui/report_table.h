@@ -110,7 +110,7 @@ class ReportTable {
   std::vector<std::string> titles_;
   size_t quantityFrom_ = 0;  // the first quantity column
   size_t storeyFrom_ = 0;    // the first storey column
-  size_t trailingFrom_ = 0;  // the first trailing column
+  size_t trailingFrom_ = 0;  // the first trailing column (QuantitySource)
   std::vector<size_t> rows_;
   std::vector<size_t> shown_;  // indexes into rows_
   std::optional<size_t> sortColumn_;

@@ -111,7 +111,7 @@ TEST_F(BrowseWithoutStoreys, PrintsTheTitleRowsAndSucceeds) {
   // The element list has the element report's columns, from its first to its last.
   EXPECT_NE(out.find("== SGBldgElement\nBldg Element\tGlobalId\t"), std::string::npos) << out;
   EXPECT_NE(out.find("\tStoreyName\t"), std::string::npos) << out;
-  EXPECT_NE(out.find("\tQuantitySource\tPartOf\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\tQuantitySource\tPartOf\tNoQuantityReason\n"), std::string::npos) << out;
   EXPECT_EQ(Browse({"browse", prjdir(), "--storey", "1"}, out, err), 1);
   EXPECT_NE(err.find("no storey 1 (the project has 0)"), std::string::npos) << err;
 }

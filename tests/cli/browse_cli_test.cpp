@@ -39,7 +39,8 @@ TEST_F(QtoBrowse, PrintsEveryGridAndTheChosenStoreysSpaces) {
   ASSERT_EQ(first.exitCode, 0) << first.err;
   for (const char* grid : {"SGProject", "SGSite", "SGBuilding", "SGBuildingStorey", "SGSpace", "SGBldgElement"})
     EXPECT_NE(Block(first.out, grid), "") << grid;
-  EXPECT_EQ(first.err, "") << "without -v, no log";
+  // Without -v no log; the one warning says what the sample's bodiless walls and slabs lack.
+  EXPECT_EQ(first.err, "qto: warning: 6 elements without a quantity: no body\n") << "without -v, no log";
 
   const std::string storeys = Block(first.out, "SGBuildingStorey");
   EXPECT_EQ(storeys.rfind("GlobalId\tName\t", 0), 0u) << storeys;

@@ -17,6 +17,9 @@
 namespace qto::test {
 namespace {
 
+// What every take-off of the demo house says on standard error: its walls and slabs have no body.
+const std::string kNoBody = "qto: warning: 6 elements without a quantity: no body";
+
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
@@ -102,16 +105,19 @@ TEST_F(QuietLog, EachCommandWritesItsLogOnlyWhenVerbose) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const Lines err = LinesOf(run.err);
     EXPECT_EQ(std::find(err.begin(), err.end(), c.logLine) != err.end(), c.verbose) << run.err;
+    // The sample's walls and slabs have no body: every take-off says so, with or without -v.
+    const bool loads = c.command != "convert";
     if (c.reports) {
       EXPECT_EQ(run.out, Paths());
       EXPECT_TRUE(EndsWithTheSummaries(err)) << run.err;
       if (!c.verbose) {
-        // The warning that the house has no materials, then the summaries.
-        EXPECT_EQ(err.size(), 5u) << run.err;
-        EXPECT_EQ(err.front(), kNoMaterialWarning) << run.err;
+        // The warnings that the house has no bodies and no materials, then the summaries.
+        ASSERT_EQ(err.size(), 6u) << run.err;
+        EXPECT_EQ(err[0], kNoBody);
+        EXPECT_EQ(err[1], kNoMaterialWarning) << run.err;
       }
     } else if (!c.verbose) {
-      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(run.err, loads ? kNoBody + "\n" : "");
     }
   }
 }
@@ -126,8 +132,9 @@ TEST_F(QuietLog, WarningsOfOneKindAreOneLineWithTheirCount) {
   ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
   EXPECT_EQ(quiet.out, Paths());
   const Lines err = AfterTheManifestWarning(quiet.err);
-  ASSERT_EQ(err.size(), 6u) << quiet.err;
-  EXPECT_EQ(err[1], kNoMaterialWarning);
+  ASSERT_EQ(err.size(), 7u) << quiet.err;
+  EXPECT_EQ(err[1], "qto: warning: 4 elements without a quantity: no body");
+  EXPECT_EQ(err[2], kNoMaterialWarning);
   EXPECT_TRUE(std::regex_match(err[0], std::regex(R"(qto: warning: 5 class files could not be read \((Ifc[A-Za-z]+\.csv, ){3}\.\.\.\))")))
       << err[0];
   EXPECT_TRUE(EndsWithTheSummaries(err, 9 - 4)) << "no door, window or slab: " << quiet.err;
@@ -150,10 +157,11 @@ TEST_F(QuietLog, AReportWithoutRowsIsAWarning) {
   const test::RunResult quiet = Qto("takeoff " + Folder());
   ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
   const Lines err = AfterTheManifestWarning(quiet.err);
-  ASSERT_EQ(err.size(), 5u) << quiet.err;
+  ASSERT_EQ(err.size(), 6u) << quiet.err;
+  EXPECT_EQ(err[0], kNoBody);
   // With the house's empty material report, one warning of that kind.
-  EXPECT_EQ(err[0], "qto: warning: 2 reports have no rows (_Space_QTO.csv, _Material_QTO.csv)");
-  EXPECT_EQ(err[1], "_Space_QTO.csv: 0 rows, 0 without any area, length or volume");
+  EXPECT_EQ(err[1], "qto: warning: 2 reports have no rows (_Space_QTO.csv, _Material_QTO.csv)");
+  EXPECT_EQ(err[2], "_Space_QTO.csv: 0 rows, 0 without any area, length or volume");
   EXPECT_EQ(quiet.out, Paths());
 
   const test::RunResult verbose = Qto("takeoff -v " + Folder());
@@ -170,9 +178,10 @@ TEST_F(QuietLog, TheWarningsComeBeforeAnError) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "");
   const Lines err = AfterTheManifestWarning(run.err);
-  ASSERT_EQ(err.size(), 2u) << run.err;
+  ASSERT_EQ(err.size(), 3u) << run.err;
   EXPECT_EQ(err[0], "qto: warning: " + dir.dir() + "IfcBeam.csv: cannot open for reading: No such file or directory");
-  EXPECT_EQ(err[1].rfind("qto: " + dir.dir() + "_Space_QTO.csv: ", 0), 0u) << err[1];
+  EXPECT_EQ(err[1], kNoBody);
+  EXPECT_EQ(err[2].rfind("qto: " + dir.dir() + "_Space_QTO.csv: ", 0), 0u) << err[2];
 }
 
 TEST_F(QuietLog, NoTrailingColumnsLeavesOutTheTrailingColumns) {
@@ -192,7 +201,7 @@ TEST_F(QuietLog, NoTrailingColumnsLeavesOutTheTrailingColumns) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string report = test::ReadFile(dir / "_BldgElement_QTO.csv");
     const std::string header = report.substr(0, report.find("\r\n"));
-    EXPECT_EQ(header.ends_with(";PartOf;Material;MaterialSet"), c.trailing) << header;
+    EXPECT_EQ(header.ends_with(";PartOf;NoQuantityReason;Material;MaterialSet"), c.trailing) << header;
     EXPECT_EQ(header.find("QuantitySource") != std::string::npos, c.trailing) << header;
   }
 }

@@ -56,12 +56,13 @@ TEST_F(Workbench, TheListsShowTheReportsColumnsWithQuantitiesRightAligned) {
   EXPECT_EQ(elements.model()->headerData(0, Qt::Horizontal).toString(), "Bldg Element");
   const int volume = ColumnTitled(elements, "NetVolume");
   EXPECT_TRUE(elements.model()->headerData(volume, Qt::Horizontal).toString().contains("m\u00b3"));
-  // The trailing columns last, the material ones at the end.
-  const int count = elements.model()->columnCount();
-  EXPECT_EQ(elements.model()->headerData(count - 1, Qt::Horizontal).toString(), "MaterialSet");
-  EXPECT_EQ(elements.model()->headerData(count - 2, Qt::Horizontal).toString(), "Material");
-  EXPECT_EQ(ColumnTitled(elements, "PartOf"), ColumnTitled(elements, "QuantitySource") + 1);
-  EXPECT_LT(ColumnTitled(elements, "PartOf"), count - 2);
+  // The trailing columns last, as the report ends its lines, the material ones at the end.
+  const int columns = elements.model()->columnCount();
+  EXPECT_EQ(elements.model()->headerData(columns - 1, Qt::Horizontal).toString(), "MaterialSet");
+  EXPECT_EQ(elements.model()->headerData(columns - 2, Qt::Horizontal).toString(), "Material");
+  EXPECT_EQ(elements.model()->headerData(columns - 3, Qt::Horizontal).toString(), "NoQuantityReason");
+  EXPECT_EQ(elements.model()->headerData(columns - 4, Qt::Horizontal).toString(), "PartOf");
+  EXPECT_EQ(elements.model()->headerData(columns - 5, Qt::Horizontal).toString(), "QuantitySource");
   const QModelIndex value = elements.model()->index(0, volume);
   EXPECT_FALSE(value.data().toString().isEmpty()) << "the wall has a volume";
   EXPECT_TRUE(value.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
@@ -149,9 +150,7 @@ TEST_F(Workbench, TheFilterNarrowsTheElementsAndTheTotalsFollowTheRowsShown) {
     }
     return FormatMeasure(sum);
   };
-  const int partOfColumn = ColumnTitled(elements, "PartOf");
-  ASSERT_GE(partOfColumn, 0);
-  for (const std::string& partOf : Column(elements, partOfColumn)) ASSERT_EQ(partOf, "");
+  for (const std::string& partOf : Column(elements, ColumnTitled(elements, "PartOf"))) ASSERT_EQ(partOf, "");
   EXPECT_EQ(footer(), sumOfCells());
   EXPECT_EQ(table.TotalsView().model()->index(0, 0).data().toString(), QString("Total of %1 rows").arg(rows));
 

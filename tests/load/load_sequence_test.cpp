@@ -215,9 +215,15 @@ TEST_F(DemoProject, LogOfACompleteLoad) {
                       "loading Ifc ClassificationReference...",
                       "done.",
                       "no IfcComputedQuantity.csv: the quantities come from the file alone",
+                      "   > Warning : 3 spaces without a quantity: no IfcComputedQuantity.csv",
+                      "   > Warning : 4 elements without a quantity: no IfcComputedQuantity.csv",
                       "units: none stated (values as in the model)",  // the fixture has no units file
                   }));
-  for (const std::string& line : logLines.lines) EXPECT_EQ(line.find("Warning"), std::string::npos) << line;
+  // The rows without a quantity are the only warnings of a complete load.
+  for (const std::string& line : logLines.lines)
+    if (line.find("without a quantity") == std::string::npos) {
+      EXPECT_EQ(line.find("Warning"), std::string::npos) << line;
+    }
 }
 
 // Optional class files: each missing one gives its warning (or its fallback) and the load goes on.

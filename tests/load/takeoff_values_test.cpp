@@ -684,6 +684,8 @@ TEST_F(TakeoffValues, TheGeometryFillsWhatTheSetsAndReferencesLeaveEmpty) {
   EXPECT_EQ(LogBetween("loading Ifc ClassificationReference...", "<none>"),
             (std::vector<std::string>{"loading Ifc ClassificationReference...", "done.",
                                       "loading computed quantities ...", "   done.",
+                                      "   > Warning : 2 spaces without a quantity: not measured on the geometry",
+                                      "   > Warning : 1 element without a quantity: not measured on the geometry",
                                       "units: none stated (values as in the model)"}));
 }
 

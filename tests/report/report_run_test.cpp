@@ -143,7 +143,7 @@ TEST_F(ReportRun, TheWritersTakeTheRequestsSeparatorMarkAndColumns) {
   Write(request);
   const std::string piped = ReadFile(dir / "_BldgElement_QTO.csv");
   EXPECT_EQ(piped.substr(0, piped.find("\r\n")),
-            "Bldg Element|Name|Length|StoreyName|QuantitySource|PartOf|Material|MaterialSet");
+            "Bldg Element|Name|Length|StoreyName|QuantitySource|PartOf|NoQuantityReason|Material|MaterialSet");
 }
 
 TEST_F(ReportRun, AFileThatCannotBeWrittenIsNamedAndEndsTheRun) {

@@ -101,11 +101,11 @@ TEST_F(TakeoffReports, SpaceLinesHoldShownAttributesQuantitiesAndTheStoreyGridRo
   const ReportSummary summary = OutputSpaceQTO(model);
   // Every line has the header's fields: a space on no storey has empty storey fields.
   EXPECT_EQ(SpaceReport(),
-            "Name;LongName;Uniclass2015 SL code;TypeName;NetFloorArea;StoreyName;StoreyElevation;QuantitySource;PartOf\r\n"
-            "0.01;Living;SL_20;Zone A;20.;Ground & floor;0.;;\r\n"
-            "0.02;Kitchen;;;12.;Ground & floor;0.;;\r\n"
-            "0.03;Attic;;;8.;;;;\r\n"
-            "0.04;Loose;;;;;;;\r\n");
+            "Name;LongName;Uniclass2015 SL code;TypeName;NetFloorArea;StoreyName;StoreyElevation;QuantitySource;PartOf;NoQuantityReason\r\n"
+            "0.01;Living;SL_20;Zone A;20.;Ground & floor;0.;;;\r\n"
+            "0.02;Kitchen;;;12.;Ground & floor;0.;;;\r\n"
+            "0.03;Attic;;;8.;;;;;\r\n"
+            "0.04;Loose;;;;;;;;\r\n");
   EXPECT_EQ(summary.rows, 4u);
   EXPECT_EQ(summary.rowsWithoutQuantity, 4u) << "no column of the fixture's space head measures anything";
 }
@@ -114,10 +114,10 @@ TEST_F(TakeoffReports, ElementLinesKeepEveryCombinedColumnAndTheFirstMemberEntry
   const ReportSummary summary = OutputBldgElementQTO(model);
   // The partition stands in a space of the ground floor, and so on that floor.
   EXPECT_EQ(ElementReport(),
-            "Bldg Element;Name;OverallWidth;Tag;NL/SfB 2 code;Length;StoreyName;StoreyElevation;QuantitySource;PartOf;Material;MaterialSet\r\n"
-            "IfcWall;North;;W-01;21.12;10.;Ground & floor;0.;;;;\r\n"
-            "IfcDoor;Front;1.01;;;;Upper;3.;;;;\r\n"
-            "IfcWall;Partition;;;;4.;Ground & floor;0.;;;;\r\n");
+            "Bldg Element;Name;OverallWidth;Tag;NL/SfB 2 code;Length;StoreyName;StoreyElevation;QuantitySource;PartOf;NoQuantityReason;Material;MaterialSet\r\n"
+            "IfcWall;North;;W-01;21.12;10.;Ground & floor;0.;;;;;\r\n"
+            "IfcDoor;Front;1.01;;;;Upper;3.;;;;;\r\n"
+            "IfcWall;Partition;;;;4.;Ground & floor;0.;;;;;\r\n");
   EXPECT_EQ(summary.rows, 3u);
   EXPECT_EQ(summary.rowsWithoutQuantity, 1u) << "the door has no length";
 }
@@ -152,15 +152,17 @@ TEST_F(TakeoffReports, TrailingColumnsNameTheSourcesAndTheAggregate) {
   model.elementMaterials = {
       {"Wall; 2", {part(MaterialPartKind::Layer, "Brick"), part(MaterialPartKind::Layer, "Plaster")}},
       {"", {part(MaterialPartKind::Single, "Oak")}}};
+  // NoQuantityReason is the load's reason for a row without a quantity.
+  model.quantityGaps.element = {0, model.quantityGaps.CodeOf("no body"), 0};
 
   OutputBldgElementQTO(model);
   EXPECT_EQ(ElementReport(),
             "Bldg Element;Name;OverallWidth;GlobalId;NL/SfB 2 code;Length;NetVolume;StoreyName;StoreyElevation;"
-            "QuantitySource;PartOf;Material;MaterialSet\r\n"
-            "IfcWall;North;;W-01;21.12;10.;2.5;Ground & floor;0.;\"BaseQuantities; Dimensions; \"\"old\"\"\";;"
+            "QuantitySource;PartOf;NoQuantityReason;Material;MaterialSet\r\n"
+            "IfcWall;North;;W-01;21.12;10.;2.5;Ground & floor;0.;\"BaseQuantities; Dimensions; \"\"old\"\"\";;;"
             "Brick / Plaster;\"Wall; 2\"\r\n"
-            "IfcDoor;Front;1.01;;;;;Upper;3.;;W-01;Oak;\r\n"
-            "IfcWall;Partition;;;;4.;;Ground & floor;0.;;;;\r\n");
+            "IfcDoor;Front;1.01;;;;;Upper;3.;;W-01;no body;Oak;\r\n"
+            "IfcWall;Partition;;;;4.;;Ground & floor;0.;;;;;\r\n");
 
   // Without the trailing columns a line holds what it held before them.
   OutputBldgElementQTO(model, ReportOptions{false});
@@ -175,17 +177,17 @@ TEST_F(TakeoffReports, TrailingColumnsNameTheSourcesAndTheAggregate) {
 // in table order, with its own storey.
 TEST_F(TakeoffReports, ALargeModelsElementLinesKeepTheirOrderAndStoreys) {
   std::string expected =
-      "Bldg Element;Name;OverallWidth;Tag;NL/SfB 2 code;Length;StoreyName;StoreyElevation;QuantitySource;PartOf;Material;MaterialSet\r\n"
-      "IfcWall;North;;W-01;21.12;10.;Ground & floor;0.;;;;\r\n"
-      "IfcDoor;Front;1.01;;;;Upper;3.;;;;\r\n"
-      "IfcWall;Partition;;;;4.;Ground & floor;0.;;;;\r\n";
+      "Bldg Element;Name;OverallWidth;Tag;NL/SfB 2 code;Length;StoreyName;StoreyElevation;QuantitySource;PartOf;NoQuantityReason;Material;MaterialSet\r\n"
+      "IfcWall;North;;W-01;21.12;10.;Ground & floor;0.;;;;;\r\n"
+      "IfcDoor;Front;1.01;;;;Upper;3.;;;;;\r\n"
+      "IfcWall;Partition;;;;4.;Ground & floor;0.;;;;;\r\n";
   for (int i = 0; i < 9001; ++i) {
     const std::string id = std::to_string(1000 + i);
     Element(MakeRow("IfcWall", {id, "w" + id, "", "", "t" + id}), {"", std::to_string(i) + "."});
     const bool upper = i % 3 == 0;
     Contain("IfcBuildingStorey", upper ? "53" : "52", "IfcWall", id);
     expected += "IfcWall;w" + id + ";;t" + id + ";;" + std::to_string(i) + ".;" + (upper ? "Upper;3." : "Ground & floor;0.") +
-                ";;;;\r\n";
+                ";;;;;\r\n";
   }
   qsort_TIfcRels(model.AIfcRels, "IfcRelContainedInSpatialStructure_inverse");
   OutputBldgElementQTO(model);
@@ -201,15 +203,15 @@ TEST_F(TakeoffReports, TheSeparatorIsTheLoadsChoiceAndAFieldHoldingItIsQuoted) {
     std::string separator, header, kitchen, attic;
   };
   for (const Case& k : std::vector<Case>{
-           {",", "Name,LongName,Uniclass2015 SL code,TypeName,NetFloorArea,StoreyName,StoreyElevation,QuantitySource,PartOf",
-            "0.02,\"Kitchen, dining; \"\"open\"\"|\tplan\",,,12.,Ground & floor,0.,,", "0.03,\"Attic, 22,5 cm\",,,8.,,,,"},
-           {";", "Name;LongName;Uniclass2015 SL code;TypeName;NetFloorArea;StoreyName;StoreyElevation;QuantitySource;PartOf",
-            "0.02;\"Kitchen, dining; \"\"open\"\"|\tplan\";;;12.;Ground & floor;0.;;", "0.03;Attic, 22,5 cm;;;8.;;;;"},
+           {",", "Name,LongName,Uniclass2015 SL code,TypeName,NetFloorArea,StoreyName,StoreyElevation,QuantitySource,PartOf,NoQuantityReason",
+            "0.02,\"Kitchen, dining; \"\"open\"\"|\tplan\",,,12.,Ground & floor,0.,,,", "0.03,\"Attic, 22,5 cm\",,,8.,,,,,"},
+           {";", "Name;LongName;Uniclass2015 SL code;TypeName;NetFloorArea;StoreyName;StoreyElevation;QuantitySource;PartOf;NoQuantityReason",
+            "0.02;\"Kitchen, dining; \"\"open\"\"|\tplan\";;;12.;Ground & floor;0.;;;", "0.03;Attic, 22,5 cm;;;8.;;;;;"},
            {"\t",
-            "Name\tLongName\tUniclass2015 SL code\tTypeName\tNetFloorArea\tStoreyName\tStoreyElevation\tQuantitySource\tPartOf",
-            "0.02\t\"Kitchen, dining; \"\"open\"\"|\tplan\"\t\t\t12.\tGround & floor\t0.\t\t", "0.03\tAttic, 22,5 cm\t\t\t8.\t\t\t\t"},
-           {"|", "Name|LongName|Uniclass2015 SL code|TypeName|NetFloorArea|StoreyName|StoreyElevation|QuantitySource|PartOf",
-            "0.02|\"Kitchen, dining; \"\"open\"\"|\tplan\"|||12.|Ground & floor|0.||", "0.03|Attic, 22,5 cm|||8.||||"}}) {
+            "Name\tLongName\tUniclass2015 SL code\tTypeName\tNetFloorArea\tStoreyName\tStoreyElevation\tQuantitySource\tPartOf\tNoQuantityReason",
+            "0.02\t\"Kitchen, dining; \"\"open\"\"|\tplan\"\t\t\t12.\tGround & floor\t0.\t\t\t", "0.03\tAttic, 22,5 cm\t\t\t8.\t\t\t\t\t"},
+           {"|", "Name|LongName|Uniclass2015 SL code|TypeName|NetFloorArea|StoreyName|StoreyElevation|QuantitySource|PartOf|NoQuantityReason",
+            "0.02|\"Kitchen, dining; \"\"open\"\"|\tplan\"|||12.|Ground & floor|0.|||", "0.03|Attic, 22,5 cm|||8.|||||"}}) {
     OutputSpaceQTO(model, ReportOptions{.oFSep = SeparatorWithText(k.separator).value()});
     const std::string report = SpaceReport();
     EXPECT_EQ(report.substr(0, report.find("\r\n")), k.header);
@@ -222,7 +224,7 @@ TEST_F(TakeoffReports, TheSeparatorIsTheLoadsChoiceAndAFieldHoldingItIsQuoted) {
 TEST_F(TakeoffReports, AQuantityValueHoldingTheSeparatorIsQuoted) {
   model.BldgElementQuantity.Row(0).values[1].value = "21,12";
   OutputBldgElementQTO(model, ReportOptions{.oFSep = ReportSeparator::Comma});
-  EXPECT_NE(ElementReport().find("\r\nIfcWall,North,,W-01,\"21,12\",10.,Ground & floor,0.,,,,\r\n"), std::string::npos)
+  EXPECT_NE(ElementReport().find("\r\nIfcWall,North,,W-01,\"21,12\",10.,Ground & floor,0.,,,,,\r\n"), std::string::npos)
       << ElementReport();
 }
 
@@ -244,13 +246,13 @@ TEST_F(TakeoffReports, FormulaLikeTextsAreWrittenAsTextUnlessRawAndNumbersWithAS
   };
   for (const Case& k : std::vector<Case>{
            {";", false,
-            {"IfcWall;\"'-North\";;W-01;\"'=1+1\";-4.5;Ground & floor;0.;;;;", "IfcDoor;\"'@Front\";-0;;;;\"'+Upper\";-3.;;;;"}},
-           {";", true, {"IfcWall;-North;;W-01;=1+1;-4.5;Ground & floor;0.;;;;", "IfcDoor;@Front;-0;;;;+Upper;-3.;;;;"}},
+            {"IfcWall;\"'-North\";;W-01;\"'=1+1\";-4.5;Ground & floor;0.;;;;;", "IfcDoor;\"'@Front\";-0;;;;\"'+Upper\";-3.;;;;;"}},
+           {";", true, {"IfcWall;-North;;W-01;=1+1;-4.5;Ground & floor;0.;;;;;", "IfcDoor;@Front;-0;;;;+Upper;-3.;;;;;"}},
            {",", false,
-            {"IfcWall,\"'-North\",,W-01,\"'=1+1\",-4.5,Ground & floor,0.,,,,", "IfcDoor,\"'@Front\",-0,,,,\"'+Upper\",-3.,,,,"}},
-           {"\t", true, {"IfcWall\t-North\t\tW-01\t=1+1\t-4.5\tGround & floor\t0.\t\t\t\t", "IfcDoor\t@Front\t-0\t\t\t\t+Upper\t-3.\t\t\t\t"}},
+            {"IfcWall,\"'-North\",,W-01,\"'=1+1\",-4.5,Ground & floor,0.,,,,,", "IfcDoor,\"'@Front\",-0,,,,\"'+Upper\",-3.,,,,,"}},
+           {"\t", true, {"IfcWall\t-North\t\tW-01\t=1+1\t-4.5\tGround & floor\t0.\t\t\t\t\t", "IfcDoor\t@Front\t-0\t\t\t\t+Upper\t-3.\t\t\t\t\t"}},
            {"|", false,
-            {"IfcWall|\"'-North\"||W-01|\"'=1+1\"|-4.5|Ground & floor|0.||||", "IfcDoor|\"'@Front\"|-0||||\"'+Upper\"|-3.||||"}},
+            {"IfcWall|\"'-North\"||W-01|\"'=1+1\"|-4.5|Ground & floor|0.|||||", "IfcDoor|\"'@Front\"|-0||||\"'+Upper\"|-3.|||||"}},
        }) {
     SCOPED_TRACE(k.separator + (k.raw ? " raw" : ""));
     OutputBldgElementQTO(model, ReportOptions{.rawText = k.raw, .oFSep = SeparatorWithText(k.separator).value()});

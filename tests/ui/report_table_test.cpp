@@ -95,8 +95,8 @@ TEST_F(ReportTableTest, HasTheReportsColumnsAndFieldsWithUnitsInTheTitles) {
   std::vector<std::string> titles;
   for (size_t col = 0; col < table.ColumnCount(); ++col) titles.push_back(table.ColumnTitle(col));
   EXPECT_EQ(titles, (std::vector<std::string>{"Bldg Element", "GlobalId", "Name", "TypeName", "NetArea (m\xC2\xB2)",
-                                              "NetVolume", "StoreyName", "QuantitySource", "PartOf", "Material",
-                                              "MaterialSet"}));
+                                              "NetVolume", "StoreyName", "QuantitySource", "PartOf", "NoQuantityReason",
+                                              "Material", "MaterialSet"}));
   EXPECT_FALSE(table.IsMeasured(3));
   EXPECT_TRUE(table.IsMeasured(4));
 
