@@ -1,7 +1,11 @@
 #include "load/computed_values.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "load/class_data_loader.h"
@@ -32,7 +36,62 @@ struct Target {
   const TifcHead& head;
   std::unordered_map<std::string_view, size_t> columns;
   std::vector<QuantityGaps::Code>& gaps;
+  // The value indexes of each gross measure and its net one ("GrossVolume", "NetVolume").
+  std::vector<std::pair<size_t, size_t>> pairs;
+  // Whether a value index is one of a pair, and the geometry's values of those that a set of the
+  // file had filled (by row and value index), which judge the geometry's value of the other.
+  std::vector<char> paired;
+  std::map<std::pair<size_t, size_t>, double> unused;
 };
+
+// The gross and net columns of one measure: "Gross<measure>" and "Net<measure>" of the head.
+std::vector<std::pair<size_t, size_t>> GrossNetPairs(const TifcHead& head,
+                                                     const std::unordered_map<std::string_view, size_t>& columns) {
+  constexpr std::string_view kGross = "Gross";
+  std::vector<std::pair<size_t, size_t>> pairs;
+  for (size_t k = 0; k < head.size(); ++k) {
+    const std::string_view name = head[k].fieldname;
+    if (!name.starts_with(kGross) || name.size() == kGross.size()) continue;
+    const auto net = columns.find("Net" + std::string(name.substr(kGross.size())));
+    if (net != columns.end() && net->second != k)
+      pairs.emplace_back(QuantityValueIndex(k), QuantityValueIndex(net->second));
+  }
+  return pairs;
+}
+
+// A gross and a net value of one row come from one source: where the file gave one and the
+// geometry filled the other, the geometry's must agree with the file's within this share on the
+// measure the file gave, else the filled one goes (a net above its gross comes of mixing them).
+constexpr double kPairTolerance = 0.01;
+
+// The counts of values taken out, by the set of the file that gave the other one and row class.
+using DroppedFills = std::map<std::pair<std::string, std::string>, size_t>;
+
+// Empties each value the geometry filled beside a file's value of the same measure, where the
+// geometry's own value of the file's one is not known or disagrees with it.
+void KeepPairsOfOneSource(Target& target, const QuantitySources& sources, SourceCode geometry, SourceCode parts,
+                          DroppedFills& dropped) {
+  const auto measured = [&](SourceCode code) { return code == geometry || code == parts; };
+  for (const auto& [gross, net] : target.pairs) {
+    for (size_t row = 0; row < target.table.size(); ++row) {
+      const auto& values = target.table[row].values;
+      if (std::max(gross, net) >= values.size() || values[gross].value.empty() || values[net].value.empty()) continue;
+      const SourceCode grossSource = target.sources.At(row, gross);
+      const SourceCode netSource = target.sources.At(row, net);
+      if (measured(grossSource) == measured(netSource)) continue;
+      const size_t filled = measured(grossSource) ? gross : net;
+      const size_t given = filled == gross ? net : gross;
+      double file = 0;
+      const auto own = target.unused.find({row, given});
+      if (own != target.unused.end() && ParseMeasure(values[given].value.view(), file) &&
+          std::abs(own->second - file) <= kPairTolerance * std::abs(file))
+        continue;
+      ++dropped[{std::string(sources.NameOf(target.sources.At(row, given))), target.table[row].IfcClass}];
+      target.table.SetCell(row, filled, "");
+      target.sources.Forget(row, filled);
+    }
+  }
+}
 
 // Empties the area, length and volume cells, so that the geometry's values stand alone there; a
 // property set may fill such a column as well as an element quantity.
@@ -87,9 +146,9 @@ void LoadComputedQuantities(ProjectModel& model, const std::string& prjdir, Quan
   QuantityGaps& gaps = model.quantityGaps;
   Target targets[] = {
       {model.SpaceQuantity, model.SpaceQuantitySources, model.SpaceQuantityHead,
-       ColumnsByName(model.SpaceQuantityHead), gaps.space},
+       ColumnsByName(model.SpaceQuantityHead), gaps.space, {}, {}, {}},
       {model.BldgElementQuantity, model.BldgElementQuantitySources, model.CombBldgElementQuantityHead,
-       ColumnsByName(model.CombBldgElementQuantityHead), gaps.element},
+       ColumnsByName(model.CombBldgElementQuantityHead), gaps.element, {}, {}, {}},
   };
   // A row measured on the geometry whose values find no column of its class has that for a reason,
   // until a value lands or the conversion's own reason comes.
@@ -98,6 +157,9 @@ void LoadComputedQuantities(ProjectModel& model, const std::string& prjdir, Quan
     target.table.Index();
     target.gaps.assign(target.table.size(), 0);
     if (mode == QuantitiesMode::Geometry) ForgetMeasuredCells(target);
+    target.pairs = GrossNetPairs(target.head, target.columns);
+    target.paired.assign(QuantityValueIndex(target.head.size()), 0);
+    for (const auto& [gross, net] : target.pairs) target.paired[gross] = target.paired[net] = 1;
   }
   size_t lineNumber = 2;
   while (lines.Next(line)) {
@@ -131,12 +193,21 @@ void LoadComputedQuantities(ProjectModel& model, const std::string& prjdir, Quan
       target.table.ForEachRowOf(id, [&](size_t row) {
         const auto& values = target.table[row].values;
         // Only a cell that no set of the file filled.
-        if (k < values.size() && !values[k].value.empty()) return;
+        if (k < values.size() && !values[k].value.empty()) {
+          if (target.paired[k]) target.unused[{row, k}] = number;
+          return;
+        }
         WriteQuantityValue(QuantityValue{&target.table, &target.sources, static_cast<uint32_t>(row),
                                          static_cast<uint32_t>(k), source, value});
       });
     }
   }
+  DroppedFills dropped;
+  for (Target& target : targets) KeepPairsOfOneSource(target, model.quantitySources, geometry, parts, dropped);
+  for (const auto& [setAndClass, count] : dropped)
+    log(std::string(kWarning) + std::to_string(count) + " " + setAndClass.second +
+        (count == 1 ? " net or gross value" : " net or gross values") + " not filled from the geometry, which disagrees with the file's other value (" +
+        setAndClass.first + ") by more than 1 %");
   log("   done.");
 }
 

@@ -2,7 +2,9 @@
 // after every set of the file, each value goes to the column its name matches in the quantity row
 // of its space or element, but only where no set of the file gave a value. Its source is named
 // "geometry" ("parts" for an aggregate's sum of its parts) and ranks below every set, so a file's
-// value always wins.
+// value always wins. A gross and a net value of one measure come from one source: beside a file's
+// value of the pair, the geometry's other one is taken only when its value of the file's agrees
+// within 1 % (the others are counted in a warning per set and class).
 #pragma once
 
 #include <string>
