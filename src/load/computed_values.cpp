@@ -4,11 +4,13 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "load/class_data_loader.h"
+#include "load/plausible_values.h"
 #include "load/protected_step.h"
 #include "text/error.h"
 #include "text/files.h"
@@ -41,6 +43,7 @@ struct Target {
   // Whether a value index is one of a pair, and the geometry's values of those that a set of the
   // file had filled (by row and value index), which judge the geometry's value of the other.
   std::vector<char> paired;
+  std::vector<char> measures;  // whether a value index holds an area, length or volume
   std::map<std::pair<size_t, size_t>, double> unused;
 };
 
@@ -57,6 +60,32 @@ std::vector<std::pair<size_t, size_t>> GrossNetPairs(const TifcHead& head,
       pairs.emplace_back(QuantityValueIndex(k), QuantityValueIndex(net->second));
   }
   return pairs;
+}
+
+// The file's values that differ from the geometry's by a unit factor or several times, counted by
+// the set that gave them, the row's class and the factor; with `replace` (--quantities checked)
+// the geometry's value replaces the file's where they differ by more than 5 %.
+struct FileValueCheck {
+  bool replace = false;
+  std::map<std::tuple<std::string, std::string, std::string>, size_t> implausible;
+};
+
+void CheckFileValue(Target& target, size_t row, size_t k, double geometry, std::string_view text,
+                    QuantitySources& sources, FileValueCheck& check) {
+  const std::string_view given = target.table[row].values[k].value.view();
+  double file = 0;
+  if (!ParseMeasure(given, file)) return;
+  const SourceCode source = target.sources.At(row, k);
+  const std::string set(sources.NameOf(source));
+  if (const std::string_view factor = ImplausibleFactor(file, geometry); !factor.empty())
+    ++check.implausible[{set, target.table[row].IfcClass, std::string(factor)}];
+  if (!check.replace || !DisagreesBeyondCheck(file, geometry)) return;
+  // The source names the file's value it replaced, which the estimator may want back.
+  const SourceCode replaced =
+      sources.Register(SourceKind::Geometry, std::string(kGeometrySourceName) + " (file " + set + ": " + std::string(given) + ")");
+  target.table.SetCell(row, k, text);
+  target.sources.Forget(row, k);
+  target.sources.Take(row, k, replaced);
 }
 
 // A gross and a net value of one row come from one source: where the file gave one and the
@@ -146,9 +175,9 @@ void LoadComputedQuantities(ProjectModel& model, const std::string& prjdir, Quan
   QuantityGaps& gaps = model.quantityGaps;
   Target targets[] = {
       {model.SpaceQuantity, model.SpaceQuantitySources, model.SpaceQuantityHead,
-       ColumnsByName(model.SpaceQuantityHead), gaps.space, {}, {}, {}},
+       ColumnsByName(model.SpaceQuantityHead), gaps.space, {}, {}, {}, {}},
       {model.BldgElementQuantity, model.BldgElementQuantitySources, model.CombBldgElementQuantityHead,
-       ColumnsByName(model.CombBldgElementQuantityHead), gaps.element, {}, {}, {}},
+       ColumnsByName(model.CombBldgElementQuantityHead), gaps.element, {}, {}, {}, {}},
   };
   // A row measured on the geometry whose values find no column of its class has that for a reason,
   // until a value lands or the conversion's own reason comes.
@@ -160,7 +189,13 @@ void LoadComputedQuantities(ProjectModel& model, const std::string& prjdir, Quan
     target.pairs = GrossNetPairs(target.head, target.columns);
     target.paired.assign(QuantityValueIndex(target.head.size()), 0);
     for (const auto& [gross, net] : target.pairs) target.paired[gross] = target.paired[net] = 1;
+    target.measures.assign(target.paired.size(), 0);
+    for (size_t k = 0; k < target.head.size(); ++k)
+      if (const QuantityKindRow* row = RowOf(target.head[k].kind); row && row->geometric)
+        target.measures[QuantityValueIndex(k)] = 1;
   }
+  FileValueCheck check;
+  check.replace = mode == QuantitiesMode::Checked;
   size_t lineNumber = 2;
   while (lines.Next(line)) {
     ++lineNumber;
@@ -195,12 +230,19 @@ void LoadComputedQuantities(ProjectModel& model, const std::string& prjdir, Quan
         // Only a cell that no set of the file filled.
         if (k < values.size() && !values[k].value.empty()) {
           if (target.paired[k]) target.unused[{row, k}] = number;
+          if (target.measures[k]) CheckFileValue(target, row, k, number, value, model.quantitySources, check);
           return;
         }
         WriteQuantityValue(QuantityValue{&target.table, &target.sources, static_cast<uint32_t>(row),
                                          static_cast<uint32_t>(k), source, value});
       });
     }
+  }
+  for (const auto& [key, count] : check.implausible) {
+    const auto& [set, ifcClass, factor] = key;
+    log(std::string(kWarning) + std::to_string(count) + " " + ifcClass + (count == 1 ? " value" : " values") + " of " +
+        set + (count == 1 ? " differs" : " differ") + " from the geometry's by " + (factor.starts_with("more") ? factor : "a factor of " + factor) +
+        (check.replace ? "" : " (--quantities checked takes the geometry's)"));
   }
   DroppedFills dropped;
   for (Target& target : targets) KeepPairsOfOneSource(target, model.quantitySources, geometry, parts, dropped);
