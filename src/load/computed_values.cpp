@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -44,7 +45,12 @@ struct Target {
   // file had filled (by row and value index), which judge the geometry's value of the other.
   std::vector<char> paired;
   std::vector<char> measures;  // whether a value index holds an area, length or volume
-  std::map<std::pair<size_t, size_t>, double> unused;
+  struct Unused {
+    double number;
+    std::string text;
+  };
+  std::map<std::pair<size_t, size_t>, Unused> unused;
+  std::set<std::pair<size_t, size_t>> replaced;  // the file's values the geometry's replaced
 };
 
 // The gross and net columns of one measure: "Gross<measure>" and "Net<measure>" of the head.
@@ -70,6 +76,19 @@ struct FileValueCheck {
   std::map<std::tuple<std::string, std::string, std::string>, size_t> implausible;
 };
 
+// Writes the geometry's value over the file's, its source naming the file's value, which the
+// estimator may want back.
+void ReplaceWithGeometry(Target& target, size_t row, size_t k, std::string_view text, QuantitySources& sources) {
+  const std::string_view given = target.table[row].values[k].value.view();
+  const std::string set(sources.NameOf(target.sources.At(row, k)));
+  const SourceCode source =
+      sources.Register(SourceKind::Geometry, std::string(kGeometrySourceName) + " (file " + set + ": " + std::string(given) + ")");
+  target.table.SetCell(row, k, text);
+  target.sources.Forget(row, k);
+  target.sources.Take(row, k, source);
+  target.replaced.emplace(row, k);
+}
+
 void CheckFileValue(Target& target, size_t row, size_t k, double geometry, std::string_view text,
                     QuantitySources& sources, FileValueCheck& check) {
   const std::string_view given = target.table[row].values[k].value.view();
@@ -79,13 +98,21 @@ void CheckFileValue(Target& target, size_t row, size_t k, double geometry, std::
   const std::string set(sources.NameOf(source));
   if (const std::string_view factor = ImplausibleFactor(file, geometry); !factor.empty())
     ++check.implausible[{set, target.table[row].IfcClass, std::string(factor)}];
-  if (!check.replace || !DisagreesBeyondCheck(file, geometry)) return;
-  // The source names the file's value it replaced, which the estimator may want back.
-  const SourceCode replaced =
-      sources.Register(SourceKind::Geometry, std::string(kGeometrySourceName) + " (file " + set + ": " + std::string(given) + ")");
-  target.table.SetCell(row, k, text);
-  target.sources.Forget(row, k);
-  target.sources.Take(row, k, replaced);
+  if (check.replace && DisagreesBeyondCheck(file, geometry)) ReplaceWithGeometry(target, row, k, text, sources);
+}
+
+// With --quantities checked, the other of a gross and net pair one of which the geometry replaced
+// is the geometry's too, so that the two come from one source.
+void ReplacePairsWhole(Target& target, QuantitySources& sources) {
+  for (const auto& [gross, net] : target.pairs) {
+    for (size_t row = 0; row < target.table.size(); ++row) {
+      const bool grossReplaced = target.replaced.contains({row, gross});
+      if (grossReplaced == target.replaced.contains({row, net})) continue;
+      const size_t other = grossReplaced ? net : gross;
+      const auto geometry = target.unused.find({row, other});
+      if (geometry != target.unused.end()) ReplaceWithGeometry(target, row, other, geometry->second.text, sources);
+    }
+  }
 }
 
 // A gross and a net value of one row come from one source: where the file gave one and the
@@ -113,7 +140,7 @@ void KeepPairsOfOneSource(Target& target, const QuantitySources& sources, Source
       double file = 0;
       const auto own = target.unused.find({row, given});
       if (own != target.unused.end() && ParseMeasure(values[given].value.view(), file) &&
-          std::abs(own->second - file) <= kPairTolerance * std::abs(file))
+          std::abs(own->second.number - file) <= kPairTolerance * std::abs(file))
         continue;
       ++dropped[{std::string(sources.NameOf(target.sources.At(row, given))), target.table[row].IfcClass}];
       target.table.SetCell(row, filled, "");
@@ -175,9 +202,9 @@ void LoadComputedQuantities(ProjectModel& model, const std::string& prjdir, Quan
   QuantityGaps& gaps = model.quantityGaps;
   Target targets[] = {
       {model.SpaceQuantity, model.SpaceQuantitySources, model.SpaceQuantityHead,
-       ColumnsByName(model.SpaceQuantityHead), gaps.space, {}, {}, {}, {}},
+       ColumnsByName(model.SpaceQuantityHead), gaps.space, {}, {}, {}, {}, {}},
       {model.BldgElementQuantity, model.BldgElementQuantitySources, model.CombBldgElementQuantityHead,
-       ColumnsByName(model.CombBldgElementQuantityHead), gaps.element, {}, {}, {}, {}},
+       ColumnsByName(model.CombBldgElementQuantityHead), gaps.element, {}, {}, {}, {}, {}},
   };
   // A row measured on the geometry whose values find no column of its class has that for a reason,
   // until a value lands or the conversion's own reason comes.
@@ -229,7 +256,7 @@ void LoadComputedQuantities(ProjectModel& model, const std::string& prjdir, Quan
         const auto& values = target.table[row].values;
         // Only a cell that no set of the file filled.
         if (k < values.size() && !values[k].value.empty()) {
-          if (target.paired[k]) target.unused[{row, k}] = number;
+          if (target.paired[k]) target.unused[{row, k}] = {number, std::string(value)};
           if (target.measures[k]) CheckFileValue(target, row, k, number, value, model.quantitySources, check);
           return;
         }
@@ -244,6 +271,8 @@ void LoadComputedQuantities(ProjectModel& model, const std::string& prjdir, Quan
         set + (count == 1 ? " differs" : " differ") + " from the geometry's by " + (factor.starts_with("more") ? factor : "a factor of " + factor) +
         (check.replace ? "" : " (--quantities checked takes the geometry's)"));
   }
+  if (check.replace)
+    for (Target& target : targets) ReplacePairsWhole(target, model.quantitySources);
   DroppedFills dropped;
   for (Target& target : targets) KeepPairsOfOneSource(target, model.quantitySources, geometry, parts, dropped);
   for (const auto& [setAndClass, count] : dropped)

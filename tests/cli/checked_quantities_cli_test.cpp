@@ -3,7 +3,10 @@
 // geometry's value where the two differ by more than 5 %, its source naming the file's value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "support/report_table.h"
 #include "support/test_support.h"
@@ -64,6 +67,55 @@ TEST(CheckedQuantities, AModelWhoseValuesAgreeIsTakenOffAsWithFill) {
   for (const char* report : {"_Space_QTO.csv", "_BldgElement_QTO.csv"})
     EXPECT_EQ(ReadFile(fill / report), ReadFile(checked / report)) << report;
 }
+
+// The rows of a report whose Net<measure> exceeds its Gross<measure>, as "GlobalId NetVolume";
+// beyond the last digits of an exporter's text (0.0812909142679 net beside 0.0812909142676 gross).
+std::vector<std::string> NetAboveGross(const fs::path& report) {
+  const ReportTable table(ReadFile(report), '\t');
+  std::vector<std::string> rows;
+  const auto id = table.column.find("GlobalId");
+  for (const auto& [name, gross] : table.column) {
+    if (!name.starts_with("Gross")) continue;
+    const auto net = table.column.find("Net" + name.substr(5));
+    if (net == table.column.end()) continue;
+    for (size_t r = 1; r < table.rows.size(); ++r) {
+      const auto& row = table.rows[r];
+      if (std::max(gross, net->second) >= row.size() || row[gross].empty() || row[net->second].empty()) continue;
+      const double grossValue = std::stod(row[gross]);
+      if (std::stod(row[net->second]) > grossValue + 1e-9 * std::abs(grossValue) + 1e-12)
+        rows.push_back((id != table.column.end() && id->second < row.size() ? row[id->second] : "?") + " " + net->first);
+    }
+  }
+  return rows;
+}
+
+std::vector<std::string> SharedModels() {
+  std::vector<std::string> models;
+  if (const std::string samples = SharedSamplesDir(); !samples.empty())
+    for (const auto& entry : fs::directory_iterator(samples))
+      if (entry.path().extension() == ".ifc") models.push_back(entry.path().string());
+  std::sort(models.begin(), models.end());
+  return models;
+}
+
+class SharedModel : public ::testing::TestWithParam<std::string> {};
+
+// Checked, a row's gross and net of one measure come from one source, and no net exceeds its gross
+// (the file's own pairs included, which a unit factor apart give way to the geometry's).
+TEST_P(SharedModel, CheckedGivesNoNetAboveItsGross) {
+  TempDir dir;
+  const RunResult run = test::Run(Qto() + " run " + ShellQuote(GetParam()) + " --separator tab --quantities checked --out " +
+                                  ShellQuote(dir.path().string()));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  for (const char* report : {"_Space_QTO.csv", "_BldgElement_QTO.csv"})
+    EXPECT_EQ(NetAboveGross(dir / report), std::vector<std::string>{}) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SharedModel, ::testing::ValuesIn(SharedModels()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return TestNameOfModel(fs::path(info.param).filename().string());
+                         });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SharedModel);
 
 }  // namespace
 }  // namespace qto::test
