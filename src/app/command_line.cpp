@@ -417,7 +417,8 @@ const OptionEntry kQuantitiesOption{
     .values = NamesOf(kQuantitiesModes),
     .placeholder = "Q",
     .meaning = "quantities from the file's sets alone, filled from the geometry where they say nothing (the "
-               "default), or from the geometry alone"};
+               "default), from the geometry alone, or the file's checked on the geometry (the geometry's where "
+               "they differ by more than 5 %)"};
 const OptionEntry kNoGeometryOption{.name = "no-geometry",
                                     .meaning = "measure no quantities on the geometry (faster; the take-off then "
                                                "has the file's quantities only)",

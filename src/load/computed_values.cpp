@@ -1,10 +1,17 @@
 #include "load/computed_values.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <map>
+#include <set>
+#include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "load/class_data_loader.h"
+#include "load/plausible_values.h"
 #include "load/protected_step.h"
 #include "text/error.h"
 #include "text/files.h"
@@ -32,7 +39,115 @@ struct Target {
   const TifcHead& head;
   std::unordered_map<std::string_view, size_t> columns;
   std::vector<QuantityGaps::Code>& gaps;
+  // The value indexes of each gross measure and its net one ("GrossVolume", "NetVolume").
+  std::vector<std::pair<size_t, size_t>> pairs;
+  // Whether a value index is one of a pair, and the geometry's values of those that a set of the
+  // file had filled (by row and value index), which judge the geometry's value of the other.
+  std::vector<char> paired;
+  std::vector<char> measures;  // whether a value index holds an area, length or volume
+  struct Unused {
+    double number;
+    std::string text;
+  };
+  std::map<std::pair<size_t, size_t>, Unused> unused;
+  std::set<std::pair<size_t, size_t>> replaced;  // the file's values the geometry's replaced
 };
+
+// The gross and net columns of one measure: "Gross<measure>" and "Net<measure>" of the head.
+std::vector<std::pair<size_t, size_t>> GrossNetPairs(const TifcHead& head,
+                                                     const std::unordered_map<std::string_view, size_t>& columns) {
+  constexpr std::string_view kGross = "Gross";
+  std::vector<std::pair<size_t, size_t>> pairs;
+  for (size_t k = 0; k < head.size(); ++k) {
+    const std::string_view name = head[k].fieldname;
+    if (!name.starts_with(kGross) || name.size() == kGross.size()) continue;
+    const auto net = columns.find("Net" + std::string(name.substr(kGross.size())));
+    if (net != columns.end() && net->second != k)
+      pairs.emplace_back(QuantityValueIndex(k), QuantityValueIndex(net->second));
+  }
+  return pairs;
+}
+
+// The file's values that differ from the geometry's by a unit factor or several times, counted by
+// the set that gave them, the row's class and the factor; with `replace` (--quantities checked)
+// the geometry's value replaces the file's where they differ by more than 5 %.
+struct FileValueCheck {
+  bool replace = false;
+  std::map<std::tuple<std::string, std::string, std::string>, size_t> implausible;
+};
+
+// Writes the geometry's value over the file's, its source naming the file's value, which the
+// estimator may want back.
+void ReplaceWithGeometry(Target& target, size_t row, size_t k, std::string_view text, QuantitySources& sources) {
+  const std::string_view given = target.table[row].values[k].value.view();
+  const std::string set(sources.NameOf(target.sources.At(row, k)));
+  const SourceCode source =
+      sources.Register(SourceKind::Geometry, std::string(kGeometrySourceName) + " (file " + set + ": " + std::string(given) + ")");
+  target.table.SetCell(row, k, text);
+  target.sources.Forget(row, k);
+  target.sources.Take(row, k, source);
+  target.replaced.emplace(row, k);
+}
+
+void CheckFileValue(Target& target, size_t row, size_t k, double geometry, std::string_view text,
+                    QuantitySources& sources, FileValueCheck& check) {
+  const std::string_view given = target.table[row].values[k].value.view();
+  double file = 0;
+  if (!ParseMeasure(given, file)) return;
+  const SourceCode source = target.sources.At(row, k);
+  const std::string set(sources.NameOf(source));
+  if (const std::string_view factor = ImplausibleFactor(file, geometry); !factor.empty())
+    ++check.implausible[{set, target.table[row].IfcClass, std::string(factor)}];
+  if (check.replace && DisagreesBeyondCheck(file, geometry)) ReplaceWithGeometry(target, row, k, text, sources);
+}
+
+// With --quantities checked, the other of a gross and net pair one of which the geometry replaced
+// is the geometry's too, so that the two come from one source.
+void ReplacePairsWhole(Target& target, QuantitySources& sources) {
+  for (const auto& [gross, net] : target.pairs) {
+    for (size_t row = 0; row < target.table.size(); ++row) {
+      const bool grossReplaced = target.replaced.contains({row, gross});
+      if (grossReplaced == target.replaced.contains({row, net})) continue;
+      const size_t other = grossReplaced ? net : gross;
+      const auto geometry = target.unused.find({row, other});
+      if (geometry != target.unused.end()) ReplaceWithGeometry(target, row, other, geometry->second.text, sources);
+    }
+  }
+}
+
+// A gross and a net value of one row come from one source: where the file gave one and the
+// geometry filled the other, the geometry's must agree with the file's within this share on the
+// measure the file gave, else the filled one goes (a net above its gross comes of mixing them).
+constexpr double kPairTolerance = 0.01;
+
+// The counts of values taken out, by the set of the file that gave the other one and row class.
+using DroppedFills = std::map<std::pair<std::string, std::string>, size_t>;
+
+// Empties each value the geometry filled beside a file's value of the same measure, where the
+// geometry's own value of the file's one is not known or disagrees with it.
+void KeepPairsOfOneSource(Target& target, const QuantitySources& sources, SourceCode geometry, SourceCode parts,
+                          DroppedFills& dropped) {
+  const auto measured = [&](SourceCode code) { return code == geometry || code == parts; };
+  for (const auto& [gross, net] : target.pairs) {
+    for (size_t row = 0; row < target.table.size(); ++row) {
+      const auto& values = target.table[row].values;
+      if (std::max(gross, net) >= values.size() || values[gross].value.empty() || values[net].value.empty()) continue;
+      const SourceCode grossSource = target.sources.At(row, gross);
+      const SourceCode netSource = target.sources.At(row, net);
+      if (measured(grossSource) == measured(netSource)) continue;
+      const size_t filled = measured(grossSource) ? gross : net;
+      const size_t given = filled == gross ? net : gross;
+      double file = 0;
+      const auto own = target.unused.find({row, given});
+      if (own != target.unused.end() && ParseMeasure(values[given].value.view(), file) &&
+          std::abs(own->second.number - file) <= kPairTolerance * std::abs(file))
+        continue;
+      ++dropped[{std::string(sources.NameOf(target.sources.At(row, given))), target.table[row].IfcClass}];
+      target.table.SetCell(row, filled, "");
+      target.sources.Forget(row, filled);
+    }
+  }
+}
 
 // Empties the area, length and volume cells, so that the geometry's values stand alone there; a
 // property set may fill such a column as well as an element quantity.
@@ -87,9 +202,9 @@ void LoadComputedQuantities(ProjectModel& model, const std::string& prjdir, Quan
   QuantityGaps& gaps = model.quantityGaps;
   Target targets[] = {
       {model.SpaceQuantity, model.SpaceQuantitySources, model.SpaceQuantityHead,
-       ColumnsByName(model.SpaceQuantityHead), gaps.space},
+       ColumnsByName(model.SpaceQuantityHead), gaps.space, {}, {}, {}, {}, {}},
       {model.BldgElementQuantity, model.BldgElementQuantitySources, model.CombBldgElementQuantityHead,
-       ColumnsByName(model.CombBldgElementQuantityHead), gaps.element},
+       ColumnsByName(model.CombBldgElementQuantityHead), gaps.element, {}, {}, {}, {}, {}},
   };
   // A row measured on the geometry whose values find no column of its class has that for a reason,
   // until a value lands or the conversion's own reason comes.
@@ -98,7 +213,16 @@ void LoadComputedQuantities(ProjectModel& model, const std::string& prjdir, Quan
     target.table.Index();
     target.gaps.assign(target.table.size(), 0);
     if (mode == QuantitiesMode::Geometry) ForgetMeasuredCells(target);
+    target.pairs = GrossNetPairs(target.head, target.columns);
+    target.paired.assign(QuantityValueIndex(target.head.size()), 0);
+    for (const auto& [gross, net] : target.pairs) target.paired[gross] = target.paired[net] = 1;
+    target.measures.assign(target.paired.size(), 0);
+    for (size_t k = 0; k < target.head.size(); ++k)
+      if (const QuantityKindRow* row = RowOf(target.head[k].kind); row && row->geometric)
+        target.measures[QuantityValueIndex(k)] = 1;
   }
+  FileValueCheck check;
+  check.replace = mode == QuantitiesMode::Checked;
   size_t lineNumber = 2;
   while (lines.Next(line)) {
     ++lineNumber;
@@ -131,12 +255,30 @@ void LoadComputedQuantities(ProjectModel& model, const std::string& prjdir, Quan
       target.table.ForEachRowOf(id, [&](size_t row) {
         const auto& values = target.table[row].values;
         // Only a cell that no set of the file filled.
-        if (k < values.size() && !values[k].value.empty()) return;
+        if (k < values.size() && !values[k].value.empty()) {
+          if (target.paired[k]) target.unused[{row, k}] = {number, std::string(value)};
+          if (target.measures[k]) CheckFileValue(target, row, k, number, value, model.quantitySources, check);
+          return;
+        }
         WriteQuantityValue(QuantityValue{&target.table, &target.sources, static_cast<uint32_t>(row),
                                          static_cast<uint32_t>(k), source, value});
       });
     }
   }
+  for (const auto& [key, count] : check.implausible) {
+    const auto& [set, ifcClass, factor] = key;
+    log(std::string(kWarning) + std::to_string(count) + " " + ifcClass + (count == 1 ? " value" : " values") + " of " +
+        set + (count == 1 ? " differs" : " differ") + " from the geometry's by " + (factor.starts_with("more") ? factor : "a factor of " + factor) +
+        (check.replace ? "" : " (--quantities checked takes the geometry's)"));
+  }
+  if (check.replace)
+    for (Target& target : targets) ReplacePairsWhole(target, model.quantitySources);
+  DroppedFills dropped;
+  for (Target& target : targets) KeepPairsOfOneSource(target, model.quantitySources, geometry, parts, dropped);
+  for (const auto& [setAndClass, count] : dropped)
+    log(std::string(kWarning) + std::to_string(count) + " " + setAndClass.second +
+        (count == 1 ? " net or gross value" : " net or gross values") + " not filled from the geometry, which disagrees with the file's other value (" +
+        setAndClass.first + ") by more than 1 %");
   log("   done.");
 }
 

@@ -2,7 +2,9 @@
 // after every set of the file, each value goes to the column its name matches in the quantity row
 // of its space or element, but only where no set of the file gave a value. Its source is named
 // "geometry" ("parts" for an aggregate's sum of its parts) and ranks below every set, so a file's
-// value always wins.
+// value always wins. A gross and a net value of one measure come from one source: beside a file's
+// value of the pair, the geometry's other one is taken only when its value of the file's agrees
+// within 1 % (the others are counted in a warning per set and class).
 #pragma once
 
 #include <string>
@@ -27,7 +29,10 @@ inline constexpr std::string_view kFileOnlyReason = "quantities from the file on
 // Fills the quantity rows from the computed-quantity file of `prjdir` (trailing "/"). A missing
 // file is logged and changes nothing in QuantitiesMode::Fill, and is an error naming it in
 // QuantitiesMode::Geometry; a malformed one is an error naming it. In QuantitiesMode::Geometry the
-// area, length and volume columns keep the geometry's values alone, whatever else filled them.
+// area, length and volume columns keep the geometry's values alone, whatever else filled them. A
+// file's value a unit factor or more than 3 times off the geometry's is counted in a warning; in
+// QuantitiesMode::Checked the geometry's replaces a file's value it differs from by more than 5 %,
+// its source naming the file's value.
 void LoadComputedQuantities(ProjectModel& model, const std::string& prjdir, QuantitiesMode mode, const Log& log);
 
 // Makes every change LoadComputedQuantities makes to the model besides the quantity cells it

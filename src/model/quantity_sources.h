@@ -47,14 +47,17 @@ constexpr unsigned RankOf(SourceCode code) { return code >> kSourceRankShift; }
 constexpr size_t SourceNumberOf(SourceCode code) { return code & ((1u << kSourceRankShift) - 1); }
 
 // Where the quantities come from: the file's sets alone, the file's sets with the values measured
-// on the geometry filling what they leave empty, or the geometry alone (to check an exporter).
-enum class QuantitiesMode { File, Fill, Geometry };
+// on the geometry filling what they leave empty, the geometry alone (to check an exporter), or the
+// file's sets checked against the geometry: the geometry's value where it disagrees beyond 5 %.
+enum class QuantitiesMode { File, Fill, Geometry, Checked };
 struct QuantitiesModeName {
   std::string_view name;
   QuantitiesMode value;
 };
-inline constexpr std::array<QuantitiesModeName, 3> kQuantitiesModes{
-    {{"file", QuantitiesMode::File}, {"fill", QuantitiesMode::Fill}, {"geometry", QuantitiesMode::Geometry}}};
+inline constexpr std::array<QuantitiesModeName, 4> kQuantitiesModes{{{"file", QuantitiesMode::File},
+                                                                     {"fill", QuantitiesMode::Fill},
+                                                                     {"geometry", QuantitiesMode::Geometry},
+                                                                     {"checked", QuantitiesMode::Checked}}};
 
 class QuantitySources {
  public:

@@ -44,7 +44,8 @@ constexpr const char* kCaption = "Quantity Takeoff";
 constexpr const char* kTitleDash = " \u2014 ";
 
 // The items of "Quantities", in the order of kQuantitiesModes.
-constexpr std::array<const char*, 3> kQuantitiesItems{"from the file", "fill from geometry", "geometry only"};
+constexpr std::array<const char*, 4> kQuantitiesItems{"from the file", "fill from geometry", "geometry only",
+                                                      "checked on geometry"};
 static_assert(kQuantitiesItems.size() == kQuantitiesModes.size());
 // The items of "Units", in the order of kUnitsModes.
 constexpr std::array<const char*, 2> kUnitsItems{"model", "SI"};
@@ -124,7 +125,7 @@ MainForm::MainForm(ErrorSink showError, TextWidth textWidth)
   IBldgElement.layout = Place("IBldgElement", 395, 585, 62, 62);
   Label1.layout = Place("Label1", 1637, 504, 146, 48);
   RGUnits.layout = Place("RGUnits", 906, 154, 120, 60, kBold11);
-  RGQuantities.layout = Place("RGQuantities", 906, 154, 160, 80, kBold11);
+  RGQuantities.layout = Place("RGQuantities", 906, 154, 160, 100, kBold11);
   CBByteOrderMark.layout = Place("CBByteOrderMark", 906, 154, 140, 22);
   BWorkbook.layout = Place("BWorkbook", 1112, 130, 148, 38);
 
@@ -348,7 +349,7 @@ void MainForm::MarkStale() {
 void MainForm::RunLoad(const std::string& folder) {
   LoadOptions options = BeginLoad(takeoff);
   options.units = kUnitsModes[static_cast<size_t>(std::clamp(RGUnits.ItemIndex(), 0, 1))].value;
-  options.quantities = kQuantitiesModes[static_cast<size_t>(std::clamp(RGQuantities.ItemIndex(), 0, 2))].value;
+  options.quantities = kQuantitiesModes[static_cast<size_t>(std::clamp(RGQuantities.ItemIndex(), 0, static_cast<int>(kQuantitiesModes.size()) - 1))].value;
   BWorkbook.enabled = false;
   caption = kCaption;
   status.clear();

@@ -66,7 +66,7 @@ TEST_F(WindowTest, StartsOnTheLoadWithEverythingToComeDisabled) {
   Names quantities;
   for (QRadioButton* button : Find<RadioGroupBox>("RGQuantities").Buttons())
     quantities.push_back(button->text().toStdString());
-  EXPECT_EQ(quantities, (Names{"from the file", "fill from geometry", "geometry only"}));
+  EXPECT_EQ(quantities, (Names{"from the file", "fill from geometry", "geometry only", "checked on geometry"}));
   EXPECT_EQ(Find<QCheckBox>("CBByteOrderMark").text(), "Byte-order mark");
   EXPECT_FALSE(Find<QCheckBox>("CBByteOrderMark").isChecked());
 
