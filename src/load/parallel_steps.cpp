@@ -174,8 +174,10 @@ void SideBySide::WriteValuesAndClassify() {
   const bool writeBeside = !laterValues_.empty() && !ClassificationsMakeRows(model);
   // 28. The geometry fills quantity cells that are empty once the waiting values are in, and the
   //     classification step writes none of those: the thread that writes the waiting values fills
-  //     them next, while the step runs, and its log lines follow the step's.
-  fillBeside_ = writeBeside && FillsFromGeometry(s_);
+  //     them next, while the step runs, and its log lines follow the step's. Checked quantities
+  //     also replace values already in their cells, whose sources the step's writer reads: that
+  //     fill waits for the step, as in the sequence.
+  fillBeside_ = writeBeside && FillsFromGeometry(s_) && s_.options.quantities != QuantitiesMode::Checked;
   if (fillBeside_) PrepareComputedQuantities(model, s_.ctx.prjdir);
   if (writeBeside) {
     const std::vector<char> codeCells = ClassificationCells(model);
