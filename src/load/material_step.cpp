@@ -41,6 +41,20 @@ TRelIds ListIds(std::string_view cell) {
   return ids;
 }
 
+// Runs act(class, ids) for every reference group of a mixed list cell ("(n) <class> <id>..."
+// joined by three blanks); an empty cell has none.
+template <typename Act>
+void ForEachGroup(std::string_view cell, Act act) {
+  std::string cls;
+  TRelIds ids;
+  while (!cell.empty()) {
+    std::string_view group;
+    ExtractCSVsLFieldSet(cell, group, cell);
+    ExtractCSVmLData(group, cls, ids);
+    act(cls, ids);
+  }
+}
+
 class Resolver {
  public:
   Resolver(const MaterialRows& rows, const ProjectModel& model) : rows_(rows), model_(model) {
@@ -92,21 +106,15 @@ class Resolver {
     if (const MaterialRows::Table* props = rows_.Of("IfcMaterialProperties")) {
       for (const Row& row : props->rows) {
         const std::string material = Reference(props->Cell(row, "Material")).second;
-        std::string_view rest = props->Cell(row, "Properties");
-        std::string cls;
-        TRelIds ids;
-        while (!rest.empty()) {
-          std::string_view group;
-          ExtractCSVsLFieldSet(rest, group, rest);
-          ExtractCSVmLData(group, cls, ids);
-          if (cls != "IfcPropertySingleValue") continue;
+        ForEachGroup(props->Cell(row, "Properties"), [&](const std::string& cls, const TRelIds& ids) {
+          if (cls != "IfcPropertySingleValue") return;
           for (const std::string& id : ids) {
             const size_t found = model_.PropertySingleValueData.FindFirst(id);
             if (found == SingleValueTable::npos) continue;
             const SingleValueTable::Row& value = model_.PropertySingleValueData[found];
             if (std::string_view(value.name) == "MassDensity") density_[material] = Number(value.value) * densityToSI;
           }
-        }
+        });
       }
     }
     if (const MaterialRows::Table* props = rows_.Of("IfcGeneralMaterialProperties"))
@@ -181,16 +189,10 @@ MaterialTable ResolveElements(const MaterialRows& rows, const ProjectModel& mode
   std::unordered_map<std::string, std::pair<std::string, std::string>> materialOf;
   for (const Row& row : associations->rows) {
     const auto relating = Reference(associations->Cell(row, "RelatingMaterial"));
-    std::string_view rest = associations->Cell(row, "RelatedObjects");
-    std::string cls;
-    TRelIds ids;
-    while (!rest.empty()) {
-      std::string_view group;
-      ExtractCSVsLFieldSet(rest, group, rest);
-      ExtractCSVmLData(group, cls, ids);
+    ForEachGroup(associations->Cell(row, "RelatedObjects"), [&](const std::string&, const TRelIds& ids) {
       for (const std::string& id : ids)
         if (!id.empty()) materialOf[id] = relating;
-    }
+    });
   }
   std::unordered_map<std::string_view, std::string_view> typeOf;
   if (const TIfcRelsA* typed = model.AIfcRels.Find("IfcRelDefinesByType"))
