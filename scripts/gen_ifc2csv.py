@@ -294,6 +294,26 @@ GENERAL_CLASSES = {
     ],
 }
 
+# The material classes, in the order of the class list; the load's material handlers read them
+# whole. Most are IFC4 and later; IfcGeneralMaterialProperties is IFC2X3 only.
+MATERIAL_CLASSES = [
+    "IfcRelAssociatesMaterial",
+    "IfcMaterial",
+    "IfcMaterialList",
+    "IfcMaterialLayer",
+    "IfcMaterialLayerWithOffsets",
+    "IfcMaterialLayerSet",
+    "IfcMaterialLayerSetUsage",
+    "IfcMaterialProfile",
+    "IfcMaterialProfileWithOffsets",
+    "IfcMaterialProfileSet",
+    "IfcMaterialProfileSetUsage",
+    "IfcMaterialConstituent",
+    "IfcMaterialConstituentSet",
+    "IfcMaterialProperties",
+    "IfcGeneralMaterialProperties",
+]
+
 # Class -> general class (None: the class's own fields file), in the order of the class list.
 # Classes marked IFC4 only never occur in IFC2X3 files.
 CLASSES = [
@@ -320,21 +340,7 @@ CLASSES = [
     ("IfcPropertySingleValue", None),
     ("IfcClassificationReference", None),
     # Materials.
-    ("IfcRelAssociatesMaterial", None),
-    ("IfcMaterial", None),
-    ("IfcMaterialList", None),
-    ("IfcMaterialLayer", None),
-    ("IfcMaterialLayerWithOffsets", None),  # IFC4 and later
-    ("IfcMaterialLayerSet", None),
-    ("IfcMaterialLayerSetUsage", None),
-    ("IfcMaterialProfile", None),  # IFC4 and later
-    ("IfcMaterialProfileWithOffsets", None),  # IFC4 and later
-    ("IfcMaterialProfileSet", None),  # IFC4 and later
-    ("IfcMaterialProfileSetUsage", None),  # IFC4 and later
-    ("IfcMaterialConstituent", None),  # IFC4 and later
-    ("IfcMaterialConstituentSet", None),  # IFC4 and later
-    ("IfcMaterialProperties", None),  # IFC4 and later
-    ("IfcGeneralMaterialProperties", None),  # IFC2X3 only
+    *[(ifc_class, None) for ifc_class in MATERIAL_CLASSES],
     # Units
     ("IfcUnitAssignment", None),
     ("IfcSIUnit", None),

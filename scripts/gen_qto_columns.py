@@ -19,7 +19,7 @@ Run from the repository's top folder after gen_ifc2csv.py: python3 scripts/gen_q
 """
 from pathlib import Path
 
-from gen_ifc2csv import CLASSES, GENERAL_CLASSES, write_lines
+from gen_ifc2csv import CLASSES, GENERAL_CLASSES, MATERIAL_CLASSES, write_lines
 from quantity_kinds import quantity_kinds
 
 # The kinds of distribution element IFC2X3 files write occurrences of, each with the type classes
@@ -241,24 +241,6 @@ ELEMENT_CLASSES = [
     *[(kind, type_class) for kind, type_classes in DISTRIBUTION_KINDS.items() for type_class in type_classes or [None]],
 ]
 
-# The material classes, read whole by the load's material handlers: every field "T".
-MATERIAL_CLASSES = [
-    "IfcRelAssociatesMaterial",
-    "IfcMaterial",
-    "IfcMaterialList",
-    "IfcMaterialLayer",
-    "IfcMaterialLayerWithOffsets",
-    "IfcMaterialLayerSet",
-    "IfcMaterialLayerSetUsage",
-    "IfcMaterialProfile",
-    "IfcMaterialProfileWithOffsets",
-    "IfcMaterialProfileSet",
-    "IfcMaterialProfileSetUsage",
-    "IfcMaterialConstituent",
-    "IfcMaterialConstituentSet",
-    "IfcMaterialProperties",
-    "IfcGeneralMaterialProperties",
-]
 
 CODES = {
     "text": "VC",
@@ -343,6 +325,7 @@ def main():
         not_read = NOT_READ | (NOT_READ_BY_TYPES if ifc_class in types else report_columns)
         write_lines(data / f"QTO-{ifc_class}.txt", column_lines(fields, not_read))
 
+    # The material classes are read whole by the load's material handlers: every field "T".
     for ifc_class in MATERIAL_CLASSES:
         assert ifc_class in general_of, ifc_class
         write_lines(data / f"QTO-{ifc_class}.txt", column_lines(GENERAL_CLASSES[general_of[ifc_class]], set()))
